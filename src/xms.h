@@ -1,0 +1,36 @@
+// Extended memory through the XMS driver.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pc.h"
+
+namespace zv {
+
+// The XMS move request, 16 bytes packed as the XMS specification lays it out.
+// (Spelled without the leading underscore: an underscore followed by a capital is reserved.)
+#pragma pack(push, 1)
+struct XMSstruct {
+    uint32_t l;
+    uint16_t srch;
+    uint32_t srco;
+    uint16_t desth;
+    uint32_t desto;
+};
+#pragma pack(pop)
+static_assert(sizeof(XMSstruct) == 16);
+
+extern pc::XmsEntry xmm;
+extern uint16_t _xmm_ver;
+extern XMSstruct _xmsstruct;
+extern uint16_t _xms_sg, _xms_of;
+extern uint8_t _xms_error;
+
+int _xms_detect();
+uint16_t _xms_alloc(uint32_t l);
+void _xms_dealloc(uint16_t h);
+void _xms_move(uint16_t sh, uint32_t so, uint16_t dsh, uint32_t dso, uint32_t l);
+
+void reset_xms();
+
+} // namespace zv
