@@ -1,0 +1,359 @@
+#include "zelvora/main.h"
+
+#include <cstdio>
+
+#include "buffers.h"
+#include "files.h"
+#include "fonts.h"
+#include "grafik.h"
+#include "images.h"
+#include "keyb.h"
+#include "mouse.h"
+#include "myobj.h"
+#include "platform/pc.h"
+#include "xms.h"
+#include "zelvora/app.h"
+#include "zelvora/buttons.h"
+#include "zelvora/effects.h"
+#include "zelvora/formula.h"
+#include "zelvora/menu.h"
+#include "zelvora/quiz.h"
+#include "zelvora/random.h"
+#include "zelvora/simulation.h"
+#include "zelvora/snapshot.h"
+#include "zelvora/stars.h"
+#include "zelvora/store.h"
+#include "zelvora/text.h"
+#include "zelvora/tutorial.h"
+
+namespace zv {
+
+namespace {
+
+// Scan codes the frame loop reacts to (set-1 make codes).
+constexpr uint8_t kScanEsc = 1;
+constexpr uint8_t kScanEnter = 28;
+constexpr uint8_t kScanF = 33;
+constexpr uint8_t kScanF10 = 68;
+
+// Presenting: the 640x480 mode shows the 400 rows of the virtual screen on display rows 40..439.
+void present() {
+    if (_force_mode)
+        _send_virtual_480();
+    else
+        _send_virtual();
+}
+
+// The releases after a failure once the screen store exists: the keyboard handler, the picture
+// banks (there are none yet when the archive itself failed, unless it was refused halfway
+// through), the screen store and the archive handle.
+void release_assets() {
+    _keyb_clear();
+    _dealloc_myobj();
+    _xms_dealloc(_xms_h);
+    _close(_big_h);
+}
+
+// One of the two opening splash sequences: stars only until the start wait fires, then the
+// picture fades in over 63 frames, holds for _wait(180) and fades out over 63 frames. The
+// waits count frames because fps is pinned at 80 meanwhile. Returns 0 when the learner closed
+// the window during it.
+struct Splash {
+    int start_wait;
+    void (*blend)(unsigned char, unsigned char, unsigned char);
+    unsigned int image;
+    int x, y;
+    bool stars_over_picture;
+};
+
+bool run_splash(const Splash& sp) {
+    fps = 80;
+    int s = 0, k = 0, d = 0, d2 = 63;
+    int loop = 1;
+    while (loop) {
+        _track_mouse();
+        _flush_virtual(0);
+        if (!sp.stars_over_picture) _star_effect();
+        if (s == 0) s = _wait(sp.start_wait);
+        if (s) {
+            if (d < 63) {
+                d++;
+                sp.blend(0, 192, static_cast<unsigned char>(d));
+            }
+            if (d == 63) {
+                if (k == 0) k = _wait(180);
+                if (d2 > 0 && k) {
+                    d2--;
+                    sp.blend(0, 192, static_cast<unsigned char>(d2));
+                }
+                if (d2 == 0) loop = 0;
+            }
+            _put_img_center(sp.image, sp.x, sp.y);
+        }
+        if (sp.stars_over_picture) _star_effect();
+        present();
+        if (pc::quit_requested()) return false;
+    }
+    return true;
+}
+
+// The information overlay: frame rate, pointer position and the free far heap.
+void draw_overlay() {
+    std::snprintf(ss, sizeof ss, "%d", fps);
+    _putstr(ss, 10, 30);
+    std::snprintf(ss, sizeof ss, "%d", _mx);
+    _putstr(ss, 10, 50);
+    std::snprintf(ss, sizeof ss, "%d", _my);
+    _putstr(ss, 50, 50);
+    std::snprintf(ss, sizeof ss, "%lu", static_cast<unsigned long>(pc::farcoreleft()));
+    _putstr(ss, 50, 70);
+}
+
+void frame_loop() {
+    int sinfo = 0;
+    int d = 0;
+    do {
+        // 1. The menu's palette fades in over the first 63 frames.
+        if (d < 63) {
+            d++;
+            _blend(0, 192, static_cast<unsigned char>(d));
+            _blend(208, 255, static_cast<unsigned char>(d));
+        }
+        _track_mouse();
+        _send_xms_virtual();
+        _star_effect();
+        if (_options) {
+            _environment_effect();
+        } else {
+            _mysel = 0;
+            _reset_text = 1;
+        }
+        if (_options) _options_effect();
+        if (_tutorial) _goto_tutorial();
+        if (_interaktif) _goto_interaktif();
+        if (_latihan) _goto_latihan();
+        if (_rumus) _goto_rumus();
+        if (_goto_main) _switch_main();
+        if (_switching) _switching_to_page();
+
+        // Key-edge detection: a new key event is a change of either keyboard byte. The handler
+        // may overwrite them at any moment, so they are read once here.
+        const uint8_t p61 = _p61;
+        const uint8_t p60 = _p60;
+        if (p61 != _op61 || p60 != _op60) {
+            _rec = 1;
+            _op61 = p61;
+            _op60 = p60;
+        } else {
+            _rec = 0;
+        }
+        if (_rec && p60 == kScanF) sinfo = !sinfo;
+        if (sinfo) draw_overlay();
+
+        if (_newconfirm) {
+            const int r = _confirm(const_cast<char*>("keluar"),
+                                   const_cast<char*>("adakah anda pasti untuk keluar?"));
+            if (_newconfirm == 0 && r) _tamat = 1;
+        }
+        _mouse_effect();
+        if (_p60 == kScanF10) _snapshot();
+        present();
+
+        // Frame-rate measure: frames counted between two changes of the clock's seconds.
+        const char s = static_cast<char>(getsec());
+        newsec = s;
+        if (s != oldsec) {
+            fps = p;
+            p = 0;
+            oldsec = newsec;
+        }
+        p++;
+
+        // Esc ends the program after this frame; so does closing the window.
+        if (_p60 == kScanEsc || pc::quit_requested()) _tamat = 1;
+    } while (_tamat == 0);
+}
+
+void shutdown() {
+    _fade_out();
+    pc::bios_text_mode();
+    _dealloc_myobj();
+    _xms_dealloc(_xms_h);
+    _close(_big_h);
+    _keyb_clear();
+}
+
+} // namespace
+
+int zelvora_main(int argc, char** argv) {
+    // 1. The only switch: a first argument starting with "-x" forces the 640x480 mode.
+    _force_mode = (argc > 1 && argv[1][0] == '-' && argv[1][1] == 'x') ? 1 : 0;
+
+    // 2. From here on every key goes through our keyboard handler.
+    _init_keyb();
+
+    pc::con_printf("_get_vesa_info()   : ");
+    _get_vesa_info();
+    pc::con_printf("%c%c%c%c %d.%d\n", _vi.ID[0], _vi.ID[1], _vi.ID[2], _vi.ID[3], _vi.ver[1],
+                   _vi.ver[0]);
+    const int vesa_major = _vi.ver[1];
+
+    pc::con_printf("_xms_detect()      : ");
+    if (!_xms_detect()) {
+        pc::con_printf("XMS driver not installed!");
+        _keyb_clear();
+        return -1;
+    }
+    pc::con_printf("version %d.%d\n", _xmm_ver >> 8, _xmm_ver & 0xFF);
+
+    pc::con_printf("_init_mouse()      : ");
+    if (_init_mouse() == 0) {
+        pc::con_printf("no mouse driver found!");
+        _keyb_clear();
+        return -1;
+    }
+    pc::con_printf("found\n");
+
+    pc::con_printf("_init_buffers()    : ");
+    if (!_init_buffers()) {
+        pc::con_printf("not enough far heap!");
+        _keyb_clear();
+        return -1;
+    }
+    pc::con_printf("\n");
+
+    pc::con_printf("_xms_alloc()       : ");
+    _xms_h = _xms_alloc(256012);
+    if (_xms_error != 0) {
+        pc::con_printf("allocation failed! code [%d]", _xms_error);
+        _keyb_clear();
+        return -1;
+    }
+    pc::con_printf("256012 bytes\n");
+
+    pc::con_printf("_load_myobj()      : ");
+    if (!_load_myobj()) {
+        pc::con_printf("error!\n");
+        release_assets();
+        report_load_error();
+        return -1;
+    }
+    pc::con_printf("\n");
+
+    pc::con_printf("_init_fonts()      : ");
+    if (!_init_fonts()) {
+        pc::con_printf("error!\n");
+        release_assets();
+        report_load_error();
+        return -1;
+    }
+    pc::con_printf("ok\n");
+
+    pc::con_printf("_load_background() : ");
+    _load_background();
+
+    pc::con_printf("_load_polygon()    : ");
+    const int h = _reset("sphere.dat");
+    if (h == -1) {
+        pc::con_printf("error!\n");
+        release_assets();
+        return -1;
+    }
+    _blockread(h, _poly, sizeof _poly);
+    _close(h);
+    pc::con_printf("sphere\n");
+
+    if (vesa_major < 2) {
+        pc::con_printf("------------------------------------\n");
+        pc::con_printf("        VESA 2.0 recommended        \n");
+        pc::con_printf("------------------------------------\n");
+    }
+    if (_force_mode) pc::con_printf("\n * force compatibility mode (640x480 * \n");
+
+    pc::con_printf("\n--------[ tekan ENTER ]--------\n");
+    while (_p60 != kScanEnter) {
+        if (pc::quit_requested()) {
+            // Closing the window at the prompt ends the program as a normal exit would.
+            pc::bios_text_mode();
+            _dealloc_myobj();
+            _xms_dealloc(_xms_h);
+            _close(_big_h);
+            _keyb_clear();
+            return 0;
+        }
+        pc::idle_poll();
+    }
+
+    if (vesa_major <= 1 || _force_mode) {
+        _force_mode = 1;
+        pc::con_printf("_init_640x480(): ");
+        if (_init_640x480() == -1) {
+            pc::bios_text_mode();
+            pc::con_printf("init 640x480 failed! possibly insufficient far heap.");
+            _dealloc_myobj();
+            _xms_dealloc(_xms_h);
+            _keyb_clear();
+            _close(_big_h);
+            return -1;
+        }
+    } else {
+        pc::con_printf("_init_640x400(): ");
+        if (_init_640x400() == -1) {
+            pc::bios_text_mode();
+            pc::con_printf("init 640x400 failed! possibly insufficient far heap.");
+            _dealloc_myobj();
+            _xms_dealloc(_xms_h);
+            _keyb_clear();
+            _close(_big_h);
+            return -1;
+        }
+    }
+
+    // The first frame is black; the menu's colours go into the colour table at once, and the
+    // splash pictures fade their own ranges over them.
+    _flush_virtual(0);
+    _send_virtual();
+    _set_palette(_master);
+
+    _tamat = 0;
+    _init_stars();
+
+    _mx = 320;
+    _my = 200;
+    _clear_myk();
+    _op60 = _p60;
+    _op61 = _p61;
+    _reset_text = 1;
+
+    const Splash logo{100, _blend_5, _img_vosk, 320, 200, false};
+    const Splash title{160, _blend_6, _img_splash, 300, 200, true};
+    if (run_splash(logo) && run_splash(title)) frame_loop();
+
+    shutdown();
+    return 0;
+}
+
+void reset_all() {
+    pc::reset();
+    reset_grafik();
+    reset_keyb();
+    reset_mouse();
+    reset_xms();
+    reset_buffers();
+    reset_images();
+    reset_myobj();
+    reset_store();
+    reset_stars();
+    reset_effects();
+    reset_text();
+    reset_menu();
+    reset_buttons();
+    reset_tutorial();
+    reset_simulation();
+    reset_quiz();
+    reset_formula();
+    reset_random();
+    reset_app_state();
+}
+
+} // namespace zv

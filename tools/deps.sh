@@ -1,0 +1,31 @@
+#!/bin/sh
+# Installs the Debian packages zelvora needs that are missing on this machine.
+# Usage: tools/deps.sh run|test
+set -e
+run_pkgs="cmake g++ make pkg-config libsdl2-dev"
+test_pkgs="$run_pkgs libgtest-dev googletest libbenchmark-dev python3-pil python3-matplotlib python3-numpy fonts-dejavu-core xvfb xdotool xauth"
+case "$1" in
+  run) want="$run_pkgs" ;;
+  test) want="$test_pkgs" ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+missing=""
+for p in $want; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+echo "installing:$missing"
+if [ "$(id -u)" = 0 ]; then
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+  sudo apt-get update -qq
+  sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
+elif command -v sudo >/dev/null 2>&1 && [ -t 0 ]; then
+  sudo apt-get update -qq
+  sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
+else
+  echo "zelvora needs these Debian packages; install them as root with:" >&2
+  echo "  apt-get install$missing" >&2
+  exit 1
+fi
