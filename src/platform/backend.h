@@ -8,16 +8,16 @@ namespace zv::pc {
 
 // What the display shows right now.
 struct Screen {
-    uint16_t mode;            // 3 = 80x25 text, 0x100 = 640x400, 0x101 = 640x480
-    const uint8_t* vram;      // graphics modes: 640 bytes per row, rows 0..height-1
-    int width, height;        // graphics modes: 640x400 or 640x480
-    const uint8_t (*dac)[3];  // the colour table, 6-bit components
-    const uint16_t* text;     // text mode: 80x25 cells, character in the low byte, attribute high
-    int cursor_x, cursor_y;   // text mode: cursor cell
+    uint16_t mode;           // 3 = 80x25 text, 0x100 = 640x400, 0x101 = 640x480
+    const uint8_t* vram;     // graphics modes: 640 bytes per row, rows 0..height-1
+    int width, height;       // graphics modes: 640x400 or 640x480
+    const uint8_t (*dac)[3]; // the colour table, 6-bit components
+    const uint16_t* text;    // text mode: 80x25 cells, character in the low byte, attribute high
+    int cursor_x, cursor_y;  // text mode: cursor cell
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     // The frame is complete (vertical retrace): show it, then wait for the next frame deadline.
@@ -40,6 +40,12 @@ public:
 
     // The learner asked to leave (window closed, script ended).
     virtual bool quit() = 0;
+
+    // The mouse driver is being asked for its state: deliver input that is waiting, without
+    // showing anything and without waiting.
+    virtual void pump() {}
+    // A diagnostic line for the engineer; the machine has already put it on the text console.
+    virtual void error_output(const char* s) { (void)s; }
 };
 
 // The backend the machine talks to (never null: a silent headless backend is installed by

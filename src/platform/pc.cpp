@@ -1,0 +1,806 @@
+// The emulated PC: memory, video BIOS, VGA colour table, keyboard controller, mouse and XMS
+// drivers, DOS files and clock, the text console. See pc.h for the shape of each service.
+#include "platform/pc.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "platform/backend.h"
+
+#ifndef ZV_INSTALLED_DATA_DIR
+#define ZV_INSTALLED_DATA_DIR "/usr/local/share/zelvora"
+#endif
+
+namespace zv::pc {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The default backend: silent, never waits, a clock that starts at 2000-01-01 00:00:00 UTC and
+// advances 1/70 second per presented frame. Unit tests run the machine through it.
+class SilentBackend final : public Backend {
+  public:
+    void present(const Screen&) override { ++presents_; }
+    void refresh(const Screen&) override {}
+    void delay(const Screen&, unsigned) override {}
+    void idle(const Screen&) override {}
+    int64_t clock_us() override { return kStart * 1000000 + presents_ * 1000000 / 70; }
+    void console_output(const char*) override {}
+    bool quit() override { return false; }
+    void restart() { presents_ = 0; }
+
+  private:
+    static constexpr int64_t kStart = 946684800; // 2000-01-01 00:00:00 UTC
+    int64_t presents_ = 0;
+};
+
+SilentBackend g_silent;
+Backend* g_backend = &g_silent;
+Config g_config;
+
+// ---------------------------------------------------------------------------------------------
+// Far heap. Blocks are laid out in paragraphs (16 bytes) the way DOS would lay them out in
+// conventional memory, so each block starts at offset 0 of a segment of its own; the segment
+// range of the video memory (A000..AFFF) is skipped.
+constexpr uint32_t kFirstSegment = 0x0800;
+constexpr uint32_t kVideoSegment = 0xA000;
+
+struct FarBlock {
+    uint16_t segment;
+    uint32_t size;
+    std::unique_ptr<uint8_t[]> bytes;
+};
+
+struct XmsBlock {
+    bool used = false;
+    uint32_t kb = 0;
+    std::vector<uint8_t> bytes;
+};
+
+constexpr int kMaxXmsHandles = 1024;
+constexpr int kFirstDosHandle = 5; // 0..4 are the standard devices under DOS
+constexpr int kMaxDosHandles = 32;
+
+// The XMS driver's entry point as int 2Fh AX=4310h reports it.
+constexpr uint16_t kXmsEntrySeg = 0xC800, kXmsEntryOff = 0x0010;
+
+struct Machine {
+    // far heap
+    std::vector<FarBlock> blocks;
+    std::array<int16_t, 65536> seg_block{}; // segment -> index + 1 into blocks, 0 = none
+    uint32_t next_segment = kFirstSegment;
+    uint32_t heap_used = 0; // bytes taken from the budget (whole paragraphs)
+
+    // video
+    std::array<uint8_t, kVideoMemorySize> vram{};
+    uint16_t mode = 3;
+    uint16_t window = 0;
+
+    // VGA colour table
+    uint8_t dac[256][3] = {};
+    uint8_t dac_read = 0, dac_write = 0;
+    int dac_read_sub = 0, dac_write_sub = 0;
+    uint8_t dac_pending[3] = {};
+    uint8_t dac_state = 0; // port 0x3C7 read: 0 = last index set was for writing, 3 = reading
+
+    // keyboard controller and interrupt controller
+    uint8_t port60 = 0;
+    uint8_t port61 = 0x30; // speaker off, refresh toggling bits as a PC usually reads them
+    std::array<Isr, 256> vectors{};
+
+    // mouse driver
+    int32_t mickeys_x = 0, mickeys_y = 0;
+    uint16_t buttons = 0;
+    int32_t mouse_x = 320, mouse_y = 200; // the driver's own cursor (unused by the program)
+
+    // XMS
+    std::vector<XmsBlock> xms; // handle h is xms[h - 1]
+    uint32_t xms_used_kb = 0;
+
+    // DOS files
+    std::array<std::FILE*, kMaxDosHandles> files{};
+    std::array<bool, kMaxDosHandles> writable{};
+
+    // text console
+    std::array<uint16_t, 80 * 25> text{};
+    int cur_x = 0, cur_y = 0;
+
+    bool quit = false;
+};
+
+Machine& m() {
+    static Machine* machine = [] {
+        auto* mm = new Machine();
+        mm->text.fill(0x0720);
+        return mm;
+    }();
+    return *machine;
+}
+
+Screen make_screen() {
+    Machine& mc = m();
+    Screen s{};
+    s.mode = mc.mode;
+    s.vram = mc.vram.data();
+    s.width = 640;
+    s.height = mc.mode == 0x101 ? 480 : 400;
+    s.dac = mc.dac;
+    s.text = mc.text.data();
+    s.cursor_x = mc.cur_x;
+    s.cursor_y = mc.cur_y;
+    return s;
+}
+
+} // namespace
+
+Config& config() {
+    return g_config;
+}
+
+Backend& backend() {
+    return *g_backend;
+}
+void set_backend(Backend* b) {
+    g_backend = b ? b : &g_silent;
+}
+
+void reset() {
+    Machine& mc = m();
+    for (auto& f : mc.files)
+        if (f) std::fclose(f);
+    mc.~Machine();
+    new (&mc) Machine();
+    mc.text.fill(0x0720);
+    g_silent.restart();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Far heap
+
+void* farcalloc(uint32_t size) {
+    Machine& mc = m();
+    if (size == 0 || size > 65536) return nullptr;
+    const uint32_t paragraphs = (size + 15) / 16;
+    const uint32_t bytes = paragraphs * 16;
+    const uint64_t budget = uint64_t(g_config.far_heap_kb) * 1024;
+    if (mc.heap_used + uint64_t(bytes) > budget) return nullptr;
+    uint32_t seg = mc.next_segment;
+    if (seg < kVideoSegment + 0x1000 && seg + paragraphs > kVideoSegment)
+        seg = kVideoSegment + 0x1000;
+    if (seg + paragraphs > 0x10000) return nullptr; // the 1 MiB real-mode address space is full
+    if (mc.blocks.size() >= 32767) return nullptr;
+    FarBlock b{uint16_t(seg), size, std::make_unique<uint8_t[]>(size)}; // value-initialised: zeros
+    uint8_t* p = b.bytes.get();
+    mc.blocks.push_back(std::move(b));
+    mc.seg_block[seg] = int16_t(mc.blocks.size());
+    mc.next_segment = seg + paragraphs;
+    mc.heap_used += bytes;
+    return p;
+}
+
+uint32_t farcoreleft() {
+    const uint64_t budget = uint64_t(g_config.far_heap_kb) * 1024;
+    const uint64_t used = m().heap_used;
+    return used >= budget ? 0 : uint32_t(budget - used);
+}
+
+uint32_t far_address(const void* block) {
+    const auto* p = static_cast<const uint8_t*>(block);
+    for (const FarBlock& b : m().blocks) {
+        const uint8_t* base = b.bytes.get();
+        if (p >= base && p < base + b.size) return (uint32_t(b.segment) << 16) | uint32_t(p - base);
+    }
+    return 0;
+}
+
+uint8_t* far_ptr(uint32_t addr, uint32_t len) {
+    Machine& mc = m();
+    const uint32_t seg = addr >> 16, off = addr & 0xFFFF;
+    if (seg == kVideoSegment) {
+        if (uint64_t(off) + len > 65536) return nullptr;
+        const uint64_t at = uint64_t(mc.window) * 65536 + off;
+        if (at + len > kVideoMemorySize) return nullptr;
+        return mc.vram.data() + at;
+    }
+    const int idx = mc.seg_block[seg];
+    if (idx == 0) return nullptr;
+    FarBlock& b = mc.blocks[size_t(idx - 1)];
+    if (uint64_t(off) + len > b.size) return nullptr;
+    return b.bytes.get() + off;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Video BIOS
+
+void vesa_get_info(uint8_t* block256) {
+    if (!g_config.vesa_present || !block256) return;
+    std::memset(block256, 0, 256);
+    std::memcpy(block256, g_config.vesa_signature, 4);
+    block256[4] = g_config.vesa_minor;
+    block256[5] = g_config.vesa_major;
+    // Total memory in 64 KiB units (offset 18), as every VESA BIOS reports it.
+    block256[18] = uint8_t(kVideoMemorySize / 65536);
+    block256[19] = 0;
+}
+
+void vesa_set_mode(uint16_t mode) {
+    Machine& mc = m();
+    if (!g_config.vesa_present) return;
+    const uint16_t number = mode & 0x1FF; // bit 15 (keep memory) is never set by the program
+    if (number != 0x100 && number != 0x101) return;
+    mc.mode = number;
+    mc.window = 0;
+    if (!(mode & 0x8000)) mc.vram.fill(0);
+    g_backend->refresh(make_screen());
+}
+
+void vesa_set_window(uint16_t pos) {
+    if (!g_config.vesa_present) return;
+    m().window = pos;
+}
+
+void bios_text_mode() {
+    Machine& mc = m();
+    mc.mode = 3;
+    mc.text.fill(0x0720);
+    mc.cur_x = mc.cur_y = 0;
+    g_backend->refresh(make_screen());
+}
+
+uint16_t video_mode() {
+    return m().mode;
+}
+const uint8_t* video_memory() {
+    return m().vram.data();
+}
+
+void vertical_retrace() {
+    g_backend->present(make_screen());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ports
+
+uint8_t inp(uint16_t port) {
+    Machine& mc = m();
+    switch (port) {
+    case 0x60:
+        return mc.port60;
+    case 0x61:
+        return mc.port61;
+    case 0x3C7:
+        return mc.dac_state;
+    case 0x3C8:
+        return mc.dac_write;
+    case 0x3C9: {
+        const uint8_t v = mc.dac[mc.dac_read][mc.dac_read_sub];
+        if (++mc.dac_read_sub == 3) {
+            mc.dac_read_sub = 0;
+            ++mc.dac_read; // wraps at 256
+        }
+        return v;
+    }
+    default:
+        return 0xFF; // nothing answers on an unused port
+    }
+}
+
+void outp(uint16_t port, uint8_t value) {
+    Machine& mc = m();
+    switch (port) {
+    case 0x61:
+        mc.port61 = value;
+        break;
+    case 0x20:
+        break; // end of interrupt: no interrupt is ever pending
+    case 0x3C7:
+        mc.dac_read = value;
+        mc.dac_read_sub = 0;
+        mc.dac_state = 3;
+        break;
+    case 0x3C8:
+        mc.dac_write = value;
+        mc.dac_write_sub = 0;
+        mc.dac_state = 0;
+        break;
+    case 0x3C9:
+        // The DAC keeps 6 bits per component and takes an entry once all three have arrived.
+        mc.dac_pending[mc.dac_write_sub] = value & 0x3F;
+        if (++mc.dac_write_sub == 3) {
+            std::memcpy(mc.dac[mc.dac_write], mc.dac_pending, 3);
+            mc.dac_write_sub = 0;
+            ++mc.dac_write;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+const uint8_t (*dac())[3] {
+    return m().dac;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Interrupts and the keyboard
+
+Isr getvect(int n) {
+    return n >= 0 && n < 256 ? m().vectors[size_t(n)] : nullptr;
+}
+
+void setvect(int n, Isr handler) {
+    if (n >= 0 && n < 256) m().vectors[size_t(n)] = handler;
+}
+
+void keyboard_byte(uint8_t scancode) {
+    Machine& mc = m();
+    mc.port60 = scancode;
+    // Without a hooked interrupt 9 the byte goes to the BIOS, whose key buffer the program
+    // never reads.
+    if (Isr isr = mc.vectors[9]) isr();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mouse driver
+
+namespace {
+int16_t take_counter(int32_t& c) {
+    const int32_t v = c < -32768 ? -32768 : c > 32767 ? 32767 : c;
+    c = 0;
+    return int16_t(v);
+}
+} // namespace
+
+void int33(MouseRegs& r) {
+    Machine& mc = m();
+    if (!g_config.mouse_present) return; // the vector points at an IRET: nothing changes
+    switch (r.ax) {
+    case 0x0000:
+        r.ax = 0xFFFF;
+        r.bx = 3; // three buttons
+        mc.mickeys_x = mc.mickeys_y = 0;
+        mc.mouse_x = 320;
+        mc.mouse_y = 200;
+        break;
+    case 0x0003:
+        g_backend->pump();
+        r.bx = mc.buttons;
+        r.cx = uint16_t(mc.mouse_x);
+        r.dx = uint16_t(mc.mouse_y);
+        break;
+    case 0x000B:
+        g_backend->pump();
+        r.cx = uint16_t(take_counter(mc.mickeys_x));
+        r.dx = uint16_t(take_counter(mc.mickeys_y));
+        break;
+    default:
+        break;
+    }
+}
+
+void mouse_motion(int dx, int dy) {
+    Machine& mc = m();
+    auto add = [](int32_t& c, int d) {
+        const int64_t v = int64_t(c) + d;
+        c = int32_t(v < -1000000 ? -1000000 : v > 1000000 ? 1000000 : v);
+    };
+    add(mc.mickeys_x, dx);
+    add(mc.mickeys_y, dy);
+    mc.mouse_x = std::min(639, std::max(0, mc.mouse_x + std::min(1000, std::max(-1000, dx))));
+    mc.mouse_y = std::min(399, std::max(0, mc.mouse_y + std::min(1000, std::max(-1000, dy))));
+}
+
+void mouse_buttons(uint16_t buttons) {
+    m().buttons = buttons & 7;
+}
+
+void request_quit() {
+    m().quit = true;
+}
+bool quit_requested() {
+    return m().quit || g_backend->quit();
+}
+
+// ---------------------------------------------------------------------------------------------
+// XMS driver
+
+namespace {
+
+// XMS 3.0 error codes.
+constexpr uint8_t kErrNotImplemented = 0x80;
+constexpr uint8_t kErrNoMemory = 0xA0;
+constexpr uint8_t kErrNoHandles = 0xA1;
+constexpr uint8_t kErrBadHandle = 0xA2;
+constexpr uint8_t kErrBadSrcHandle = 0xA3;
+constexpr uint8_t kErrBadSrcOffset = 0xA4;
+constexpr uint8_t kErrBadDstHandle = 0xA5;
+constexpr uint8_t kErrBadDstOffset = 0xA6;
+constexpr uint8_t kErrBadLength = 0xA7;
+
+XmsBlock* xms_lookup(uint16_t h) {
+    auto& v = m().xms;
+    if (h == 0 || h > v.size() || !v[h - 1].used) return nullptr;
+    return &v[h - 1];
+}
+
+void fail(XmsRegs& r, uint8_t code) {
+    r.ax = 0;
+    r.bx = uint16_t((r.bx & 0xFF00) | code);
+}
+
+void succeed(XmsRegs& r) {
+    r.ax = 1;
+    r.bx = uint16_t(r.bx & 0xFF00);
+}
+
+// One side of a move: a host pointer to `len` bytes, or the error code that says why not.
+uint8_t* move_side(uint16_t handle, uint32_t offset, uint32_t len, bool source, uint8_t& err) {
+    if (handle == 0) {
+        // A real-mode segment:offset: it must designate a far block or the video window.
+        if (!far_ptr(offset, 0)) {
+            err = source ? kErrBadSrcOffset : kErrBadDstOffset;
+            return nullptr;
+        }
+        uint8_t* p = far_ptr(offset, len);
+        if (!p) err = kErrBadLength;
+        return p;
+    }
+    XmsBlock* b = xms_lookup(handle);
+    if (!b) {
+        err = source ? kErrBadSrcHandle : kErrBadDstHandle;
+        return nullptr;
+    }
+    if (offset > b->bytes.size()) {
+        err = source ? kErrBadSrcOffset : kErrBadDstOffset;
+        return nullptr;
+    }
+    if (uint64_t(offset) + len > b->bytes.size()) {
+        err = kErrBadLength;
+        return nullptr;
+    }
+    return b->bytes.data() + offset;
+}
+
+void xms_driver(XmsRegs& r) {
+    Machine& mc = m();
+    const uint8_t fn = uint8_t(r.ax >> 8);
+    switch (fn) {
+    case 0x00: // get version
+        r.ax = 0x0300;
+        r.bx = 0x0001; // driver revision
+        r.dx = 0;      // no HMA
+        break;
+    case 0x08: { // query free extended memory
+        const uint32_t free_kb =
+            g_config.xms_kb > mc.xms_used_kb ? g_config.xms_kb - mc.xms_used_kb : 0;
+        r.ax = uint16_t(std::min<uint32_t>(free_kb, 0xFFFF));
+        r.dx = r.ax;
+        r.bx = uint16_t(r.bx & 0xFF00);
+        break;
+    }
+    case 0x09: { // allocate DX KiB
+        const uint32_t kb = r.dx;
+        if (uint64_t(mc.xms_used_kb) + kb > g_config.xms_kb) {
+            r.dx = 0;
+            fail(r, kErrNoMemory);
+            break;
+        }
+        size_t slot = 0;
+        while (slot < mc.xms.size() && mc.xms[slot].used) ++slot;
+        if (slot >= size_t(kMaxXmsHandles)) {
+            r.dx = 0;
+            fail(r, kErrNoHandles);
+            break;
+        }
+        if (slot == mc.xms.size()) mc.xms.emplace_back();
+        XmsBlock& b = mc.xms[slot];
+        b.used = true;
+        b.kb = kb;
+        b.bytes.assign(size_t(kb) * 1024, 0);
+        mc.xms_used_kb += kb;
+        r.dx = uint16_t(slot + 1);
+        succeed(r);
+        break;
+    }
+    case 0x0A: { // free block DX
+        XmsBlock* b = xms_lookup(r.dx);
+        if (!b) {
+            fail(r, kErrBadHandle);
+            break;
+        }
+        mc.xms_used_kb -= b->kb;
+        b->used = false;
+        b->kb = 0;
+        std::vector<uint8_t>().swap(b->bytes);
+        succeed(r);
+        break;
+    }
+    case 0x0B: { // move, request at DS:SI
+        if (!r.ds_si) {
+            fail(r, kErrBadLength);
+            break;
+        }
+        // The request as the XMS specification lays it out, little-endian, packed.
+        const auto* q = static_cast<const uint8_t*>(r.ds_si);
+        auto u32 = [q](int o) {
+            return uint32_t(q[o]) | uint32_t(q[o + 1]) << 8 | uint32_t(q[o + 2]) << 16 |
+                   uint32_t(q[o + 3]) << 24;
+        };
+        auto u16 = [q](int o) { return uint16_t(q[o] | q[o + 1] << 8); };
+        const uint32_t len = u32(0);
+        const uint16_t sh = u16(4), dh = u16(10);
+        const uint32_t so = u32(6), dof = u32(12);
+        uint8_t err = 0;
+        uint8_t* src = move_side(sh, so, len, true, err);
+        if (!src) {
+            fail(r, err);
+            break;
+        }
+        uint8_t* dst = move_side(dh, dof, len, false, err);
+        if (!dst) {
+            fail(r, err);
+            break;
+        }
+        if (len) std::memmove(dst, src, len);
+        succeed(r);
+        break;
+    }
+    default:
+        fail(r, kErrNotImplemented);
+        break;
+    }
+}
+
+} // namespace
+
+void int2f(MultiplexRegs& r) {
+    if (!g_config.xms_present) return; // no one answers on the multiplex interrupt
+    if (r.ax == 0x4300) {
+        r.ax = 0x4380;
+    } else if (r.ax == 0x4310) {
+        r.es = kXmsEntrySeg;
+        r.bx = kXmsEntryOff;
+    }
+}
+
+XmsEntry xms_entry_point(uint16_t es, uint16_t bx) {
+    if (!g_config.xms_present || es != kXmsEntrySeg || bx != kXmsEntryOff) return nullptr;
+    return &xms_driver;
+}
+
+uint8_t* xms_block(uint16_t handle, uint32_t offset, uint32_t len) {
+    XmsBlock* b = xms_lookup(handle);
+    if (!b || uint64_t(offset) + len > b->bytes.size()) return nullptr;
+    return b->bytes.data() + offset;
+}
+
+int xms_blocks_in_use() {
+    int n = 0;
+    for (const XmsBlock& b : m().xms) n += b.used ? 1 : 0;
+    return n;
+}
+
+// ---------------------------------------------------------------------------------------------
+// DOS files
+
+namespace {
+
+bool is_regular_file(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string join(const std::string& dir, const char* name) {
+    if (dir.empty()) return name;
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+int new_handle(std::FILE* f, bool writable) {
+    Machine& mc = m();
+    for (int i = kFirstDosHandle; i < kMaxDosHandles; ++i) {
+        if (!mc.files[size_t(i)]) {
+            mc.files[size_t(i)] = f;
+            mc.writable[size_t(i)] = writable;
+            return i;
+        }
+    }
+    std::fclose(f); // too many open files
+    return -1;
+}
+
+std::FILE* file_of(int handle) {
+    if (handle < kFirstDosHandle || handle >= kMaxDosHandles) return nullptr;
+    return m().files[size_t(handle)];
+}
+
+} // namespace
+
+std::string resolve_data_file(const char* name) {
+    if (!name || !*name) return "";
+    if (name[0] == '/') return is_regular_file(name) ? name : "";
+    if (!g_config.data_dir.empty()) {
+        const std::string p = join(g_config.data_dir, name);
+        return is_regular_file(p) ? p : "";
+    }
+    const std::string candidates[] = {
+        name,
+        g_config.exe_dir.empty() ? std::string() : join(g_config.exe_dir, name),
+        join(ZV_INSTALLED_DATA_DIR, name),
+    };
+    for (const std::string& p : candidates)
+        if (!p.empty() && is_regular_file(p)) return p;
+    return "";
+}
+
+int dos_open(const char* name, int access) {
+    // The program asks for read/write access to its data files, but never writes them; they
+    // are opened for reading so that an installation the learner cannot write to still starts.
+    (void)access;
+    const std::string path = resolve_data_file(name);
+    if (path.empty()) return -1;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return -1;
+    return new_handle(f, false);
+}
+
+int dos_create(const char* name) {
+    if (!name || !*name) return -1;
+    std::FILE* f = std::fopen(name, "wb");
+    if (!f) return -1;
+    return new_handle(f, true);
+}
+
+int32_t dos_read(int handle, void* buf, uint16_t len) {
+    std::FILE* f = file_of(handle);
+    if (!f || (!buf && len) || m().writable[size_t(handle)]) return -1;
+    const size_t n = len ? std::fread(buf, 1, len, f) : 0;
+    if (n < len && std::ferror(f)) {
+        std::clearerr(f);
+        return -1;
+    }
+    return int32_t(n);
+}
+
+int32_t dos_write(int handle, const void* buf, uint16_t len) {
+    std::FILE* f = file_of(handle);
+    if (!f || (!buf && len) || !m().writable[size_t(handle)]) return -1;
+    const size_t n = len ? std::fwrite(buf, 1, len, f) : 0;
+    if (n < len) return -1;
+    return int32_t(n);
+}
+
+void dos_seek(int handle, uint32_t ofs) {
+    if (std::FILE* f = file_of(handle)) std::fseek(f, long(ofs), SEEK_SET);
+}
+
+int32_t dos_tell(int handle) {
+    std::FILE* f = file_of(handle);
+    if (!f) return -1;
+    const long t = std::ftell(f);
+    return t < 0 || t > 0x7FFFFFFF ? -1 : int32_t(t);
+}
+
+void dos_close(int handle) {
+    if (std::FILE* f = file_of(handle)) {
+        std::fclose(f);
+        m().files[size_t(handle)] = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clock
+
+DosTime dos_get_time() {
+    const int64_t us = g_backend->clock_us();
+    const int64_t secs = us >= 0 ? us / 1000000 : (us - 999999) / 1000000;
+    const int64_t day = ((secs % 86400) + 86400) % 86400;
+    const int64_t frac = us - secs * 1000000;
+    DosTime t{};
+    t.hour = uint8_t(day / 3600);
+    t.minute = uint8_t(day / 60 % 60);
+    t.second = uint8_t(day % 60);
+    t.hundredths = uint8_t(frac / 10000);
+    return t;
+}
+
+int64_t unix_time() {
+    const int64_t us = g_backend->clock_us();
+    return us >= 0 ? us / 1000000 : (us - 999999) / 1000000;
+}
+
+void delay(unsigned ms) {
+    g_backend->delay(make_screen(), ms);
+}
+
+void idle_poll() {
+    g_backend->idle(make_screen());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text console
+
+namespace {
+
+void scroll_up() {
+    Machine& mc = m();
+    std::memmove(mc.text.data(), mc.text.data() + 80, sizeof(uint16_t) * 80 * 24);
+    for (int x = 0; x < 80; ++x) mc.text[size_t(24 * 80 + x)] = 0x0720;
+}
+
+void newline() {
+    Machine& mc = m();
+    mc.cur_x = 0;
+    if (++mc.cur_y == 25) {
+        scroll_up();
+        mc.cur_y = 24;
+    }
+}
+
+void console_put(const char* s) {
+    Machine& mc = m();
+    for (; *s; ++s) {
+        const auto c = static_cast<unsigned char>(*s);
+        switch (c) {
+        case '\n':
+            newline();
+            break;
+        case '\r':
+            mc.cur_x = 0;
+            break;
+        case '\b':
+            if (mc.cur_x > 0) --mc.cur_x;
+            break;
+        case '\t':
+            do {
+                mc.text[size_t(mc.cur_y * 80 + mc.cur_x)] = 0x0720;
+                if (++mc.cur_x == 80) newline();
+            } while (mc.cur_x % 8 != 0);
+            break;
+        default:
+            mc.text[size_t(mc.cur_y * 80 + mc.cur_x)] = uint16_t(0x0700 | c);
+            if (++mc.cur_x == 80) newline();
+            break;
+        }
+    }
+}
+
+} // namespace
+
+void con_write(const char* s) {
+    if (!s) return;
+    console_put(s);
+    g_backend->console_output(s);
+    if (m().mode == 3) g_backend->refresh(make_screen());
+}
+
+void con_printf(const char* fmt, ...) {
+    char buf[1024];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    con_write(buf);
+}
+
+void con_error(const char* fmt, ...) {
+    char buf[1024];
+    va_list ap;
+    va_start(ap, fmt);
+    const int n = std::vsnprintf(buf, sizeof buf - 1, fmt, ap);
+    va_end(ap);
+    const size_t len = n < 0 ? 0 : std::min(size_t(n), sizeof buf - 2);
+    buf[len] = '\n';
+    buf[len + 1] = 0;
+    console_put(buf);
+    g_backend->error_output(buf);
+    if (m().mode == 3) g_backend->refresh(make_screen());
+}
+
+} // namespace zv::pc
