@@ -1,0 +1,77 @@
+// The picture archive and its PCX decoding, and the proportional font whose glyphs are PCX
+// pictures too.
+//
+// Pictures are decoded into work buffer 2, packed into 64 KiB XMS banks and fetched into work
+// buffer 1 each time they are drawn. Glyphs are decoded into work buffer 2 after the pictures
+// and stay there for the whole run.
+#pragma once
+
+#include <cstdint>
+
+#include "myobj.h"
+
+namespace zv {
+
+// The 128-byte PCX header, laid out as the file holds it.
+#pragma pack(push, 1)
+struct _pcx_info {
+    uint8_t manufacturer;
+    uint8_t version;
+    uint8_t encoding;
+    uint8_t bpp;
+    uint16_t x, y;   // left and top edges (0)
+    uint16_t x2, y2; // right and bottom edges: width x2 + 1, height y2 + 1
+    uint16_t horiz_res;
+    uint16_t ver_res;
+    uint8_t _4bitpal[48];
+    uint8_t reserved;
+    uint8_t np;
+    uint16_t bpl; // decoded bytes per scan line
+    uint16_t pi;
+    uint8_t filler[58];
+};
+#pragma pack(pop)
+static_assert(sizeof(_pcx_info) == 128);
+
+// The header of the last PCX data read (or, after a snapshot, written).
+extern _pcx_info _pinfo;
+
+// The proportional font, indexed by character code. An entry without a glyph has x, y, sz 0.
+extern _objitem _fonts[255];
+
+// Reads the next entry of the open archive (_big_h) into catalogue entry l; returns its bank
+// handle, 0 when the entry is damaged or no bank could be had (see report_load_error()).
+uint16_t _load_img_big(uint16_t l);
+
+// Decodes the picture whose header is in _pinfo and whose data is in _buf1 and stores it in a
+// bank for catalogue entry l (whose sz is already set); returns the bank handle, 0 on failure.
+uint16_t _read_pcx(uint16_t l);
+
+// Draws catalogue picture h with its top-left corner at (x, y); colour 0 is transparent.
+void _put_img(uint16_t h, int16_t x, int16_t y);
+
+// Loads the 64 glyphs of "fonts.dat" into work buffer 2. 1 on success, 0 when the file cannot
+// be opened, is damaged, or the glyphs do not fit.
+int _init_fonts();
+
+// Reads the next glyph record of the open font file h into _fonts[i]: 1 when stored, else 0.
+int _read_font(int i, int h);
+
+// Decodes the glyph whose header is in _pinfo and whose data is in _buf1 into work buffer 2 at
+// the fill level; returns its offset there, or 0xFFFF when it does not fit.
+uint16_t _read_pcx_fonts();
+
+// Draws glyph h with the text position at (x, y), adding d (mod 256) to every colour index.
+void _putchar(uint16_t h, int16_t x, int16_t y, int16_t d);
+
+// Draws s with the proportional font from (x, y) to the right.
+void _putstr(const char* s, int16_t x, int16_t y);
+
+// The reason the last loader refused its file ("" when none): "<file>: <what is wrong>".
+const char* load_error();
+// Writes the reason above as one line on the error console (nothing when there is none).
+void report_load_error();
+
+void reset_images();
+
+} // namespace zv
