@@ -1,0 +1,75 @@
+// The headless runner: the program runs with no window and without waiting, fed by an input
+// script (script.h). Standard output is the console; frames are not shown but the last one is
+// kept for `snap`. The clock is simulated: it starts at 2000-01-01 00:00:00 UTC and advances
+// 1/fps second per presented frame, until a script's `clock` command takes it over.
+//
+// When commands run: a `wait N` lets N presents happen; the commands after it run at the end of
+// the present that completes it, so the program sees them before or during the next frame, as an
+// interrupt or the mouse driver would deliver them. A delay runs the commands up to the next
+// wait. A polling wait without frames (the program waiting for Enter) runs one command per poll,
+// so that each key byte is seen; reaching a `wait` there is an error, since no frame would ever
+// come to complete it. Running past the last command asks the program to end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/script.h"
+
+namespace zv::pc {
+
+class HeadlessBackend final : public Backend {
+  public:
+    // `fps`: the simulated frame rate (1/fps second per present).
+    HeadlessBackend(Script script, int fps);
+
+    void present(const Screen& s) override;
+    void refresh(const Screen& s) override;
+    void delay(const Screen& s, unsigned ms) override;
+    void idle(const Screen& s) override;
+    int64_t clock_us() override;
+    void console_output(const char* s) override;
+    void error_output(const char* s) override;
+    bool quit() override { return quit_; }
+
+    // Where a run-time error of the script goes (the default writes it to standard error and
+    // ends the process with exit code 2). Tests replace it.
+    using ErrorHandler = void (*)(const std::string& message);
+    void set_error_handler(ErrorHandler h) { on_error_ = h; }
+    // Console and diagnostic text is kept here instead of written to the standard streams.
+    void capture_output(bool on) { capture_ = on; }
+    const std::string& captured() const { return captured_; }
+
+    int64_t presents() const { return presents_; }
+    // The last presented frame: 640x400 palette indices and the colour table it was shown with.
+    bool has_frame() const { return has_frame_; }
+    const uint8_t* frame() const { return frame_.data(); }
+    const uint8_t (*frame_dac() const)[3] { return frame_dac_; }
+
+  private:
+    void run_commands(bool polling);
+    bool execute(const ScriptCommand& c);
+    void error(const ScriptCommand& c, const std::string& msg);
+
+    Script script_;
+    size_t next_ = 0;
+    int64_t wait_left_ = 0;
+    int wait_line_ = 0;
+    int fps_;
+    int64_t presents_ = 0;
+    bool clock_fixed_ = false;
+    int64_t clock_fixed_us_ = 0;
+    int pointer_x_ = 320, pointer_y_ = 200;
+    uint16_t buttons_ = 0;
+    bool quit_ = false;
+    bool has_frame_ = false;
+    std::vector<uint8_t> frame_;
+    uint8_t frame_dac_[256][3] = {};
+    ErrorHandler on_error_ = nullptr;
+    bool capture_ = false;
+    std::string captured_;
+};
+
+} // namespace zv::pc

@@ -1,0 +1,56 @@
+// Helpers for tests that run the whole program: start the built binary headless with an input
+// script in a fresh temporary folder, and read the PCX pictures it writes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zv::test {
+
+// A temporary folder, removed with everything in it when the object goes.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(TempDir&& o) noexcept : path_(std::move(o.path_)) { o.path_.clear(); }
+    TempDir& operator=(TempDir&&) = delete;
+    TempDir(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
+struct RunResult {
+    int exit_code = -1; // the process's exit status; 128 + n when signal n ended it
+    std::string out;    // standard output
+    std::string err;    // standard error
+    TempDir dir;        // the working folder of the run (snapshots land here)
+};
+
+// Runs the program (ZV_BIN) as `zelvora --headless --script <script> --data ZV_DATA_DIR <args>`
+// in a fresh temporary folder. `--data` is left out when `args` has its own. A run that takes
+// longer than `timeout_s` seconds is killed.
+RunResult run_zelvora(const std::vector<std::string>& args, const std::string& script_text,
+                      int timeout_s = 120);
+
+// The whole content of a file ("" when it cannot be read).
+std::string read_file(const std::string& path);
+
+struct Pcx {
+    bool ok = false;
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;                       // width * height palette indices
+    std::array<std::array<uint8_t, 3>, 256> palette{}; // 8-bit components as stored
+    uint8_t at(int x, int y) const { return pixels.at(size_t(y) * size_t(width) + size_t(x)); }
+    // The stored colour of the pixel at (x, y).
+    std::array<uint8_t, 3> colour(int x, int y) const { return palette[at(x, y)]; }
+};
+
+// Reads an 8-bit, one-plane, run-length encoded PCX picture with a 256-colour palette.
+Pcx read_pcx(const std::string& path);
+
+} // namespace zv::test
