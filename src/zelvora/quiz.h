@@ -1,0 +1,46 @@
+// The quiz: five questions drawn at random from a bank of fifteen, each typed out like a
+// teletype and answered by clicking one of four balls; then the mark as a percentage, pass or
+// fail, and a comment chosen by the weighted score. _goto_latihan() is one frame of the screen;
+// the frame loop calls it while _latihan is set.
+#pragma once
+
+namespace zv {
+
+// One question of the bank (459 bytes, no padding).
+struct _soalan_tag {
+    char text[256]; // '~' ends a line
+    char a[50], b[50], c[50], d[50];
+    char jawapan;    // the right answer: 0 a, 1 b, 2 c, 3 d
+    char lawat;      // 1 once the question has been shown
+    signed char pts; // weight, 1 to 3
+};
+static_assert(sizeof(_soalan_tag) == 459);
+
+// The bank. Only lawat changes while the program runs; it lives as long as the process, so
+// successive runs go through the whole bank before a question comes again.
+extern _soalan_tag soalan[15];
+
+// One frame of the quiz; always returns 0.
+int _goto_latihan();
+
+// Types a question from x = 100; nonzero once it is all out.
+int _printquestion(char* s);
+
+// The comment for a weighted score (the sum of the weights of the questions answered right).
+// Scores above the table's last entry take its comment.
+const char* _komen(int penilaian);
+
+// The run's progress, for inspection.
+struct _latihan_state {
+    int markah, penilaian, jumlah, nombor, k, jawab, betul;
+    int img_a, img_b, img_c, img_d;
+    char c1, c2, c3, c4, c5;
+    int y2;
+    int selesai; // the five questions are done: the results are shown
+};
+const _latihan_state& latihan_state();
+
+// Returns the run's statics and every lawat mark to their start values.
+void reset_quiz();
+
+} // namespace zv
