@@ -3,11 +3,14 @@
 
 #include <cstdint>
 
+#include "platform/pc.h"
+
 namespace zv {
 
-extern volatile uint8_t _p60;
-extern volatile uint8_t _p61;
-extern const char _asci[256];
+extern volatile uint8_t _p60; // last byte from port 0x60 (a set-1 scan code), 0 before any key
+extern volatile uint8_t _p61; // port 0x61 as read in the same interrupt
+extern pc::Isr _keyb_old_handler;
+extern const char _asci[256]; // make code -> unshifted US character, 0 where there is none
 
 void _init_keyb();
 void _keyb_new_handler();
