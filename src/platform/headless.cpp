@@ -25,6 +25,17 @@ void HeadlessBackend::present(const Screen& s) {
         std::memcpy(frame_dac_, s.dac, sizeof frame_dac_);
         has_frame_ = true;
     }
+    // A wait that is next in the script counts this present as its first.
+    const auto& cmds = script_.commands;
+    if (wait_left_ == 0) {
+        while (next_ < cmds.size() && cmds[next_].op == ScriptCommand::Wait && cmds[next_].a == 0)
+            ++next_;
+        if (next_ < cmds.size() && cmds[next_].op == ScriptCommand::Wait) {
+            wait_left_ = cmds[next_].a;
+            wait_line_ = cmds[next_].line;
+            ++next_;
+        }
+    }
     if (wait_left_ > 0) --wait_left_;
     run_commands(false);
 }

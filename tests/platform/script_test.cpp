@@ -1,0 +1,362 @@
+// Input scripts, the headless runner's timing of commands against frames, snapshots, the
+// recorder and the command line.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "platform/headless.h"
+#include "platform/options.h"
+#include "platform/pc.h"
+#include "platform/recorder.h"
+#include "platform/script.h"
+#include "support/support.h"
+
+namespace pc = zv::pc;
+using Op = pc::ScriptCommand::Op;
+
+namespace {
+
+pc::Script parse(const std::string& text) {
+    pc::Script s;
+    std::string err;
+    EXPECT_TRUE(pc::parse_script(text, s, err)) << err;
+    return s;
+}
+
+TEST(Script, ErrorsNameTheLine) {
+    struct Case {
+        const char* text;
+        const char* error_start;
+    };
+    const Case cases[] = {
+        {"wait 1\nfrobnicate\n", "line 2: unknown command"},
+        {"# comment\n\nwait x\n", "line 3: bad frame count"},
+        {"wait -1\n", "line 1: bad frame count"},
+        {"key 256\n", "line 1: bad key byte"},
+        {"key 0x1g\n", "line 1: bad key byte"},
+        {"press\n", "line 1: 'press' takes 1 argument"},
+        {"press shift\n", "line 1: unknown key name"},
+        {"release f13\n", "line 1: unknown key name"},
+        {"move 10\n", "line 1: 'move' takes 2 arguments"},
+        {"click 1 two\n", "line 1: bad position"},
+        {"motion 40000 0\n", "line 1: bad motion"},
+        {"down both\n", "line 1: unknown button"},
+        {"snap\n", "line 1: 'snap' needs a file name"},
+        {"clock -5\n", "line 1: bad time"},
+        {"quit now\n", "line 1: 'quit' takes 0 arguments"},
+        {"type a!\n", "line 1: no key types the character '!'"},
+        {"\n\n\n   wait 2 3\n", "line 4: 'wait' takes 1 argument"},
+    };
+    for (const Case& c : cases) {
+        pc::Script s;
+        std::string err;
+        EXPECT_FALSE(pc::parse_script(c.text, s, err)) << c.text;
+        EXPECT_EQ(err.rfind(c.error_start, 0), 0u) << c.text << " -> " << err;
+    }
+}
+
+TEST(Script, KeysExpandToSetOneBytes) {
+    struct Case {
+        const char* line;
+        std::vector<int64_t> bytes;
+    };
+    const Case cases[] = {
+        {"press esc", {0x01}},
+        {"release esc", {0x81}},
+        {"press enter", {0x1C}},
+        {"press kpenter", {0xE0, 0x1C}},
+        {"release kpenter", {0xE0, 0x9C}},
+        {"press up", {0xE0, 0x48}},
+        {"release right", {0xE0, 0xCD}},
+        {"press f10", {0x44}},
+        {"release f10", {0xC4}},
+        {"press f", {0x21}},
+        {"press 0", {0x0B}},
+        {"press period", {0x34}},
+        {"press backspace", {0x0E}},
+        {"press space", {0x39}},
+        {"key 0xC4", {0xC4}},
+        {"key 28", {28}},
+    };
+    for (const Case& c : cases) {
+        const pc::Script s = parse(c.line);
+        ASSERT_EQ(s.commands.size(), c.bytes.size()) << c.line;
+        for (size_t i = 0; i < c.bytes.size(); ++i) {
+            EXPECT_EQ(s.commands[i].op, Op::Key) << c.line;
+            EXPECT_EQ(s.commands[i].a, c.bytes[i]) << c.line;
+        }
+    }
+}
+
+TEST(Script, TypeAndClickExpand) {
+    const pc::Script s = parse("type 9.8\nclick 100 50\n");
+    const std::vector<std::pair<Op, int64_t>> want = {
+        {Op::Key, 0x0A}, {Op::Wait, 1}, {Op::Key, 0x8A}, {Op::Wait, 1}, // 9
+        {Op::Key, 0x34}, {Op::Wait, 1}, {Op::Key, 0xB4}, {Op::Wait, 1}, // .
+        {Op::Key, 0x09}, {Op::Wait, 1}, {Op::Key, 0x89}, {Op::Wait, 1}, // 8
+        {Op::Move, 100}, {Op::Down, 1}, {Op::Wait, 1},   {Op::Up, 1},
+    };
+    ASSERT_EQ(s.commands.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(s.commands[i].op, want[i].first) << i;
+        EXPECT_EQ(s.commands[i].a, want[i].second) << i;
+        EXPECT_EQ(s.commands[i].line, i < 12 ? 1 : 2) << i;
+    }
+    EXPECT_EQ(s.commands[12].b, 50);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The runner, driven as the program would drive the machine.
+
+std::vector<std::string> g_errors;
+void collect(const std::string& m) {
+    g_errors.push_back(m);
+}
+
+class Runner : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        pc::config() = pc::Config{};
+        pc::reset();
+        g_errors.clear();
+    }
+    void TearDown() override {
+        pc::set_backend(nullptr);
+        backend_.reset();
+        pc::reset();
+    }
+    pc::HeadlessBackend& start(const std::string& text, int fps = 70) {
+        backend_ = std::make_unique<pc::HeadlessBackend>(parse(text), fps);
+        backend_->set_error_handler(&collect);
+        backend_->capture_output(true);
+        pc::set_backend(backend_.get());
+        return *backend_;
+    }
+    static uint16_t buttons() {
+        pc::MouseRegs r;
+        r.ax = 3;
+        pc::int33(r);
+        return r.bx;
+    }
+    static std::pair<int, int> motion() {
+        pc::MouseRegs r;
+        r.ax = 0x0B;
+        pc::int33(r);
+        return {int16_t(r.cx), int16_t(r.dx)};
+    }
+    std::unique_ptr<pc::HeadlessBackend> backend_;
+};
+
+TEST_F(Runner, PollsRunOneCommandEachThenWaitsCountPresents) {
+    start("press enter\nrelease enter\nwait 3\npress esc\n");
+    pc::idle_poll();
+    EXPECT_EQ(pc::inp(0x60), 0x1C); // a polling loop sees the make code before the break
+    pc::vertical_retrace();         // the first frame runs the release and starts the wait
+    EXPECT_EQ(pc::inp(0x60), 0x9C);
+    pc::vertical_retrace();
+    pc::vertical_retrace();
+    EXPECT_EQ(pc::inp(0x60), 0x9C);
+    EXPECT_FALSE(pc::quit_requested());
+    pc::vertical_retrace(); // the third present of the wait: the key follows at once
+    EXPECT_EQ(pc::inp(0x60), 0x01);
+    EXPECT_TRUE(pc::quit_requested()); // and the script has ended
+    EXPECT_TRUE(g_errors.empty());
+}
+
+TEST_F(Runner, WaitWhilePollingIsAnError) {
+    start("key 5\n\nwait 2\npress enter\n");
+    pc::idle_poll();
+    EXPECT_TRUE(g_errors.empty());
+    pc::idle_poll();
+    ASSERT_EQ(g_errors.size(), 1u);
+    EXPECT_EQ(g_errors[0].rfind("script line 3: ", 0), 0u) << g_errors[0];
+    EXPECT_TRUE(pc::quit_requested());
+}
+
+TEST_F(Runner, PollingDuringAnUnfinishedWaitIsAnError) {
+    start("wait 5\nkey 1\n");
+    pc::vertical_retrace();
+    pc::idle_poll();
+    ASSERT_EQ(g_errors.size(), 1u);
+    EXPECT_EQ(g_errors[0].rfind("script line 1: ", 0), 0u) << g_errors[0];
+}
+
+TEST_F(Runner, MouseMovesFromCentreAndHeldOnScreen) {
+    start("move 330 190\nmove 1000 -50\nmotion -5 3\ndown left\ndown right\nup left\nwait 1\n");
+    pc::vertical_retrace();
+    EXPECT_EQ(motion(), std::make_pair(10 + 309 - 5, -10 - 190 + 3));
+    EXPECT_EQ(buttons(), 2);
+}
+
+TEST_F(Runner, SimulatedClockAndClockCommand) {
+    auto& b = start("wait 20\nclock 1000000123\nwait 5\n", 10);
+    EXPECT_EQ(pc::unix_time(), 946684800);
+    for (int i = 0; i < 19; ++i) pc::vertical_retrace();
+    EXPECT_EQ(pc::dos_get_time().second, 1); // 19 frames at 10 per second
+    pc::vertical_retrace();
+    EXPECT_EQ(pc::unix_time(), 1000000123);
+    EXPECT_EQ(pc::dos_get_time().second, 1000000123 % 60);
+    for (int i = 0; i < 4; ++i) pc::vertical_retrace();
+    EXPECT_EQ(pc::unix_time(), 1000000123); // no longer advances by itself
+    EXPECT_EQ(b.presents(), 24);
+}
+
+TEST_F(Runner, ConsoleOutputAndDelays) {
+    auto& b = start("wait 1\nkey 7\nkey 8\nwait 1\n");
+    pc::con_printf("_init_mouse()      : %s", "found\n");
+    EXPECT_EQ(b.captured(), "_init_mouse()      : found\n");
+    pc::vertical_retrace();
+    EXPECT_EQ(pc::inp(0x60), 8);
+    pc::delay(10);
+    EXPECT_FALSE(pc::quit_requested());
+}
+
+TEST_F(Runner, SnapWritesTheLastFrameOfThe480LineMode) {
+    zv::test::TempDir d;
+    const std::string file = d.file("shot.pcx");
+    start("snap " + file + "\n");
+    pc::idle_poll();
+    ASSERT_EQ(g_errors.size(), 1u); // nothing has been presented yet
+    EXPECT_NE(g_errors[0].find("line 1"), std::string::npos);
+
+    start("wait 1\nsnap " + file + "\n");
+    pc::vesa_set_mode(0x101);
+    uint8_t* v = pc::far_ptr(pc::kVideoWindow, 65536);
+    v[40 * 640] = 0xC0; // display row 40 is virtual row 0
+    v[40 * 640 + 639] = 0xFF;
+    v[39 * 640] = 5; // above the virtual screen
+    v[41 * 640 + 3] = 0x12;
+    pc::outp(0x3C8, 0xC0);
+    pc::outp(0x3C9, 63);
+    pc::outp(0x3C9, 1);
+    pc::outp(0x3C9, 0);
+    pc::vertical_retrace();
+    v[41 * 640 + 3] = 0x13; // drawn after the present: not in the snapshot
+    const std::string raw = zv::test::read_file(file);
+    EXPECT_EQ(raw.size(), 128u + 256000u + 2u + 769u); // two pixels of 0xC0 and more
+    ASSERT_GE(raw.size(), 132u);
+    EXPECT_EQ(uint8_t(raw[0]), 10);
+    EXPECT_EQ(uint8_t(raw[1]), 5);
+    EXPECT_EQ(uint8_t(raw[128]), 0xC1);
+    EXPECT_EQ(uint8_t(raw[129]), 0xC0);
+    const zv::test::Pcx p = zv::test::read_pcx(file);
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.width, 640);
+    EXPECT_EQ(p.height, 400);
+    EXPECT_EQ(p.at(0, 0), 0xC0);
+    EXPECT_EQ(p.at(639, 0), 0xFF);
+    EXPECT_EQ(p.at(3, 1), 0x12);
+    EXPECT_EQ(p.at(1, 0), 0);
+    EXPECT_EQ(p.colour(0, 0), (std::array<uint8_t, 3>{252, 4, 0}));
+    EXPECT_TRUE(g_errors.size() == 1u);
+}
+
+TEST_F(Runner, QuitCommand) {
+    start("quit\nwait 100\n");
+    EXPECT_FALSE(pc::quit_requested());
+    pc::vertical_retrace();
+    EXPECT_TRUE(pc::quit_requested());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The recorder writes what the runner replays.
+
+TEST(Recorder, WritesAReplayableSession) {
+    zv::test::TempDir d;
+    const std::string file = d.file("session.txt");
+    {
+        pc::Recorder r;
+        ASSERT_TRUE(r.open(file));
+        r.clock_read(1700000000'250000);
+        r.key(0x1C);
+        r.frame_presented();
+        r.frame_presented();
+        r.clock_read(1700000000'900000); // same second: nothing
+        r.motion(3, -4);
+        r.motion(0, 0);
+        r.buttons(1);
+        r.frame_presented();
+        r.buttons(2);
+        r.clock_read(1700000001'000000);
+        r.frame_presented();
+    }
+    const std::string text = zv::test::read_file(file);
+    pc::Script s;
+    std::string err;
+    ASSERT_TRUE(pc::parse_script(text, s, err)) << err;
+    const std::vector<std::tuple<Op, int64_t, int64_t>> want = {
+        {Op::Clock, 1700000000, 0}, {Op::Key, 0x1C, 0}, {Op::Wait, 2, 0}, {Op::Motion, 3, -4},
+        {Op::Down, 1, 0},           {Op::Wait, 1, 0},   {Op::Up, 1, 0},   {Op::Down, 2, 0},
+        {Op::Clock, 1700000001, 0}, {Op::Wait, 1, 0},   {Op::Quit, 0, 0},
+    };
+    ASSERT_EQ(s.commands.size(), want.size()) << text;
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(s.commands[i].op, std::get<0>(want[i])) << i << "\n" << text;
+        EXPECT_EQ(s.commands[i].a, std::get<1>(want[i])) << i;
+        EXPECT_EQ(s.commands[i].b, std::get<2>(want[i])) << i;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Command line
+
+bool parse_args(std::vector<const char*> args, pc::Options& o, std::string& err) {
+    args.insert(args.begin(), "zelvora");
+    return pc::parse_options(int(args.size()), args.data(), o, err);
+}
+
+TEST(Options, GoodCommandLines) {
+    pc::Options o;
+    std::string err;
+    ASSERT_TRUE(parse_args({"--vesa", "1.2", "--xms-kb=300", "--no-mouse", "--far-heap-kb", "100",
+                            "--fps", "35", "--data", "/d", "-xyz", "word", "--script", "s.txt"},
+                           o, err))
+        << err;
+    EXPECT_EQ(o.machine.vesa_major, 1);
+    EXPECT_EQ(o.machine.vesa_minor, 2);
+    EXPECT_EQ(o.machine.xms_kb, 300u);
+    EXPECT_FALSE(o.machine.mouse_present);
+    EXPECT_TRUE(o.machine.xms_present);
+    EXPECT_EQ(o.machine.far_heap_kb, 100u);
+    EXPECT_EQ(o.fps, 35);
+    EXPECT_EQ(o.machine.data_dir, "/d");
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.script, "s.txt");
+    EXPECT_EQ(o.program_args, (std::vector<std::string>{"zelvora", "-xyz", "word"}));
+}
+
+TEST(Options, BadCommandLines) {
+    const std::vector<std::vector<const char*>> cases = {
+        {"--bogus"},
+        {"-X"},
+        {"-v"},
+        {"--fps"},
+        {"--fps", "0"},
+        {"--fps", "1e3"},
+        {"--vesa", "2"},
+        {"--vesa", "2.x"},
+        {"--vesa", "256.0"},
+        {"--xms-kb", "-1"},
+        {"--far-heap-kb", "901"},
+        {"--help=yes"},
+        {"--headless", "--record", "r.txt"},
+        {"--data", ""},
+    };
+    for (const auto& c : cases) {
+        pc::Options o;
+        std::string err;
+        EXPECT_FALSE(parse_args(c, o, err)) << c[0];
+        EXPECT_FALSE(err.empty());
+    }
+}
+
+TEST(Options, HelpListsEveryOption) {
+    const std::string help = pc::usage_text();
+    for (const char* o :
+         {"--help", "--headless", "--script", "--record", "--fps", "--fullscreen", "--vesa",
+          "--xms-kb", "--no-xms", "--no-mouse", "--far-heap-kb", "--data", "-x"})
+        EXPECT_NE(help.find(o), std::string::npos) << o;
+}
+
+} // namespace
