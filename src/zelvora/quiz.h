@@ -24,7 +24,7 @@ extern _soalan_tag soalan[15];
 int _goto_latihan();
 
 // Types a question from x = 100; nonzero once it is all out.
-int _printquestion(char* s);
+int _printquestion(const char* s);
 
 // The comment for a weighted score (the sum of the weights of the questions answered right).
 // Scores above the table's last entry take its comment.

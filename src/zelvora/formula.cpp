@@ -1,0 +1,63 @@
+#include "zelvora/formula.h"
+
+#include "grafik.h"
+#include "images.h"
+#include "myobj.h"
+#include "zelvora/app.h"
+#include "zelvora/buttons.h"
+#include "zelvora/store.h"
+
+namespace zv {
+
+namespace {
+
+void present() {
+    if (_force_mode)
+        _send_virtual_480();
+    else
+        _send_virtual();
+}
+
+} // namespace
+
+int _goto_rumus() {
+    // Entry: the menu fades out over 64 frames while it goes on drawing. On the last of these
+    // frames the screen is handed over blank.
+    if (_myblend > 0) {
+        _blend(0, 192, static_cast<unsigned char>(_myblend));
+        _blend(208, 239, static_cast<unsigned char>(_myblend));
+        _myblend--;
+        _mypageblend = 0;
+        if (_myblend == 0) {
+            _options = 0;
+            _clear_xms();
+            _send_xms_virtual();
+            present();
+        }
+        return 0;
+    }
+
+    _main_button();
+
+    // The sheet is drawn complete from its first frame; only its brightness rises, through
+    // levels 0 to 62 of the second palette.
+    if (_mypageblend < 63) {
+        _blend_sec(0, 192, static_cast<unsigned char>(_mypageblend));
+        _blend_sec(208, 239, static_cast<unsigned char>(_mypageblend));
+        _mypageblend++;
+    }
+
+    if (!_doneswitchfadeout) {
+        _put_img(_img_force, 10, 10);
+        _put_img(_img_potential_energy, 220, 10);
+        _put_img(_img_potential_gravity, 440, 10);
+        _put_img(_img_hle, 10, 200);
+        _put_img(_img_kepler, 220, 200);
+        _put_img(_img_gorbit, 440, 200);
+    }
+    return 0;
+}
+
+void reset_formula() {}
+
+} // namespace zv

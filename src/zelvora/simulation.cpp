@@ -1,0 +1,369 @@
+#include "zelvora/simulation.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "fonts.h"
+#include "grafik.h"
+#include "images.h"
+#include "keyb.h"
+#include "mouse.h"
+#include "myobj.h"
+#include "zelvora/app.h"
+#include "zelvora/buttons.h"
+#include "zelvora/effects.h"
+#include "zelvora/menu.h"
+#include "zelvora/store.h"
+
+namespace zv {
+
+bound mula = {0, 0, 0, 0};
+bound reset = {0, 0, 0, 0};
+bound zelvora = {0, 0, 0, 0};
+const char* capt = "mula";
+const char* capt2 = "reset";
+const char* capt3 = "zelvora";
+char gtext[7] = {};
+char _mystr[10] = {};
+
+namespace {
+
+// The playing field: walls at x 40 and 599, the floor at y 359.
+constexpr int kLeft = 40, kRight = 599, kTop = 40, kFloor = 359;
+// Where every visit starts the ball, and the gravity it starts with.
+constexpr double kStartX = 320, kStartY = 200, kStartG = 9.81;
+// The gravity entry accepts at most this many characters (gtext holds them and a terminator).
+constexpr int kMaxTyped = 6;
+// Key codes the entry reacts to.
+constexpr uint8_t kScanBackspace = 14, kScanEnter = 28;
+// Colours: readouts and captions, a button under the pointer, the frames, the velocity arrow.
+constexpr unsigned char kText = 186, kLit = 191, kFrame = 180, kArrow = 186;
+
+_interaktif_state start_state() {
+    _interaktif_state s{};
+    s.x = kStartX;
+    s.y = kStartY;
+    s.vx = 1;
+    s.vy = 0;
+    s.g = kStartG;
+    s.x2 = kStartX;
+    s.y2 = kStartY;
+    s.x3 = kStartX;
+    s.y3 = kStartY;
+    return s;
+}
+
+_interaktif_state st = start_state();
+
+// The number of digits getstring shows (five significant digits from 1 upwards).
+struct {
+    int ndig = 5;
+} gs;
+
+// A real value as a screen coordinate: truncated toward zero, and held within the range of an
+// int so that a particle far off the screen never turns into an undefined conversion.
+int itrunc(double v) {
+    if (!(v == v)) return 0; // NaN
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+
+double clampd(double v, double lo, double hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+void present() {
+    if (_force_mode)
+        _send_virtual_480();
+    else
+        _send_virtual();
+}
+
+// One button: live when the pointer is on it and `enabled` holds. Draws the caption, and returns
+// 1 when the button acts: the shared press latch was set by a left press on a live button and
+// the mouse buttons are now all up.
+int button(const bound& b, const char* caption, int dx, int enabled) {
+    const int live = enabled && isin(_mx, _my, b.x, b.y, b.x2, b.y2);
+    _print(caption, static_cast<int16_t>(b.x + dx), static_cast<int16_t>(b.y + 3),
+           live ? kLit : kText);
+    if (!live) return 0;
+    if (_mb == 1 && st.click == 0) st.click = 1;
+    if (st.click && _mb == 0) {
+        st.click = 0;
+        return 1;
+    }
+    return 0;
+}
+
+// A readout: the label, then the value as getstring writes it.
+void readout(const char* label, double v, int y) {
+    char line[32];
+    getstring(v);
+    std::snprintf(line, sizeof line, "%s%s", label, _mystr);
+    _print(line, 10, static_cast<int16_t>(y), kText);
+}
+
+// The motion of one frame: gravity pulls, the walls and the floor reflect without loss, and a
+// bounce too small to lift the particle above the floor line within one step leaves it lying
+// there, sliding with its unchanged horizontal velocity.
+void step_motion() {
+    if (fps == 0) fps = 1;
+    st.vy = st.vy + st.g / fps;
+    st.y = st.y + st.vy;
+    st.x = st.x + st.vx;
+    if (st.x > kRight) st.vx = -st.vx;
+    if (st.x < kLeft) st.vx = -st.vx;
+    if (st.y > kFloor && st.j == 0) {
+        st.vy = -st.vy;
+        st.j = 1;
+    }
+    if (st.j) {
+        if (st.y + st.vy > kFloor) st.j2 = 1;
+        if (st.y < kFloor + 1) st.j = 0;
+    }
+    if (st.j2) {
+        st.vy = 0;
+        st.y = kFloor;
+        st.j = 1;
+    }
+}
+
+} // namespace
+
+const _interaktif_state& interaktif_state() {
+    return st;
+}
+
+void getstring(double v) {
+    // The digits of |v| rounded to five decimal places. The buffer holds the longest text
+    // "%.5f" can give for a double (309 integer digits, the point, five decimals), so the
+    // conversion is never cut short.
+    char fixed[330];
+    char out[340];
+    const double a = std::fabs(v);
+    if (!std::isfinite(v)) {
+        std::snprintf(_mystr, sizeof _mystr, "%s",
+                      std::isnan(v) ? "nan" : (v < 0 ? "-inf" : "inf"));
+        return;
+    }
+    std::snprintf(fixed, sizeof fixed, "%.5f", a);
+    const char* point = std::strchr(fixed, '.');
+    const size_t ilen = point ? static_cast<size_t>(point - fixed) : std::strlen(fixed);
+    const char* frac = point ? point + 1 : "";
+
+    // digits: the significant digits without sign and point; dec: where the point goes in them.
+    char digits[340];
+    int dec = 0;
+    if (ilen == 1 && fixed[0] == '0') {
+        // Below 1: the leading zeros of the decimals move the point to the left.
+        int zeros = 0;
+        while (frac[zeros] == '0') zeros++;
+        if (frac[zeros] == '\0') {
+            std::snprintf(digits, sizeof digits, "%s", frac); // the value rounds to 0
+            dec = 0;
+        } else {
+            std::snprintf(digits, sizeof digits, "%s", frac + zeros);
+            dec = -zeros;
+        }
+    } else {
+        std::snprintf(digits, sizeof digits, "%.*s%s", static_cast<int>(ilen), fixed, frac);
+        dec = static_cast<int>(ilen);
+    }
+
+    const int ndig = gs.ndig;
+    const char* sign = v < 0 ? "-" : "";
+    if (dec > 0) {
+        const int after = dec < ndig ? ndig - dec : 0;
+        std::snprintf(out, sizeof out, "%s%.*s.%.*s", sign, dec, digits, after, digits + dec);
+    } else if (dec == 0) {
+        std::snprintf(out, sizeof out, "%s0.%.4s", sign, digits);
+    } else {
+        const int keep = 4 + dec > 0 ? 4 + dec : 0;
+        std::snprintf(out, sizeof out, "%s0.%.*s%.*s", sign, -dec, "0000", keep, digits);
+    }
+    // The readout field holds nine characters; the screen never produces longer texts, and a
+    // longer one is cut rather than written past the end.
+    std::snprintf(_mystr, sizeof _mystr, "%s", out);
+}
+
+double _gravity_value(const char* text) {
+    if (!text) return 0;
+    // The longest leading decimal number: digits with at most one point. A second point ends it.
+    char num[64];
+    size_t n = 0;
+    bool point = false, digit = false;
+    for (const char* s = text; *s && n + 1 < sizeof num; s++) {
+        if (*s >= '0' && *s <= '9') {
+            digit = true;
+        } else if (*s == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+        num[n++] = *s;
+    }
+    num[n] = '\0';
+    double g = digit ? std::strtod(num, nullptr) : 0.0;
+    if (g > 9999.9) g = 9999.9;
+    if (g > 0 && g < 0.0001) g = 0.0001;
+    return g;
+}
+
+void _open_gravity_entry() {
+    st.eg = 1;
+    std::memset(gtext, 0, sizeof gtext);
+    st.l = 0;
+}
+
+void _gravity_key(uint8_t code) {
+    st.c = _asci[code];
+    if (((st.c >= '0' && st.c <= '9') || st.c == '.') && st.l < kMaxTyped) {
+        gtext[st.l] = st.c;
+        st.l++;
+        gtext[st.l] = '\0';
+    }
+    if (code == kScanBackspace && st.l > 0) {
+        st.l--;
+        gtext[st.l] = '\0';
+    }
+    if (code == kScanEnter) {
+        st.g = _gravity_value(gtext);
+        st.eg = 0;
+        st.l = 0;
+        st.j = 0;
+        st.j2 = 0;
+    }
+}
+
+int _goto_interaktif() {
+    // Entry: the menu fades out over 64 frames while it goes on drawing; every visit starts the
+    // particle afresh. On the last of these frames the screen is handed over blank.
+    if (_myblend > 0) {
+        _blend(0, 192, static_cast<unsigned char>(_myblend));
+        _blend(208, 239, static_cast<unsigned char>(_myblend));
+        _myblend--;
+        capt = "mula";
+        st.g = kStartG;
+        st.x = st.x3 = st.x2;
+        st.y = st.y3 = st.y2;
+        st.vx = 1;
+        st.vy = 0;
+        st.move = st.move2 = st.j = st.j2 = st.eg = 0;
+        _mypageblend = 0;
+        if (_myblend == 0) {
+            _options = 0;
+            _clear_xms();
+            _send_xms_virtual();
+            present();
+        }
+        return 0;
+    }
+
+    if (!_doneswitchfadeout) {
+        _putstr("Pergerakan Zarah Dalam Ruang Bebas", 140, 10);
+
+        // The ball, held on the field; a particle far above the screen is drawn (clipped away)
+        // at the top of the coordinate range.
+        const int bx = itrunc(clampd(st.x, kLeft, kRight));
+        int by = itrunc(st.y);
+        if (by > kFloor) by = kFloor;
+        if (by < -32768) by = -32768;
+        _put_img_center(_img_tball, bx, by);
+        st.v = _objlist[_img_tball].x >> 1;
+        st.v2 = _objlist[_img_tball].y >> 1;
+        mula = {320, 377, 349, 387};
+        reset = {354, 377, 390, 387};
+        zelvora = {268, 377, 315, 387};
+
+        // Grab and drag with the left button while the motion is stopped.
+        if (isinobj(_mx, _my, itrunc(st.x - st.v), itrunc(st.y - st.v2), _img_rock2) && _mb == 1 &&
+            st.move == 0)
+            st.move2 = 1;
+        if (st.move2) {
+            st.x = _mx;
+            st.y = _my;
+            st.j = st.j2 = 0;
+            st.x = clampd(st.x, kLeft, kRight);
+            st.y = clampd(st.y, kTop, kFloor);
+        }
+        if (_mb == 0) st.move2 = 0;
+
+        // The velocity arrow: ten times its length per second.
+        if (_mb == 2 && st.move == 0) {
+            st.j = st.j2 = 0;
+            st.x3 = _mx;
+            st.y3 = _my;
+            if (fps == 0) fps = 1;
+            st.vx = (st.x3 - st.x) / fps * 10;
+            st.vy = (st.y3 - st.y) / fps * 10;
+            _line(itrunc(st.x), itrunc(st.y), itrunc(st.x3), itrunc(st.y3), kArrow);
+        }
+
+        readout("halaju x : ", st.vx, 50);
+        readout("halaju y : ", st.vy, 60);
+        readout("zelvora  : ", st.g, 75);
+
+        if (button(mula, capt, 3, st.eg == 0)) {
+            if (st.move == 0) {
+                st.move = 1;
+                capt = " xx ";
+            } else {
+                st.move = 0;
+                capt = "mula";
+            }
+        }
+        if (button(reset, capt2, 4, st.eg == 0)) {
+            st.vx = 1;
+            st.vy = 0;
+            st.g = kStartG;
+            st.x = st.x2;
+            st.y = st.y2;
+            st.j = st.j2 = 0;
+            st.move = 0;
+            capt = "mula";
+        }
+        if (button(zelvora, capt3, 4, st.move == 0 && st.move2 == 0 && st.eg == 0 && _mb != 2))
+            _open_gravity_entry();
+
+        _rect(zelvora.x, zelvora.y, zelvora.x2, zelvora.y2, kFrame);
+        _rect(mula.x, mula.y, mula.x2, mula.y2, kFrame);
+        _rect(reset.x, reset.y, reset.x2, reset.y2, kFrame);
+
+        if (st.eg) {
+            _rect(20, 150, 160, 185, kFrame);
+            _rect(69, 170, 109, 179, kFrame);
+            _print("Taipkan nilai zelvora: ", 25, 155, kText);
+            if (_rec) _gravity_key(_p60);
+            _print(gtext, 71, 172, kText);
+        }
+    }
+
+    _main_button();
+
+    // The screen fades in over 63 frames (levels 0 to 62); the particle waits until it is done.
+    if (_mypageblend < 63) {
+        _blend_sec(0, 192, static_cast<unsigned char>(_mypageblend));
+        _blend_sec(208, 239, static_cast<unsigned char>(_mypageblend));
+        _mypageblend++;
+        return 0;
+    }
+
+    if (!_doneswitchfadeout && st.move) step_motion();
+    return 0;
+}
+
+void reset_simulation() {
+    st = start_state();
+    gs = {};
+    mula = reset = zelvora = {0, 0, 0, 0};
+    capt = "mula";
+    capt2 = "reset";
+    capt3 = "zelvora";
+    std::memset(gtext, 0, sizeof gtext);
+    std::memset(_mystr, 0, sizeof _mystr);
+}
+
+} // namespace zv
