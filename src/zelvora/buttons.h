@@ -1,0 +1,31 @@
+// The page buttons at the bottom right (main, next, back), the tutorial's page change, and the
+// exit dialog that slides in from the right edge of the screen.
+#pragma once
+
+namespace zv {
+
+// Button positions (top-left corners of their pictures).
+extern int _mainx, _mainy; // main (541, 377)
+extern int _backx, _backy; // back (500, 375)
+extern int _nextx, _nexty; // next (590, 375)
+
+// Draw and run the main button: a click asks for the return to the menu (_goto_main).
+void _main_button();
+// Draw and run the next or back button: a click asks for a change to page p (_switching).
+void _next_button(int p);
+void _back_button(int p);
+
+// One frame of the 65-frame page change, while _switching is set.
+void _switching_to_page();
+
+// Clears the step latches of the page shown and restarts its texts.
+void _clear_myk();
+
+// One frame of the exit dialog with title t and question s. Returns 0 on every frame but the
+// last, on which it clears _newconfirm and returns 1 for yes or 0 for no.
+int _confirm(const char* t, const char* s);
+
+// Returns the buttons' and the dialog's globals and statics to their start values.
+void reset_buttons();
+
+} // namespace zv
