@@ -67,6 +67,12 @@ void _putchar(uint16_t h, int16_t x, int16_t y, int16_t d);
 // Draws s with the proportional font from (x, y) to the right.
 void _putstr(const char* s, int16_t x, int16_t y);
 
+// Catalogue picture h fetched from its bank into work buffer 1, as every drawing of a picture
+// does; nullptr for an empty or unknown entry (nothing is drawn then).
+const unsigned char* _fetch_img(unsigned int h);
+
+// Records why a loader refuses its file, printf-style: "<file>: <what is wrong>".
+void set_load_error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // The reason the last loader refused its file ("" when none): "<file>: <what is wrong>".
 const char* load_error();
 // Writes the reason above as one line on the error console (nothing when there is none).

@@ -1,0 +1,135 @@
+#include "zelvora/effects.h"
+
+#include <cmath>
+
+#include "grafik.h"
+#include "images.h"
+#include "myobj.h"
+
+namespace zv {
+
+int _destroy_data_still = 0;
+
+namespace {
+
+struct {
+    int o = 0;  // phase in degrees
+    int ol = 0; // phase the next group of calls starts from
+    int k = 0;  // calls of the current group, 0..4
+} wave;
+
+// The three scatter stages, each with its own running index b.
+struct {
+    int b = 0;
+    int amplitude = 0; // 0..50
+} destroy;
+struct {
+    int b = 0;
+} still;
+struct {
+    int b = 0;
+    int amplitude = 50; // 50..1
+} dedestroy;
+
+// Draws picture h (already in _buf1 at p) with every pixel thrown up or down by
+// amplitude * cos(b), b running 1..90, 0, 1, ... over the pixels, transparent ones included,
+// column by column.
+void scatter(const unsigned char* p, unsigned int h, int x, int y, int& b, int amplitude) {
+    const _objitem& e = _objlist[h];
+    for (int c = 0; c < e.x; ++c)
+        for (int r = 0; r < e.y; ++r) {
+            if (++b > 90) b = 0;
+            const unsigned char v = p[c + r * e.x];
+            if (v != 0) {
+                const double row = (y + r) - amplitude * std::cos(double(b));
+                _putpixel(x + c, int(row), v);
+            }
+        }
+}
+
+} // namespace
+
+void _put_img_brightness(unsigned int h, int x, int y, int b, int ll, int lh) {
+    const unsigned char* p = _fetch_img(h);
+    if (!p) return;
+    const _objitem& e = _objlist[h];
+    for (int r = 0; r < e.y; ++r)
+        for (int c = 0; c < e.x; ++c) {
+            int v = p[c + r * e.x];
+            if (v == 0) continue;
+            v = (v + b) & 0xFF;
+            if (v < ll) v = ll;
+            if (v > lh) v = lh;
+            _putpixel(x + c, y + r, static_cast<unsigned char>(v));
+        }
+}
+
+void _put_img_wave(unsigned int h, int x, int y, int sp) {
+    // Groups of five calls start from one phase: the wave stands for five frames, then jumps on
+    // to where the last call of the group ended.
+    if (wave.k <= 3) {
+        wave.o = wave.ol;
+        wave.k++;
+    } else {
+        wave.ol = wave.o;
+        wave.k = 0;
+    }
+    const unsigned char* p = _fetch_img(h);
+    if (!p) return;
+    const _objitem& e = _objlist[h];
+    for (int c = 0; c < e.x; ++c) {
+        wave.o += sp;
+        if (wave.o > 360) wave.o = 0;
+        const int dy = int(3.0 * std::cos(wave.o * 0.01746));
+        for (int r = 0; r < e.y; ++r) {
+            const unsigned char v = p[c + r * e.x];
+            if (v != 0) _putpixel(x + c, y + dy + r, v);
+        }
+    }
+}
+
+void _put_img_center(unsigned int h, int x, int y) {
+    if (h >= 100) return;
+    const _objitem& e = _objlist[h];
+    _put_img(uint16_t(h), int16_t(x - e.x / 2), int16_t(y - e.y / 2));
+}
+
+int _put_img_destroy(unsigned int h, int x, int y) {
+    if (const unsigned char* p = _fetch_img(h)) scatter(p, h, x, y, destroy.b, destroy.amplitude);
+    destroy.amplitude++;
+    if (destroy.amplitude > 50) {
+        _destroy_data_still = destroy.amplitude;
+        destroy.amplitude = 0;
+        return 1;
+    }
+    return 0;
+}
+
+void _put_img_destroy_still(unsigned int h, int x, int y, int a) {
+    if (const unsigned char* p = _fetch_img(h)) scatter(p, h, x, y, still.b, _destroy_data_still);
+    if (a > 0) _destroy_data_still++;
+    if (a < 0) _destroy_data_still--;
+    if (_destroy_data_still < 0) _destroy_data_still = 0;
+}
+
+int _put_img_dedestroy(unsigned int h, int x, int y) {
+    if (const unsigned char* p = _fetch_img(h))
+        scatter(p, h, x, y, dedestroy.b, dedestroy.amplitude);
+    dedestroy.amplitude--;
+    if (dedestroy.amplitude == 0) {
+        _destroy_data_still = 0;
+        dedestroy.amplitude = 50;
+        return 1;
+    }
+    return 0;
+}
+
+void reset_effects() {
+    _destroy_data_still = 0;
+    wave = {};
+    destroy = {};
+    still = {};
+    dedestroy = {};
+}
+
+} // namespace zv
