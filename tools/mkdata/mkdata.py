@@ -1,0 +1,187 @@
+#!/usr/bin/python3
+"""Generates the courseware's three data files from code:
+
+  data.vo     53 PCX pictures (4-byte length before each), then the background record: a
+              palette, the 640x400 background in the bank pieces the screen store takes, and
+              the six stored palettes
+  fonts.dat   64 PCX glyphs (2-byte length before each)
+  sphere.dat  800 points of three little-endian doubles
+
+Usage: mkdata.py --out DIR | --check [--against DIR] | --preview DIR
+"""
+
+import argparse
+import os
+import struct
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import numpy as np  # noqa: E402
+
+import glyphs  # noqa: E402
+import palettes as P  # noqa: E402
+import pcx  # noqa: E402
+import pictures  # noqa: E402
+import render  # noqa: E402
+import scene  # noqa: E402
+
+FILES = ("data.vo", "fonts.dat", "sphere.dat")
+PAL_ORDER = ["_master", "_sec_master", "_3_master", "_4_master", "_5_master", "_6_master"]
+MAX_PICTURE = 65531  # bytes of one decoded picture: its size field is 16 bits and the
+#                      staging buffer 64 KiB
+MAX_GLYPHS = 65535
+
+
+def build():
+    """Everything in memory: returns {file name: bytes} and the pieces for the preview."""
+    render.setup_matplotlib()
+    bg_rgb = scene.background_rgb()
+    splash1 = scene.splash1_rgba()
+    splash2 = scene.splash2_rgba()
+    scene_cols = scene.median_colours(bg_rgb, P.M_SCENE[1] - P.M_SCENE[0] + 1)
+    pals = P.build_palettes(scene_cols, scene.rgba_colours(splash1, 191),
+                            scene.rgba_colours(splash2, 191))
+    pal = {p.name: p for p in pals}
+
+    painters = {name: (pname, allowed, fn) for name, pname, allowed, fn in pictures.PICTURES}
+    painters["_img_vosk"] = ("_5_master", [(1, 191)], lambda: splash1)
+    painters["_img_splash"] = ("_6_master", [(1, 191)], lambda: splash2)
+    assert sorted(painters) == sorted(pictures.ARCHIVE_ORDER), set(painters) ^ set(
+        pictures.ARCHIVE_ORDER)
+
+    archive = bytearray()
+    pix_of = {}
+    for name in pictures.ARCHIVE_ORDER:
+        pname, allowed, fn = painters[name]
+        shown = pal["_master" if pname == "*" else pname]
+        out = fn()
+        allowed_idx = render.indices(allowed)
+        if isinstance(out, np.ndarray):
+            pix = out.astype(np.uint8)
+        else:
+            pix = render.quantize(out, shown, allowed_idx)
+        used = set(np.unique(pix).tolist()) - {0}
+        assert used <= set(allowed_idx), (name, sorted(used - set(allowed_idx)))
+        assert used, name
+        h, w = pix.shape
+        assert w * h <= MAX_PICTURE, (name, w, h)
+        data = pcx.encode(pix, shown.vga())
+        assert len(data) - 128 < 65536, (name, len(data))
+        assert (pcx.decode(data) == pix).all(), name
+        archive += struct.pack("<I", len(data)) + data
+        pix_of[name] = pix
+
+    # background record
+    bg = render.quantize(
+        _rgba(bg_rgb), pal["_master"], render.indices([P.M_SCENE]), alpha_cut=0.0)
+    lin = bg.reshape(-1).tobytes()
+    assert len(lin) == 256000
+    banks = [lin[k * 65536:(k + 1) * 65536] for k in range(4)]
+    assert len(banks[3]) == 59392
+    record = bytearray(pal["_master"].vga().tobytes())
+    for k in range(3):
+        record += banks[k][:65532]
+    record += banks[3]
+    for k in range(3):
+        record += banks[k][65532:65536]
+    for name in PAL_ORDER:
+        record += pal[name].vga().tobytes()
+    assert len(record) == 768 + 256000 + 6 * 768
+    archive += record
+
+    # fonts
+    fonts = bytearray()
+    total = 0
+    gmap = {}
+    for ch, gp in glyphs.build():
+        data = pcx.encode(gp, pal["_sec_master"].vga())
+        assert 128 <= len(data) <= 32767, ch
+        fonts += struct.pack("<h", len(data)) + data
+        total += gp.size
+        gmap[ch] = gp
+    assert total <= MAX_GLYPHS
+    for t in glyphs.TEXTS:
+        assert 10 + glyphs.width_of(t, gmap) <= 640, t
+
+    sphere = scene.sphere_points()
+    assert len(sphere) == 19200
+    return {"data.vo": bytes(archive), "fonts.dat": bytes(fonts), "sphere.dat": sphere}
+
+
+def _rgba(rgb):
+    from PIL import Image
+
+    a = np.zeros(rgb.shape[:2] + (4,), dtype=np.uint8)
+    a[..., :3] = np.clip(np.rint(rgb), 0, 255)
+    a[..., 3] = 255
+    return Image.fromarray(a, "RGBA")
+
+
+def write(files, out):
+    os.makedirs(out, exist_ok=True)
+    for name in FILES:
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(files[name])
+
+
+def check(against):
+    files = build()
+    bad = []
+    for name in FILES:
+        path = os.path.join(against, name)
+        try:
+            with open(path, "rb") as f:
+                old = f.read()
+        except OSError:
+            bad.append("%s (missing)" % path)
+            continue
+        if old != files[name]:
+            first = next((i for i, (a, b) in enumerate(zip(old, files[name])) if a != b),
+                         min(len(old), len(files[name])))
+            bad.append("%s (committed %d bytes, generated %d, first difference at byte %d)"
+                       % (path, len(old), len(files[name]), first))
+    if bad:
+        print("mkdata: the committed data files differ from a fresh generation:")
+        for b in bad:
+            print("  " + b)
+        print("regenerate them with: /usr/bin/python3 tools/mkdata/mkdata.py --out data")
+        return 1
+    print("mkdata: %s reproduce byte for byte" % ", ".join(FILES))
+    return 0
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--out", help="write the three files into this folder")
+    ap.add_argument("--check", action="store_true",
+                    help="generate in memory and compare with the files in --against")
+    ap.add_argument("--against", default=os.path.join(HERE, "..", "..", "data"))
+    ap.add_argument("--preview", metavar="DIR",
+                    help="generate into a temporary folder and write PNG previews into DIR")
+    a = ap.parse_args(argv)
+    t0 = time.monotonic()
+    if a.check:
+        rc = check(a.against)
+    elif a.preview:
+        import preview
+
+        with tempfile.TemporaryDirectory() as tmp:
+            write(build(), tmp)
+            preview.run(tmp, a.preview)
+        rc = 0
+    elif a.out:
+        write(build(), a.out)
+        rc = 0
+    else:
+        ap.print_help()
+        return 2
+    print("mkdata: %.1f s" % (time.monotonic() - t0))
+    return rc
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,754 @@
+"""The 53 pictures of the archive, drawn in true colour and reduced to the palette entries the
+screens that show them fade in."""
+
+import math
+
+import numpy as np
+from PIL import Image, ImageDraw, ImageFilter
+
+import palettes as P
+import render as R
+from render import SANS, SANS_BOLD, SANS_COND_BOLD
+
+# 8-bit drawing colours matching the palette ramps
+WHITE = (236, 246, 255)
+INKMID = (110, 180, 240)
+YELLOW = (255, 205, 60)
+RED = (255, 90, 80)
+GREEN = (100, 225, 120)
+PANEL = (12, 22, 52)
+PANEL_DARK = (6, 12, 30)
+RIM = (48, 80, 150)
+GREY = (120, 120, 126)
+
+# Allowed entries per group of screens (see docs/palette.md)
+TUT_COMMON = [(1, 64), P.INK]  # faded in by every tutorial page, same in all three palettes
+PAGE2 = [(1, 111), P.INK]  # _3_master
+PAGE3 = [(1, 92), P.INK]  # _4_master
+PAGE4UP = [(1, 143), P.INK]  # _sec_master, pages 4..9
+ACTIVITY = [(1, 191)]  # faded 0..192: simulation, quiz, formula sheet, menu
+INKONLY = [P.INK]
+POINTER = [P.POINTER]
+BUTTONS = [P.BUTTONS]
+
+# archive order: (variable, palette the screens show it with, allowed entries, painter)
+PICTURES = []
+
+
+def picture(name, pal, allowed):
+    def deco(fn):
+        PICTURES.append((name, pal, allowed, fn))
+        return fn
+
+    return deco
+
+
+def rr(d, box, r, **kw):
+    d.rounded_rectangle(box, r, **kw)
+
+
+def mix(c0, c1, t):
+    return tuple(int(round(a + (b - a) * t)) for a, b in zip(c0, c1))
+
+
+def gradient_text(txt, path, size, top, bottom, pad=3, glow=None):
+    """A line of text filled with a vertical colour gradient, optionally with a soft glow."""
+    m = R.text_mask(txt, path, size, pad=pad)
+    h, w = m.shape
+    t = np.linspace(0, 1, h)[:, None]
+    rgb = np.array(top)[None, None, :] * (1 - t[..., None]) + np.array(bottom) * t[..., None]
+    a = np.zeros((h, w, 4))
+    a[..., :3] = rgb
+    a[..., 3] = m * 255
+    im = Image.fromarray(np.uint8(np.rint(a)), "RGBA")
+    if glow:
+        g = Image.fromarray(np.uint8(m * 255), "L").filter(ImageFilter.GaussianBlur(1.6))
+        ga = np.asarray(g, dtype=np.float64) / 255.0
+        base = R.mask_to_rgba(np.clip(ga * 1.6, 0, 1) * 0.8, glow)
+        base.alpha_composite(im)
+        im = base
+    return im
+
+
+def panel(w, h, title=None, title_col=YELLOW, r=7):
+    im = R.canvas(w, h)
+    d = ImageDraw.Draw(im)
+    rr(d, (0, 0, w - 1, h - 1), r, fill=PANEL_DARK + (255,), outline=RIM + (255,), width=1)
+    if title:
+        R.draw_text(im, (w // 2, 4), title, SANS_BOLD, 11, title_col + (255,), anchor="mt")
+    return im
+
+
+def formula_panel(w, title, items, h=None, gap=6):
+    """A panel with a title and formulas (mathtext strings with their sizes), centred."""
+    # a size of 0 marks a note line: smaller and in the mid ink colour
+    parts = [R.math_rgba(tex, size or 11, WHITE if size else INKMID) for tex, size in items]
+    top = 20 if title else 8
+    need = top + sum(p.size[1] for p in parts) + gap * (len(parts) - 1) + 8
+    h = h or need
+    im = panel(w, h, title)
+    y = top + (h - need) // 2
+    for p in parts:
+        assert p.size[0] <= w - 6, (title, p.size, w)
+        R.paste(im, p, ((w - p.size[0]) // 2, y))
+        y += p.size[1] + gap
+    return im
+
+
+def note(txt, size=10, col=INKMID):
+    m = R.text_mask(txt, SANS, size, pad=1)
+    return R.mask_to_rgba(m, col)
+
+
+# --- main menu -------------------------------------------------------------------------------
+
+def menu_item(label, icon):
+    h = 34
+    txt = gradient_text(label, SANS_BOLD, 22, (255, 246, 200), (210, 120, 20), glow=(90, 40, 0))
+    w = 36 + txt.size[0]
+    im = R.canvas(w, h)
+    d = ImageDraw.Draw(im)
+    # round icon: a teal disc with a symbol
+    d.ellipse((1, 3, 29, 31), fill=(0, 30, 40, 255), outline=(60, 180, 210, 255), width=2)
+    icon(im, d, 15, 17)
+    R.paste(im, txt, (34, (h - txt.size[1]) // 2))
+    return im
+
+
+def icon_book(im, d, cx, cy):
+    d.polygon([(cx - 9, cy - 6), (cx, cy - 3), (cx, cy + 8), (cx - 9, cy + 5)],
+              fill=(170, 240, 255, 255))
+    d.polygon([(cx + 9, cy - 6), (cx + 1, cy - 3), (cx + 1, cy + 8), (cx + 9, cy + 5)],
+              fill=(110, 210, 235, 255))
+
+
+def icon_orbit(im, d, cx, cy):
+    d.ellipse((cx - 10, cy - 5, cx + 10, cy + 5), outline=(170, 240, 255, 255), width=1)
+    d.ellipse((cx - 4, cy - 4, cx + 4, cy + 4), fill=(110, 210, 235, 255))
+    d.ellipse((cx + 6, cy - 6, cx + 10, cy - 2), fill=(255, 240, 200, 255))
+
+
+def icon_question(im, d, cx, cy):
+    R.draw_text(im, (cx, cy + 1), "?", SANS_BOLD, 20, (170, 240, 255, 255), anchor="mm")
+
+
+def icon_sigma(im, d, cx, cy):
+    R.paste(im, R.math_rgba(r"$\Sigma$", 17, (170, 240, 255)), (cx - 6, cy - 8))
+
+
+@picture("_img_tutor", "_master", ACTIVITY)
+def p_tutor():
+    return menu_item("Tutorial", icon_book)
+
+
+@picture("_img_inter", "_master", ACTIVITY)
+def p_inter():
+    return menu_item("Interaktif", icon_orbit)
+
+
+@picture("_img_latih", "_master", ACTIVITY)
+def p_latih():
+    return menu_item("Latihan", icon_question)
+
+
+@picture("_img_rumus", "_master", ACTIVITY)
+def p_rumus():
+    return menu_item("Rumus", icon_sigma)
+
+
+def tamat(lit):
+    im = R.canvas(50, 20)
+    d = ImageDraw.Draw(im)
+    if lit:
+        rr(d, (0, 0, 49, 19), 6, fill=(60, 20, 10, 255), outline=(230, 110, 50, 255))
+        R.draw_text(im, (25, 10), "tamat", SANS_BOLD, 13, (255, 248, 210, 255), anchor="mm")
+    else:
+        rr(d, (0, 0, 49, 19), 6, outline=(150, 80, 10, 255))
+        R.draw_text(im, (25, 10), "tamat", SANS_BOLD, 13, (230, 160, 50, 255), anchor="mm")
+    return im
+
+
+@picture("_img_tamat_on", "_master", ACTIVITY)
+def p_tamat_on():
+    return tamat(True)
+
+
+@picture("_img_tamat_off", "_master", ACTIVITY)
+def p_tamat_off():
+    return tamat(False)
+
+
+# --- exit dialog (over the menu) ---------------------------------------------------------------
+
+DLG_W, DLG_H = 296, 96
+
+
+def dlg_button(w, label, lit):
+    im = R.canvas(w, 16)
+    d = ImageDraw.Draw(im)
+    if lit:
+        rr(d, (0, 0, w - 1, 15), 4, fill=(230, 110, 50, 255), outline=(255, 248, 210, 255))
+        R.draw_text(im, (w // 2, 8), label, SANS_BOLD, 10, (255, 255, 255, 255), anchor="mm")
+    else:
+        rr(d, (0, 0, w - 1, 15), 4, fill=(18, 30, 70, 255), outline=(50, 80, 150, 255))
+        R.draw_text(im, (w // 2, 8), label, SANS_BOLD, 10, (150, 190, 240, 255), anchor="mm")
+    return im
+
+
+@picture("_img_dlg", "_master", ACTIVITY)
+def p_dlg():
+    im = R.canvas(DLG_W, DLG_H)
+    d = ImageDraw.Draw(im)
+    rr(d, (0, 0, DLG_W - 1, DLG_H - 1), 8, fill=(4, 8, 24, 255), outline=(150, 190, 240, 255))
+    # title bar behind the title the program prints at (15, 6)
+    rr(d, (4, 3, DLG_W - 5, 14), 4, fill=(18, 30, 70, 255))
+    d.line((8, 32, DLG_W - 9, 32), fill=(50, 80, 150, 255))
+    R.paste(im, dlg_button(28, "ya", False), (224, 73))
+    R.paste(im, dlg_button(30, "tidak", False), (256, 73))
+    return im
+
+
+@picture("_img_yes", "_master", ACTIVITY)
+def p_yes():
+    return dlg_button(28, "ya", True)
+
+
+@picture("_img_no", "_master", ACTIVITY)
+def p_no():
+    return dlg_button(30, "tidak", True)
+
+
+# --- pointer, title, page buttons --------------------------------------------------------------
+
+@picture("_img_pointer_arrow", "*", POINTER)
+def p_pointer():
+    # drawn index by index: the outline and a fill that lightens towards the tip
+    h, w = 19, 12
+    pix = np.zeros((h, w), dtype=np.uint8)
+    im = Image.new("L", (w, h), 0)
+    d = ImageDraw.Draw(im)
+    shape = [(0, 0), (0, 15), (4, 11), (7, 18), (9, 17), (6, 10), (11, 10)]
+    d.polygon(shape, fill=2, outline=1)
+    a = np.asarray(im)
+    for y in range(h):
+        for x in range(w):
+            if a[y, x] == 1:
+                pix[y, x] = 198
+            elif a[y, x] == 2:
+                pix[y, x] = 203 - min(3, (x + y) // 6)
+    return pix
+
+
+@picture("_img_kezelvoraan", "_sec_master", INKONLY)
+def p_title():
+    m = R.text_mask("KEZELVORAAN", SANS_BOLD, 19, pad=2)
+    h, w = m.shape
+    # brightness falls from the top of the letters to their foot; a bar underlines the word
+    grad = np.linspace(1.0, 0.62, h)[:, None]
+    cov = m * grad
+    out = np.zeros((h + 5, w))
+    out[:h] = cov
+    out[h + 1:h + 3, 2:w - 2] = np.linspace(0.35, 1.0, w - 4)[None, :]
+    return R.levels(out, 176, 191, cut=0.15)
+
+
+def button_shape(w, h, lit, label, arrow):
+    """Page buttons: a face with a rim and a label, all in the entries no fade touches."""
+    face = (20, 70, 110) if not lit else (60, 170, 220)
+    face_top = (6, 22, 40) if not lit else (20, 90, 130)
+    rim = (90, 150, 200) if not lit else (170, 220, 255)
+    txt = (150, 190, 215) if not lit else (255, 255, 255)
+    im = R.canvas(w, h)
+    grad = np.zeros((h, w, 4), dtype=np.uint8)
+    for y in range(h):
+        grad[y, :, :3] = mix(face_top, face, y / (h - 1))
+    mask = Image.new("L", (w, h), 0)
+    md = ImageDraw.Draw(mask)
+    md.rounded_rectangle((0, 0, w - 1, h - 1), h // 2 - 1, fill=255)
+    grad[..., 3] = np.asarray(mask)
+    im = Image.fromarray(grad, "RGBA")
+    d = ImageDraw.Draw(im)
+    d.rounded_rectangle((0, 0, w - 1, h - 1), h // 2 - 1, outline=rim + (255,))
+    return im, d, txt
+
+
+def page_button(lit, kind):
+    if kind == "main":
+        w, h = 60, 22
+        im, d, txt = button_shape(w, h, lit, "utama", None)
+        R.draw_text(im, (w // 2, h // 2), "utama", SANS_BOLD, 11, txt + (255,), anchor="mm")
+        return im
+    w, h = (54, 25) if kind == "back" else (50, 25)
+    im, d, txt = button_shape(w, h, lit, None, None)
+    cy = h // 2
+    if kind == "back":
+        # visible part: columns 0..40 (the rest lies under the main button)
+        d.polygon([(5, cy), (11, cy - 5), (11, cy + 5)], fill=txt + (255,))
+        R.draw_text(im, (14, cy), "balik", SANS_BOLD, 10, txt + (255,), anchor="lm")
+    else:
+        # visible part: columns 11..49
+        d.polygon([(w - 6, cy), (w - 12, cy - 5), (w - 12, cy + 5)], fill=txt + (255,))
+        R.draw_text(im, (w - 14, cy), "terus", SANS_BOLD, 10, txt + (255,), anchor="rm")
+    return im
+
+
+for _kind in ("back", "next", "main"):
+    for _lit in (False, True):
+        def _mk(kind=_kind, lit=_lit):
+            return page_button(lit, kind)
+
+        PICTURES.append(("_img_%s_%s" % (_kind, "on" if _lit else "off"), "*", BUTTONS, _mk))
+
+
+# --- formulas ------------------------------------------------------------------------------
+
+@picture("_img_force", "_sec_master", TUT_COMMON)
+def p_force():
+    return formula_panel(200, "Daya tarikan zelvora", [
+        (r"$F = \frac{G\,m_1 m_2}{r^2}$", 22),
+        (r"$G = 6.67\times10^{-11}\ \mathrm{N\,m^2\,kg^{-2}}$", 10),
+    ])
+
+
+@picture("_img_potential_energy", "_sec_master", PAGE4UP)
+def p_pot_energy():
+    return formula_panel(205, "Tenaga keupayaan zelvora", [
+        (r"$U = -\frac{G\,M m}{r}$", 22),
+        (r"$U = 0$ di infiniti", 0),
+    ])
+
+
+@picture("_img_potential_gravity", "_sec_master", PAGE4UP)
+def p_pot_gravity():
+    return formula_panel(205, "Keupayaan zelvora", [
+        (r"$V = \frac{U}{m} = -\frac{G\,M}{r}$", 20),
+        (r"unit: $\mathrm{J\,kg^{-1}}$", 0),
+    ])
+
+
+# --- index entries ----------------------------------------------------------------------------
+
+INDEX = [
+    ("_img_hsgn", "Hukum Kezelvoraan Semesta Newton"),
+    ("_img_kmg", "Kekuatan Medan Zelvora"),
+    ("_img_pg", "Perubahan Zelvora dengan Jarak"),
+    ("_img_tkg", "Tenaga Keupayaan Zelvora"),
+    ("_img_graf", "Graf g dan V melawan r"),
+    ("_img_hl", "Halaju Lepasan"),
+    ("_img_lg", "Lubang Gelap"),
+    ("_img_gs", "Gerakan Satelit"),
+    ("_img_hk", "Hukum Kepler Ketiga"),
+]
+
+
+def index_entry(n, label):
+    txt = "%d.  %s" % (n, label)
+    m = R.text_mask(txt, SANS_BOLD, 15, pad=2)
+    # full ink at 188: shifted -3 at rest (185) and +3 under the pointer (191)
+    return R.levels(m * (12 / 15), 176, 191, cut=0.12)
+
+
+for _n, (_name, _label) in enumerate(INDEX, 1):
+    PICTURES.append((_name, "_sec_master", INKONLY,
+                     (lambda n=_n, label=_label: index_entry(n, label))))
+
+
+# --- graphs -----------------------------------------------------------------------------------
+
+def graph_axes(fig, rect):
+    ax = fig.add_axes(rect)
+    ax.set_facecolor((0, 0, 0, 0))
+    for s in ("top", "right"):
+        ax.spines[s].set_visible(False)
+    for s in ("left", "bottom"):
+        ax.spines[s].set_color(np.array(WHITE) / 255)
+        ax.spines[s].set_linewidth(1.0)
+    ax.tick_params(colors=np.array(WHITE) / 255, labelsize=9, length=3, width=1)
+    return ax
+
+
+def col(c):
+    return tuple(np.array(c) / 255.0)
+
+
+@picture("_img_grafg", "_sec_master", TUT_COMMON)
+def p_grafg():
+    w, h = 155, 108
+    fig = R.figure(w, h, dpi=72)
+    ax = graph_axes(fig, (0.16, 0.2, 0.78, 0.72))
+    r = np.linspace(0, 4, 400)
+    g = np.where(r <= 1, r, 1 / np.maximum(r, 1e-9) ** 2)
+    ax.plot(r, g, color=col(YELLOW), lw=1.6)
+    ax.plot([1, 1], [0, 1], color=col(INKMID), lw=0.8, dashes=(2, 2))
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 1.2)
+    ax.set_xticks([1])
+    ax.set_xticklabels(["R"])
+    ax.set_yticks([])
+    ax.set_xlabel("r", color=col(WHITE), fontsize=10, labelpad=-4, loc="right")
+    ax.set_ylabel("g", color=col(WHITE), fontsize=10, rotation=0, labelpad=6, loc="top")
+    ax.text(0.55, 1.08, r"$g\propto r$", color=col(GREEN), fontsize=9, ha="center")
+    ax.text(2.6, 0.42, r"$g\propto \frac{1}{r^2}$", color=col(GREEN), fontsize=9, ha="center")
+    return R.figure_rgba(fig)
+
+
+@picture("_img_grafv1", "_sec_master", PAGE4UP)
+def p_grafv1():
+    w, h = 300, 112
+    fig = R.figure(w, h, dpi=72)
+    ax = fig.add_axes((0.08, 0.06, 0.86, 0.78))
+    ax.set_facecolor((0, 0, 0, 0))
+    for s in ("bottom", "right"):
+        ax.spines[s].set_visible(False)
+    for s in ("left", "top"):
+        ax.spines[s].set_color(col(WHITE))
+    ax.xaxis.tick_top()
+    ax.tick_params(colors=col(WHITE), labelsize=9, length=3)
+    r = np.linspace(0, 5, 500)
+    v = np.where(r >= 1, -1 / np.maximum(r, 1e-9), -(3 - r ** 2) / 2)
+    ax.plot(r, v, color=col(YELLOW), lw=1.6)
+    ax.plot([1, 1], [-1, 0], color=col(INKMID), lw=0.8, dashes=(2, 2))
+    ax.set_xlim(0, 5)
+    ax.set_ylim(-1.6, 0)
+    ax.set_xticks([1])
+    ax.set_xticklabels(["R"])
+    ax.set_yticks([0, -1.5])
+    ax.set_yticklabels(["0", r"$-\frac{3GM}{2R}$"])
+    ax.text(5.0, 0.1, "r", color=col(WHITE), fontsize=11, ha="right", va="bottom")
+    ax.text(-0.12, 0.12, "V", color=col(WHITE), fontsize=11, ha="right", va="bottom")
+    return R.figure_rgba(fig)
+
+
+@picture("_img_grafv2", "_sec_master", PAGE4UP)
+def p_grafv2():
+    im = R.canvas(300, 38)
+    a = R.math_rgba(r"$V = -\frac{G\,M}{r}\ \ (r \geq R)$", 15, WHITE)
+    b = R.math_rgba(r"$V \rightarrow 0$", 12, GREEN)
+    R.paste(im, a, (0, (38 - a.size[1]) // 2))
+    R.paste(im, b, (a.size[0] + 16, (38 - b.size[1]) // 2 - 6))
+    R.draw_text(im, (a.size[0] + 16, 24), "apabila r menuju infiniti", SANS, 10,
+                INKMID + (255,))
+    return im
+
+
+@picture("_img_gravity", "_3_master", TUT_COMMON)
+def p_gravity():
+    return formula_panel(215, "Kekuatan medan zelvora", [
+        (r"$g = \frac{F}{m} = \frac{G\,M}{r^2}$", 20),
+        (r"unit: $\mathrm{N\,kg^{-1}}$", 0),
+    ])
+
+
+@picture("_img_gravity_small", "_4_master", TUT_COMMON)
+def p_gravity_small():
+    return formula_panel(150, "Di luar jasad", [
+        (r"$g = \frac{G\,M}{r^2}$", 18),
+        (r"$r \geq R$", 0),
+    ])
+
+
+@picture("_img_gravityr", "_4_master", TUT_COMMON)
+def p_gravityr():
+    return formula_panel(130, "Di dalam jasad", [
+        (r"$g = \frac{G\,M\,r}{R^3}$", 18),
+        (r"$r \leq R$", 0),
+    ])
+
+
+@picture("_img_hle", "_sec_master", PAGE4UP)
+def p_hle():
+    return formula_panel(205, "Halaju lepasan", [
+        (r"$v = \sqrt{\frac{2\,G\,M}{R}}$", 22),
+        (r"bumi: $v \approx 11.2\ \mathrm{km\,s^{-1}}$", 0),
+    ])
+
+
+PLANETS = [
+    # name, mass 10^24 kg, distance from the sun 10^6 km, orbital period in days
+    ("Utarid", 0.330, 57.9, 88.0),
+    ("Zuhrah", 4.87, 108.2, 224.7),
+    ("Bumi", 5.97, 149.6, 365.2),
+    ("Marikh", 0.642, 228.0, 687.0),
+    ("Musytari", 1898.0, 778.5, 4331.0),
+    ("Zuhal", 568.0, 1432.0, 10747.0),
+    ("Uranus", 86.8, 2867.0, 30589.0),
+    ("Neptun", 102.0, 4515.0, 59800.0),
+]
+
+
+def kepler_constant(dist_mkm, days):
+    r = dist_mkm * 1e9
+    t = days * 86400.0
+    return r ** 3 / t ** 2
+
+
+def fmt_mass(m):
+    return ("%.3g" % m) if m < 100 else "%d" % round(m)
+
+
+@picture("_img_table", "_sec_master", PAGE4UP)
+def p_table():
+    w, h = 380, 170
+    im = R.canvas(w, h)
+    d = ImageDraw.Draw(im)
+    rr(d, (0, 0, w - 1, h - 1), 6, fill=(8, 16, 40, 255), outline=(70, 110, 190, 255))
+    cols = [8, 84, 166, 244, 312]
+    heads = [
+        ("planet", None),
+        ("jisim", r"$10^{24}\,\mathrm{kg}$"),
+        ("jarak r", r"$10^{9}\,\mathrm{m}$"),
+        ("tempoh T", "hari"),
+        (r"$r^3/T^2$", r"$10^{18}\,\mathrm{m^3 s^{-2}}$"),
+    ]
+    rows_y = 40
+    d.rectangle((1, 4, w - 2, 35), fill=(30, 56, 110, 255))
+    for x, (a, b) in zip(cols, heads):
+        if a.startswith("$"):
+            R.paste(im, R.math_rgba(a, 11, YELLOW), (x, 6))
+        else:
+            R.draw_text(im, (x, 6), a, SANS_BOLD, 11, YELLOW + (255,))
+        if b:
+            if b.startswith("$"):
+                R.paste(im, R.math_rgba(b, 9, INKMID), (x, 21))
+            else:
+                R.draw_text(im, (x, 21), b, SANS, 9, INKMID + (255,))
+    step = 16
+    for i, (name, m, dist, days) in enumerate(PLANETS):
+        y = rows_y + i * step
+        if i % 2 == 1:
+            d.rectangle((1, y - 2, w - 2, y + step - 3), fill=(16, 30, 70, 255))
+        k = kepler_constant(dist, days) / 1e18
+        vals = [name, fmt_mass(m), "%.1f" % dist, "%g" % days, "%.2f" % k]
+        for j, (x, v) in enumerate(zip(cols, vals)):
+            R.draw_text(im, (x, y), v, SANS_BOLD if j == 0 else SANS, 11, WHITE + (255,))
+    return im
+
+
+@picture("_img_kepler", "_sec_master", PAGE4UP)
+def p_kepler():
+    return formula_panel(212, "Hukum Kepler ketiga", [
+        (r"$T^2 = \frac{4\pi^2}{G\,M}\,r^3$", 19),
+        (r"$\frac{r^3}{T^2} = \frac{G\,M}{4\pi^2} = $ pemalar", 12),
+    ])
+
+
+@picture("_img_radius", "_sec_master", PAGE4UP)
+def p_radius():
+    return formula_panel(210, "Jejari lubang gelap", [
+        (r"$c = \sqrt{\frac{2\,G\,M}{R}}$", 15),
+        (r"$R = \frac{2\,G\,M}{c^2}$", 22),
+        (r"$c = 3.00\times10^{8}\ \mathrm{m\,s^{-1}}$", 10),
+    ])
+
+
+@picture("_img_gorbit", "_sec_master", PAGE4UP)
+def p_gorbit():
+    return formula_panel(180, "Gerakan satelit", [
+        (r"$\frac{G\,M m}{r^2} = \frac{m v^2}{r}$", 14),
+        (r"$v = \sqrt{\frac{G\,M}{r}}$", 18),
+        (r"$T = \frac{2\pi r}{v} = 2\pi\sqrt{\frac{r^3}{G\,M}}$", 14),
+    ])
+
+
+# --- the bodies of the diagrams --------------------------------------------------------------
+
+def sphere_shade(size, lit, dark, light_dir=(-0.6, -0.6), gamma=1.0, rng=None, texture=0.0,
+                 spots=()):
+    """A lit ball, size x size, as RGBA, with optional mottling and dark spots (craters)."""
+    n = size
+    yy, xx = np.mgrid[0:n, 0:n]
+    c = (n - 1) / 2.0
+    dx, dy = (xx - c) / (n / 2.0), (yy - c) / (n / 2.0)
+    rr2 = dx * dx + dy * dy
+    inside = rr2 <= 1.0
+    dz = np.sqrt(np.clip(1 - rr2, 0, 1))
+    lx, ly = light_dir
+    lz = math.sqrt(max(0.0, 1 - lx * lx - ly * ly))
+    shade = np.clip(dx * lx + dy * ly + dz * lz, 0, 1) ** gamma
+    if texture and rng is not None:
+        noise = smooth_noise(rng, n, n, 4) * texture
+        shade = np.clip(shade * (1 + noise), 0, 1)
+    for (sx, sy, sr) in spots:
+        d = np.sqrt((xx - sx) ** 2 + (yy - sy) ** 2)
+        shade = np.where(d < sr, shade * 0.62, shade)
+        rim = (d >= sr) & (d < sr + 1.2)
+        shade = np.where(rim, np.clip(shade * 1.15, 0, 1), shade)
+    rgb = np.array(dark)[None, None] * (1 - shade[..., None]) + np.array(lit) * shade[..., None]
+    a = np.zeros((n, n, 4))
+    a[..., :3] = rgb
+    edge = np.clip((1.0 - np.sqrt(rr2)) * n / 2.0 + 0.5, 0, 1)
+    a[..., 3] = np.where(inside | (edge > 0), edge * 255, 0)
+    return Image.fromarray(np.uint8(np.rint(a)), "RGBA")
+
+
+def smooth_noise(rng, h, w, scale):
+    """Value noise in -1..1, smooth at the given cell size, from a seeded generator."""
+    gh, gw = h // scale + 3, w // scale + 3
+    g = rng.uniform(-1, 1, (gh, gw))
+    im = Image.fromarray(np.uint8((g + 1) * 127.5), "L").resize(
+        (gw * scale, gh * scale), Image.BICUBIC)
+    a = np.asarray(im, dtype=np.float64)[scale:scale + h, scale:scale + w] / 127.5 - 1
+    return a
+
+
+@picture("_img_moon", "_sec_master", TUT_COMMON)
+def p_moon():
+    rng = np.random.default_rng(101)
+    return sphere_shade(60, (230, 230, 234), (26, 26, 30), rng=rng, texture=0.25,
+                        spots=[(20, 22, 5), (38, 30, 4), (27, 42, 6), (42, 16, 3)])
+
+
+@picture("_img_asteroid", "_sec_master", TUT_COMMON)
+def p_asteroid():
+    im = R.canvas(22, 16)
+    d = ImageDraw.Draw(im)
+    d.polygon([(2, 7), (6, 2), (13, 1), (20, 5), (21, 10), (15, 15), (6, 14), (1, 11)],
+              fill=(120, 120, 126, 255), outline=(70, 70, 76, 255))
+    d.polygon([(6, 3), (13, 2), (17, 6), (9, 8)], fill=(200, 200, 205, 255))
+    d.ellipse((12, 8, 16, 12), fill=(60, 60, 66, 255))
+    return im
+
+
+@picture("_img_surface", "_3_master", PAGE2)
+def p_surface():
+    rng = np.random.default_rng(202)
+    w, h = 390, 60
+    ground = 32  # the ground line, at y 372 when the picture stands at 340
+    a = np.zeros((h, w, 4))
+    # hills behind the ground, leaving the top left corner clear for the label
+    xs = np.arange(w)
+    hill = (ground - 4 - 16 * (0.5 + 0.5 * np.sin(xs / 37.0 + 1.0)) * np.clip((xs - 60) / 80, 0, 1)
+            - 6 * np.sin(xs / 13.0) ** 2 * np.clip((xs - 60) / 80, 0, 1))
+    for x in range(w):
+        top = int(hill[x])
+        for y in range(max(top, 0), ground):
+            t = (y - top) / max(1, ground - top)
+            a[y, x, :3] = mix((50, 64, 100), (20, 26, 46), t)
+            a[y, x, 3] = 255
+    noise = smooth_noise(rng, h, w, 3)
+    for y in range(ground, h):
+        t = (y - ground) / (h - ground)
+        for x in range(w):
+            if y < ground + 3:
+                c = mix((150, 220, 110), (50, 140, 45), (y - ground) / 3 + 0.2 * noise[y, x])
+            else:
+                c = mix((170, 120, 70), (40, 22, 8), min(1, t + 0.25 * noise[y, x]))
+            a[y, x, :3] = c
+            a[y, x, 3] = 255
+    return Image.fromarray(np.uint8(np.clip(np.rint(a), 0, 255)), "RGBA")
+
+
+@picture("_img_rock", "_3_master", PAGE2)
+def p_rock():
+    im = R.canvas(14, 10)
+    d = ImageDraw.Draw(im)
+    d.polygon([(1, 5), (4, 1), (10, 0), (13, 4), (12, 9), (3, 9)], fill=(150, 110, 65, 255),
+              outline=(60, 36, 14, 255))
+    d.polygon([(4, 2), (9, 1), (11, 4), (6, 5)], fill=(200, 150, 95, 255))
+    return im
+
+
+@picture("_img_earth", "_4_master", PAGE3)
+def p_earth():
+    rng = np.random.default_rng(303)
+    n = 140
+    im = sphere_shade(n, (130, 200, 255), (4, 16, 50), gamma=0.8)
+    a = np.asarray(im, dtype=np.float64).copy()
+    yy, xx = np.mgrid[0:n, 0:n]
+    c = (n - 1) / 2
+    land = smooth_noise(rng, n, n, 14) > 0.18
+    dist = np.sqrt((xx - c) ** 2 + (yy - c) ** 2)
+    shade = a[..., 2:3] / 255.0
+    landcol = np.array([80, 170, 70]) * (0.35 + 0.65 * shade)
+    a[..., :3] = np.where(land[..., None] & (dist[..., None] < n / 2 - 1), landcol, a[..., :3])
+    # cut-away quarter (lower right) showing crust, mantle and core
+    cut = (xx >= c) & (yy >= c) & (dist < n / 2)
+    layers = [(0.97, (160, 110, 60)), (0.9, (230, 110, 10)), (0.5, (255, 190, 60)),
+              (0.28, (255, 235, 120))]
+    for frac, colr in layers:
+        m = cut & (dist < frac * n / 2)
+        a[m, :3] = colr
+    a[cut, 3] = 255
+    return Image.fromarray(np.uint8(np.rint(a)), "RGBA")
+
+
+@picture("_img_sun", "_sec_master", PAGE4UP)
+def p_sun():
+    rng = np.random.default_rng(404)
+    n = 84
+    yy, xx = np.mgrid[0:n, 0:n]
+    c = (n - 1) / 2
+    d = np.sqrt((xx - c) ** 2 + (yy - c) ** 2) / (n / 2)
+    core = 30 / 42
+    noise = smooth_noise(rng, n, n, 5)
+    t = np.clip(1 - d / core, 0, 1) ** 0.5 + 0.08 * noise
+    stops = [np.array(s, dtype=np.float64) for s in
+             [(170, 30, 0), (255, 130, 0), (255, 220, 60), (255, 255, 220)]]
+    t = np.clip(t, 0, 1) * 3
+    i = np.minimum(t.astype(int), 2)
+    f = (t - i)[..., None]
+    st = np.stack(stops)
+    rgb = st[i] * (1 - f) + st[i + 1] * f
+    # corona: a soft glow beyond the disc
+    glow = np.clip((1 - d) / (1 - core), 0, 1) ** 1.5
+    a = np.zeros((n, n, 4))
+    disc = d <= core
+    a[..., :3] = np.where(disc[..., None], rgb, np.array([255, 130, 0]) * glow[..., None] + 0)
+    a[..., 3] = np.where(disc, 255, glow * 255)
+    return Image.fromarray(np.uint8(np.rint(np.clip(a, 0, 255))), "RGBA")
+
+
+@picture("_img_rock2", "_sec_master", PAGE4UP)
+def p_rock2():
+    im = R.canvas(16, 16)
+    d = ImageDraw.Draw(im)
+    d.polygon([(1, 7), (5, 2), (11, 1), (15, 6), (14, 12), (8, 15), (2, 12)],
+              fill=(110, 80, 55, 255), outline=(50, 34, 22, 255))
+    d.polygon([(5, 3), (11, 2), (13, 6), (7, 7)], fill=(215, 190, 150, 255))
+    return im
+
+
+@picture("_img_tball", "_sec_master", ACTIVITY)
+def p_tball():
+    return sphere_shade(16, (200, 255, 230), (4, 24, 20), gamma=0.9)
+
+
+def quiz_ball(lit, dark):
+    # a ring, dark in the middle, so the letter the quiz prints on it stays readable
+    im = sphere_shade(20, lit, dark, gamma=0.9)
+    a = np.asarray(im, dtype=np.float64).copy()
+    yy, xx = np.mgrid[0:20, 0:20]
+    d = np.sqrt((xx - 9.5) ** 2 + (yy - 9.5) ** 2)
+    inner = d < 5.5
+    a[inner, :3] = np.array(dark) * 1.4
+    return Image.fromarray(np.uint8(np.rint(np.clip(a, 0, 255))), "RGBA")
+
+
+@picture("_img_rball", "_4_master", ACTIVITY)
+def p_rball():
+    return quiz_ball((255, 190, 180), (30, 2, 2))
+
+
+@picture("_img_gball", "_4_master", ACTIVITY)
+def p_gball():
+    return quiz_ball((200, 255, 200), (2, 24, 6))
+
+
+@picture("_img_cball", "_4_master", ACTIVITY)
+def p_cball():
+    return quiz_ball((200, 215, 240), (10, 14, 26))
+
+
+# archive order of the catalogue
+ARCHIVE_ORDER = [
+    "_img_tutor", "_img_inter", "_img_latih", "_img_rumus", "_img_tamat_on", "_img_tamat_off",
+    "_img_dlg", "_img_yes", "_img_no", "_img_pointer_arrow", "_img_kezelvoraan",
+    "_img_back_off", "_img_back_on", "_img_next_off", "_img_next_on", "_img_main_off",
+    "_img_main_on", "_img_force", "_img_potential_energy", "_img_potential_gravity",
+    "_img_hsgn", "_img_kmg", "_img_pg", "_img_tkg", "_img_graf", "_img_hl", "_img_lg",
+    "_img_gs", "_img_hk", "_img_gravity", "_img_gravity_small", "_img_grafg", "_img_gravityr",
+    "_img_grafv1", "_img_grafv2", "_img_hle", "_img_table", "_img_kepler", "_img_radius",
+    "_img_gorbit", "_img_moon", "_img_asteroid", "_img_sun", "_img_rock2", "_img_tball",
+    "_img_surface", "_img_rock", "_img_earth", "_img_rball", "_img_gball", "_img_cball",
+    "_img_vosk", "_img_splash",
+]
