@@ -186,7 +186,9 @@ void getstring(double v) {
     }
     // The readout field holds nine characters; the screen never produces longer texts, and a
     // longer one is cut rather than written past the end.
-    std::snprintf(_mystr, sizeof _mystr, "%s", out);
+    size_t n = 0;
+    for (; n + 1 < sizeof _mystr && out[n]; n++) _mystr[n] = out[n];
+    _mystr[n] = '\0';
 }
 
 double _gravity_value(const char* text) {
