@@ -1,0 +1,280 @@
+#include "zelvora/menu.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "grafik.h"
+#include "images.h"
+#include "mouse.h"
+#include "myobj.h"
+#include "zelvora/effects.h"
+#include "zelvora/store.h"
+#include "zelvora/text.h"
+
+namespace zv {
+
+int _tutor_x = 55, _tutor_y = 138;
+int _inter_x = 55, _inter_y = 180;
+int _latih_x = 55, _latih_y = 219;
+int _rumus_x = 55, _rumus_y = 260;
+int _tamat_x = 586, _tamat_y = 378;
+
+int rotx = 0, roty = 0, rotz = 0;
+
+namespace {
+
+// The sphere's centre on the screen and the colour of its points.
+constexpr int kSphereX = 380;
+constexpr int kSphereY = 200;
+constexpr unsigned char kSphereColour = 186;
+constexpr int kTextRow = 110;
+
+// The text typed across the sphere, one line at a time; the empty lines are pauses.
+constexpr int kLines = 47;
+const char* const s2[kLines] = {
+    "kezelvoraan semester 1",
+    "memperkenalkan tajuk kezelvoraan kepada pelajar",
+    "dilengkapi dengan nota yang ringkas dan teranimasi",
+    "persembahan yang 'simple' tapi menarik",
+    "diperkuatkan dengan interaktif dan soalan yang 'mencabar'",
+    "menyediakan keseronokan belajar kepada pelajar",
+    "sistem yang senang dikuasai dan dimanfaatkan",
+    "semuanya disediakan dalam satu sistem yang kecil",
+    "- kezelvoraan versi 1.0 -",
+    "selamat menggunakan sistem ini :)",
+    "---------------------------",
+    "",
+    "",
+    "",
+    "sistem ini dibina sebagai projek kursus yang wajib siap",
+    "it was a course project, and it simply had to be done",
+    "kami memang suka memprogram dan bermain permainan",
+    "so we built it like a game: stars, waves and a sphere",
+    "setiap kesan dilukis sendiri, piksel demi piksel",
+    "we hope it teaches as much as it was fun to write",
+    "penafian: kami tidak bertanggungjawab atas sebarang",
+    "kerosakan akibat penggunaan sistem ini",
+    "use it at your own risk :)",
+    "",
+    "",
+    "sometimes we wish we were somewhere else",
+    "far from the exam halls and the timetables",
+    "out where the stars in this program are real",
+    "maybe one day we will get there",
+    "until then we keep on learning our own way",
+    "the best lessons are the ones you find yourself",
+    "a classroom can show you the door",
+    "but you have to walk through it on your own",
+    "so read these notes, then go and look further",
+    "question everything, even this program",
+    "",
+    "",
+    "adakah anda masih membaca semua ini?",
+    "maaf jika tulisan ini terlalu panjang",
+    "harap dimaafkan segala kekurangan",
+    "sekian sahaja dari kami",
+    "terima kasih dan selamat tinggal",
+    "- pasukan zelvora -",
+    "a.k.a. kru disket biru",
+    "tiada laman web: semuanya ada dalam disket ini",
+    "",
+    "",
+};
+
+// _environment_effect: the line being typed is complete and is being held.
+struct {
+    int k = 0;
+} env;
+
+// _switch_main: the palette level and the phase latch (0 fading out, 1 fading in).
+struct {
+    int k = 64;
+    int k2 = 0;
+} sw;
+
+// A table angle taken into 0..359, so that no value of the angle globals reads outside the
+// sine and cosine tables.
+int angle(int a) {
+    const int m = a % 360;
+    return m < 0 ? m + 360 : m;
+}
+
+// Truncation toward zero of a rotated coordinate; values no point of a sphere file can reach
+// (infinities, NaN) end up off any screen instead of being undefined.
+long trunc_long(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 1e9) return 1000000000L;
+    if (v <= -1e9) return -1000000000L;
+    return static_cast<long>(v);
+}
+
+int to_screen(long v, int centre) {
+    // Clipped by _putpixel anyway; held within int so the addition cannot overflow.
+    if (v > 100000) v = 100000;
+    if (v < -100000) v = -100000;
+    return static_cast<int>(v) + centre;
+}
+
+// The four activity items, in the order they are tested.
+struct Item {
+    unsigned char* img;
+    int* x;
+    int* y;
+    int speed;
+    int* flag;
+};
+const Item kItems[4] = {
+    {&_img_tutor, &_tutor_x, &_tutor_y, 5, &_tutorial},
+    {&_img_inter, &_inter_x, &_inter_y, 5, &_interaktif},
+    {&_img_latih, &_latih_x, &_latih_y, 7, &_latihan},
+    {&_img_rumus, &_rumus_x, &_rumus_y, 7, &_rumus},
+};
+
+// Width and height of catalogue picture i; 0 for an index outside the catalogue.
+constexpr unsigned int kEntries = sizeof _objlist / sizeof _objlist[0];
+int pic_w(unsigned int i) {
+    return i < kEntries ? _objlist[i].x : 0;
+}
+int pic_h(unsigned int i) {
+    return i < kEntries ? _objlist[i].y : 0;
+}
+
+} // namespace
+
+int isin(int tx, int ty, int x, int y, int x2, int y2) {
+    return (tx >= x && tx <= x2 && ty >= y && ty <= y2) ? 1 : 0;
+}
+
+int isinobj(int tx, int ty, int x, int y, unsigned int i) {
+    if (i >= kEntries) return 0;
+    return isin(tx, ty, x, y, x + pic_w(i), y + pic_h(i));
+}
+
+int _opt_act() {
+    return (_tutorial || _interaktif || _latihan || _rumus || _newconfirm) ? 1 : 0;
+}
+
+void _options_effect() {
+    if (!_options) return;
+    for (const Item& it : kItems) {
+        const int x = *it.x, y = *it.y;
+        if (isinobj(_mx, _my, x, y, *it.img) && _opt_act() == 0) {
+            _put_img_wave(*it.img, x, y, it.speed);
+            // The left button alone; a click is level-triggered, no release needed.
+            if (_mb == 1) {
+                *it.flag = 1;
+                _myblend = 64;
+                _doneswitchfadeout = 0;
+            }
+        } else {
+            _put_img(*it.img, static_cast<int16_t>(x), static_cast<int16_t>(y));
+        }
+    }
+    const int w = pic_w(_img_tamat_off), h = pic_h(_img_tamat_off);
+    if (isin(_mx, _my, _tamat_x, _tamat_y, _tamat_x + w, _tamat_y + h) && _opt_act() == 0) {
+        _put_img(_img_tamat_on, static_cast<int16_t>(_tamat_x), static_cast<int16_t>(_tamat_y));
+        if (_mb == 1) _newconfirm = 1;
+    } else {
+        _put_img(_img_tamat_off, static_cast<int16_t>(_tamat_x), static_cast<int16_t>(_tamat_y));
+    }
+}
+
+void _environment_effect() {
+    // The sphere turns towards the side of the screen the pointer is on and tilts with it.
+    const int direction = _mx < 320 ? -1 : 1;
+    if (_wait(1) == 1) {
+        rotx = static_cast<int>(_my / 400.0 * 29) + 20;
+        roty = roty + direction;
+        rotz = static_cast<int>(_mx / 640.0 * 79);
+    }
+    for (int* r : {&rotx, &roty, &rotz}) {
+        if (*r > 359) *r = 0;
+        if (*r < 0) *r = 359;
+    }
+    drawpoly();
+
+    if (_mysel < 0 || _mysel >= kLines) _mysel = 0;
+    if (env.k == 0) env.k = _ptext(s2[_mysel], kTextRow);
+    if (env.k == 1) {
+        // The finished line keeps being drawn while it is held.
+        _ptext(s2[_mysel], kTextRow);
+        if (_wait2(300) == 1) {
+            _reset_text = 1;
+            _mysel = _mysel + 1;
+            if (_mysel >= kLines) _mysel = 0;
+            env.k = 0;
+        }
+    }
+}
+
+// The point is turned about the y axis by roty, then about the z axis by rotz, then about the
+// x axis by rotx, and projected by dropping z.
+long gx(_3dpixel t) {
+    const double cy = _ct[angle(roty)], sy = _st[angle(roty)];
+    const double cz = _ct[angle(rotz)], sz = _st[angle(rotz)];
+    const double u = cy * t.x - sy * t.z;
+    return trunc_long(u * cz + sz * t.y);
+}
+
+long gy(_3dpixel t) {
+    const double cy = _ct[angle(roty)], sy = _st[angle(roty)];
+    const double cz = _ct[angle(rotz)], sz = _st[angle(rotz)];
+    const double cx = _ct[angle(rotx)], sx = _st[angle(rotx)];
+    const double u = cy * t.x - sy * t.z;
+    const double w = sy * t.x + cy * t.z;
+    return trunc_long(w * sx + (cz * t.y - u * sz) * cx);
+}
+
+int drawpoly() {
+    for (const _3dpixel& t : _poly)
+        _putpixel(to_screen(gx(t), kSphereX), to_screen(gy(t), kSphereY), kSphereColour);
+    return 0;
+}
+
+void _mouse_effect() {
+    _put_img(_img_pointer_arrow, _mx, _my);
+}
+
+void _switch_main() {
+    // Fade-out: the activity keeps running while its colours go to black.
+    if (sw.k > 0 && sw.k2 == 0) {
+        if (sw.k == 64) _get_palette(_switch);
+        sw.k--;
+        _blend_switch(0, 191, static_cast<unsigned char>(sw.k));
+        _blend_switch(208, 239, static_cast<unsigned char>(sw.k));
+        return;
+    }
+    // Fade-in: the menu is drawn again from the next frame; at black the store gets the menu
+    // background back, with the master palettes.
+    sw.k2 = 1;
+    _options = 1;
+    _doneswitchfadeout = 1;
+    if (sw.k == 0) _load_background();
+    if (sw.k < 64) {
+        sw.k++;
+        _blend(0, 191, static_cast<unsigned char>(sw.k));
+        _blend(208, 239, static_cast<unsigned char>(sw.k));
+        return;
+    }
+    sw.k = 64;
+    sw.k2 = 0;
+    _doneswitchfadeout = 0;
+    _inpage = 0;
+    _resettext = 1;
+    _tutorial = _interaktif = _rumus = _latihan = 0;
+    _goto_main = 0;
+    _mypageblend = 0;
+}
+
+void reset_menu() {
+    _tutor_x = 55, _tutor_y = 138;
+    _inter_x = 55, _inter_y = 180;
+    _latih_x = 55, _latih_y = 219;
+    _rumus_x = 55, _rumus_y = 260;
+    _tamat_x = 586, _tamat_y = 378;
+    rotx = roty = rotz = 0;
+    env = {};
+    sw = {};
+}
+
+} // namespace zv
