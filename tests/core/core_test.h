@@ -1,0 +1,89 @@
+// Shared set-up of the video and machine service tests: a machine at power-on, every unit of
+// the services at its start values, and a backend that records what the display was asked to do.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "buffers.h"
+#include "files.h"
+#include "grafik.h"
+#include "keyb.h"
+#include "mouse.h"
+#include "platform/backend.h"
+#include "platform/pc.h"
+#include "xms.h"
+
+namespace zv::test {
+
+// Counts presents, records every delay with the colour table it showed, keeps console output.
+class RecordingBackend final : public pc::Backend {
+  public:
+    using Dac = std::array<std::array<uint8_t, 3>, 256>;
+
+    void present(const pc::Screen&) override { ++presents; }
+    void refresh(const pc::Screen&) override {}
+    void delay(const pc::Screen& s, unsigned ms) override {
+        delays.push_back(ms);
+        Dac d{};
+        for (int i = 0; i < 256; ++i)
+            for (int k = 0; k < 3; ++k) d[size_t(i)][size_t(k)] = s.dac[i][k];
+        dac_at_delay.push_back(d);
+    }
+    void idle(const pc::Screen&) override {}
+    int64_t clock_us() override { return 946684800LL * 1000000; }
+    void console_output(const char* s) override { console += s; }
+    bool quit() override { return false; }
+
+    int presents = 0;
+    std::vector<unsigned> delays;
+    std::vector<Dac> dac_at_delay;
+    std::string console;
+};
+
+class CoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        pc::config() = pc::Config{};
+        pc::set_backend(&backend);
+        pc::reset();
+        reset_grafik();
+        reset_keyb();
+        reset_mouse();
+        reset_xms();
+        reset_buffers();
+    }
+    void TearDown() override {
+        pc::set_backend(nullptr);
+        pc::config() = pc::Config{};
+        pc::reset();
+        reset_grafik();
+        reset_keyb();
+        reset_mouse();
+        reset_xms();
+        reset_buffers();
+    }
+
+    // The byte of the virtual screen behind pixel (x, y), read from the bank storage.
+    static uint8_t vpixel(int x, int y) {
+        const uint32_t l = 640u * uint32_t(y) + uint32_t(x);
+        return static_cast<uint8_t>(_bk[l >> 16].bk[l & 0xFFFF]);
+    }
+
+    // Every pixel of the virtual screen that is not 0, as (x, y) pairs in row order.
+    static std::vector<std::pair<int, int>> lit() {
+        std::vector<std::pair<int, int>> v;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (vpixel(x, y)) v.emplace_back(x, y);
+        return v;
+    }
+
+    RecordingBackend backend;
+};
+
+} // namespace zv::test
