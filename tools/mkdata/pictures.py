@@ -320,7 +320,7 @@ def p_pot_energy():
 
 @picture("_img_potential_gravity", "_sec_master", PAGE4UP)
 def p_pot_gravity():
-    return formula_panel(205, "Keupayaan zelvora", [
+    return formula_panel(195, "Keupayaan zelvora", [
         (r"$V = \frac{U}{m} = -\frac{G\,M}{r}$", 20),
         (r"unit: $\mathrm{J\,kg^{-1}}$", 0),
     ])
@@ -361,14 +361,14 @@ def graph_axes(fig, rect):
     for s in ("top", "right"):
         ax.spines[s].set_visible(False)
     for s in ("left", "bottom"):
-        ax.spines[s].set_color(np.array(WHITE) / 255)
+        ax.spines[s].set_color(col(WHITE))
         ax.spines[s].set_linewidth(1.0)
-    ax.tick_params(colors=np.array(WHITE) / 255, labelsize=9, length=3, width=1)
+    ax.tick_params(colors=col(WHITE), labelsize=9, length=3, width=1)
     return ax
 
 
 def col(c):
-    return tuple(np.array(c) / 255.0)
+    return tuple(float(v) / 255.0 for v in c)
 
 
 @picture("_img_grafg", "_sec_master", TUT_COMMON)
@@ -463,21 +463,23 @@ def p_hle():
     ])
 
 
+AU = 149.597870700  # 10^9 m
 PLANETS = [
-    # name, mass 10^24 kg, distance from the sun 10^6 km, orbital period in days
-    ("Utarid", 0.330, 57.9, 88.0),
-    ("Zuhrah", 4.87, 108.2, 224.7),
-    ("Bumi", 5.97, 149.6, 365.2),
-    ("Marikh", 0.642, 228.0, 687.0),
-    ("Musytari", 1898.0, 778.5, 4331.0),
-    ("Zuhal", 568.0, 1432.0, 10747.0),
-    ("Uranus", 86.8, 2867.0, 30589.0),
-    ("Neptun", 102.0, 4515.0, 59800.0),
+    # name, mass in 10^24 kg, semi-major axis in AU, sidereal period in days
+    ("Utarid", 0.330, 0.38709927, 87.969),
+    ("Zuhrah", 4.87, 0.72333566, 224.701),
+    ("Bumi", 5.97, 1.00000261, 365.256),
+    ("Marikh", 0.642, 1.52371034, 686.980),
+    ("Musytari", 1898.0, 5.20288700, 4332.589),
+    ("Zuhal", 568.0, 9.53667594, 10759.22),
+    ("Uranus", 86.8, 19.18916464, 30685.4),
+    ("Neptun", 102.0, 30.06992276, 60189.0),
 ]
 
 
-def kepler_constant(dist_mkm, days):
-    r = dist_mkm * 1e9
+def kepler_constant(r_au, days):
+    """r^3 / T^2 in m^3 s^-2."""
+    r = r_au * AU * 1e9
     t = days * 86400.0
     return r ** 3 / t ** 2
 
@@ -513,12 +515,12 @@ def p_table():
             else:
                 R.draw_text(im, (x, 21), b, SANS, 9, INKMID + (255,))
     step = 16
-    for i, (name, m, dist, days) in enumerate(PLANETS):
+    for i, (name, m, r_au, days) in enumerate(PLANETS):
         y = rows_y + i * step
         if i % 2 == 1:
             d.rectangle((1, y - 2, w - 2, y + step - 3), fill=(16, 30, 70, 255))
-        k = kepler_constant(dist, days) / 1e18
-        vals = [name, fmt_mass(m), "%.1f" % dist, "%g" % days, "%.2f" % k]
+        k = kepler_constant(r_au, days) / 1e18
+        vals = [name, fmt_mass(m), "%.1f" % (r_au * AU), "%.1f" % days, "%.2f" % k]
         for j, (x, v) in enumerate(zip(cols, vals)):
             R.draw_text(im, (x, y), v, SANS_BOLD if j == 0 else SANS, 11, WHITE + (255,))
     return im

@@ -1,13 +1,11 @@
 """Drawing helpers: true-colour RGBA canvases, text and formulas, and the reduction of a canvas
 to palette indices."""
 
-import io
 import os
 
 import matplotlib
 
 matplotlib.use("Agg")
-import matplotlib.mathtext  # noqa: E402
 from matplotlib import rcParams  # noqa: E402
 from matplotlib.backends.backend_agg import FigureCanvasAgg  # noqa: E402
 from matplotlib.figure import Figure  # noqa: E402
@@ -69,15 +67,16 @@ def text_mask(txt, path, size, pad=0):
 
 
 def math_rgba(tex, size, colour=(255, 255, 255)):
-    """A formula typeset with matplotlib's mathtext, as a cropped RGBA PIL image."""
-    buf = io.BytesIO()
-    prop = FontProperties(family="DejaVu Sans", size=size)
-    hexcol = "#%02x%02x%02x" % tuple(int(c) for c in colour)
-    matplotlib.mathtext.math_to_image(tex, buf, prop=prop, dpi=72, format="png", color=hexcol)
-    buf.seek(0)
-    im = Image.open(buf).convert("RGBA")
+    """A formula typeset with matplotlib's mathtext, as a cropped RGBA PIL image (size in
+    pixels: the figure runs at 72 dots per inch, so points are pixels)."""
+    fig = figure(900, 4 * size + 40, dpi=72)
+    fig.text(0.01, 0.5, tex, fontsize=size, color=tuple(float(c) / 255.0 for c in colour),
+             va="center", ha="left", fontproperties=FontProperties(family="DejaVu Sans",
+                                                                   size=size))
+    im = figure_rgba(fig)
     bbox = im.getchannel("A").getbbox()
-    return im.crop(bbox) if bbox else im
+    assert bbox and bbox[2] < im.size[0] - 2, tex
+    return im.crop(bbox)
 
 
 def paste(dst, src, xy):

@@ -11,7 +11,7 @@ from pictures import smooth_noise, sphere_shade, gradient_text
 
 W, H = 640, 400
 SPHERE_CENTRE = (380, 200)
-SPHERE_RADIUS = 80.0  # the top of the sphere (y 120) stays under the typed line at y 110
+SPHERE_RADIUS = 76.0  # the top of the sphere (y 124) stays under the typed line at y 110
 
 
 def _radial(cx, cy, r, w=W, h=H):
@@ -59,11 +59,11 @@ def background_rgb():
     img = Image.fromarray(np.uint8(np.clip(sky, 0, 255)), "RGB").convert("RGBA")
     over = R.canvas(W, H)
     od = ImageDraw.Draw(over)
-    od.rounded_rectangle((40, 126, 300, 306), 12, fill=(4, 8, 22, 170),
+    od.rounded_rectangle((40, 126, 292, 306), 12, fill=(4, 8, 22, 170),
                          outline=(40, 70, 120, 200), width=1)
-    od.line((56, 170, 284, 170), fill=(30, 50, 90, 200))
-    od.line((56, 211, 284, 211), fill=(30, 50, 90, 200))
-    od.line((56, 252, 284, 252), fill=(30, 50, 90, 200))
+    od.line((56, 170, 276, 170), fill=(30, 50, 90, 200))
+    od.line((56, 211, 276, 211), fill=(30, 50, 90, 200))
+    od.line((56, 252, 276, 252), fill=(30, 50, 90, 200))
     img.alpha_composite(over)
     # the program's name and a subtitle
     title = gradient_text("KEZELVORAAN", R.SANS_BOLD, 34, (210, 235, 255), (60, 120, 200),

@@ -1,0 +1,385 @@
+#!/usr/bin/python3
+"""Structural checks of the committed data files, read independently of their generator:
+Pillow decodes the PCX entries, a strict reader here checks the encoding rules the program's
+decoder relies on, and the tables below restate which screens show each picture, in which
+palette, at which place."""
+
+import io
+import math
+import os
+import struct
+import sys
+import unittest
+
+import numpy as np
+from PIL import Image
+
+DATA = sys.argv[1] if len(sys.argv) > 1 and os.path.isdir(sys.argv[1]) else os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
+
+ORDER = [
+    "tutor", "inter", "latih", "rumus", "tamat_on", "tamat_off", "dlg", "yes", "no",
+    "pointer_arrow", "kezelvoraan", "back_off", "back_on", "next_off", "next_on", "main_off",
+    "main_on", "force", "potential_energy", "potential_gravity", "hsgn", "kmg", "pg", "tkg",
+    "graf", "hl", "lg", "gs", "hk", "gravity", "gravity_small", "grafg", "gravityr", "grafv1",
+    "grafv2", "hle", "table", "kepler", "radius", "gorbit", "moon", "asteroid", "sun", "rock2",
+    "tball", "surface", "rock", "earth", "rball", "gball", "cball", "vosk", "splash",
+]
+PALS = ["_master", "_sec_master", "_3_master", "_4_master", "_5_master", "_6_master"]
+
+# Screens: the palette they show pictures with and the entries they fade in.
+SCREENS = {
+    "menu": ("_master", [(1, 192)]),
+    "title": ("_sec_master", [(176, 191)]),
+    "index": ("_sec_master", [(176, 191)]),  # entries are shifted and held within 176..191
+    "page1": ("_sec_master", [(1, 64), (176, 191)]),
+    "page2": ("_3_master", [(1, 111), (176, 191)]),
+    "page3": ("_4_master", [(1, 92), (176, 191)]),
+    "page4": ("_sec_master", [(1, 143), (176, 191)]),
+    "page5": ("_sec_master", [(1, 143), (176, 191)]),
+    "page6": ("_sec_master", [(1, 143), (176, 191)]),
+    "page7": ("_sec_master", [(1, 143), (176, 191)]),
+    "page8": ("_sec_master", [(1, 143), (176, 191)]),
+    "page9": ("_sec_master", [(1, 143), (176, 191)]),
+    "simulation": ("_sec_master", [(1, 192)]),
+    "quiz": ("_4_master", [(1, 192)]),
+    "formula": ("_sec_master", [(1, 192)]),
+    "splash1": ("_5_master", [(1, 192)]),
+    "splash2": ("_6_master", [(1, 192)]),
+    # drawn over every screen and through every transition: only entries no fade touches
+    "everywhere": (None, [(193, 207), (240, 255)]),
+}
+
+# Where each picture stands: (screen, x, y, how) with how "at" for the top left corner,
+# "centre" for a centre point, "hcentre" for centred on x with its top at y.
+PLACES = {
+    "tutor": [("menu", 55, 138, "at")], "inter": [("menu", 55, 180, "at")],
+    "latih": [("menu", 55, 219, "at")], "rumus": [("menu", 55, 260, "at")],
+    "tamat_on": [("menu", 586, 378, "at")], "tamat_off": [("menu", 586, 378, "at")],
+    "dlg": [("menu", 200, 140, "at")], "yes": [("menu", 424, 213, "at")],
+    "no": [("menu", 456, 213, "at")], "pointer_arrow": [("everywhere", 0, 0, "at")],
+    "kezelvoraan": [("title", 250, 188, "at"), ("index", 250, 10, "at")],
+    "back_off": [("everywhere", 500, 375, "at")], "back_on": [("everywhere", 500, 375, "at")],
+    "next_off": [("everywhere", 590, 375, "at")], "next_on": [("everywhere", 590, 375, "at")],
+    "main_off": [("everywhere", 541, 377, "at")], "main_on": [("everywhere", 541, 377, "at")],
+    "force": [("page1", 40, 90, "at"), ("formula", 10, 10, "at")],
+    "potential_energy": [("page4", 10, 90, "at"), ("formula", 220, 10, "at")],
+    "potential_gravity": [("page4", 10, 250, "at"), ("formula", 440, 10, "at")],
+    "gravity": [("page2", 45, 90, "at")], "gravity_small": [("page3", 10, 90, "at")],
+    "grafg": [("page3", 10, 265, "at"), ("page5", 10, 86, "at")],
+    "gravityr": [("page3", 500, 90, "at")], "grafv1": [("page5", 305, 86, "at")],
+    "grafv2": [("page5", 318, 201, "at")],
+    "hle": [("page6", 230, 90, "at"), ("formula", 10, 200, "at")],
+    "table": [("page9", 250, 180, "at")],
+    "kepler": [("page9", 250, 75, "at"), ("formula", 220, 200, "at")],
+    "radius": [("page7", 30, 90, "at")],
+    "gorbit": [("page8", 30, 90, "at"), ("formula", 440, 200, "at")],
+    "moon": [("page1", 400, 200, "centre")], "asteroid": [("page1", 400, 50, "centre")],
+    "sun": [("page4", 400, 200, "centre")], "rock2": [("page4", 500, 200, "centre"),
+                                                      ("simulation", 320, 200, "centre")],
+    "tball": [("simulation", 320, 200, "centre")],
+    "surface": [("page2", 100, 340, "at")], "rock": [("page2", 272, 362, "at")],
+    "earth": [("page3", 320, 200, "centre")],
+    "rball": [("quiz", 170, 270, "centre")], "gball": [("quiz", 170, 270, "centre")],
+    "cball": [("quiz", 170, 270, "centre")],
+    "vosk": [("splash1", 320, 200, "centre")], "splash": [("splash2", 300, 200, "centre")],
+}
+for _i, _n in enumerate(["hsgn", "kmg", "pg", "tkg", "graf", "hl", "lg", "gs", "hk"]):
+    PLACES[_n] = [("index", 320, 70 + 30 * _i, "hcentre")]
+
+PAGE_SCREENS = {"page%d" % n for n in range(1, 10)}
+BUTTON_ROW = (500, 375)  # the page buttons occupy x >= 500, y >= 375
+DROP = {"g": 4, "j": 4, "p": 3, "q": 3, "y": 4, "s": 1, ",": 4}
+GLYPHS = ([chr(c) for c in range(97, 123)] + [chr(c) for c in range(65, 91)]
+          + [chr(c) for c in range(48, 58)] + [",", "."])
+
+
+def strict_decode(data, w, h, bpl):
+    """The program's decoding, with the rules of the format checked on the way: every run
+    ends within its line and no pixel value of 0xC0 or more is written as a literal byte
+    (it would read as a run count)."""
+    out = np.zeros((h, w), dtype=np.uint8)
+    p = 128
+    for k in range(h):
+        line = []
+        while len(line) < bpl:
+            b = data[p]
+            p += 1
+            if b & 0xC0 == 0xC0:
+                c = (b & 0x3F) or 1
+                line += [data[p]] * c
+                p += 1
+                if len(line) > bpl:
+                    raise AssertionError("run crosses the end of line %d" % k)
+            else:
+                line.append(b)
+        out[k] = line[:w]
+    return out, p
+
+
+def luminance(c):
+    return 0.30 * c[0] + 0.59 * c[1] + 0.11 * c[2]
+
+
+def ranges(rs):
+    s = set()
+    for lo, hi in rs:
+        s.update(range(lo, hi + 1))
+    return s
+
+
+class Files:
+    loaded = False
+
+    @classmethod
+    def load(cls):
+        if cls.loaded:
+            return
+        with open(os.path.join(DATA, "data.vo"), "rb") as f:
+            cls.vo = f.read()
+        with open(os.path.join(DATA, "fonts.dat"), "rb") as f:
+            cls.fonts = f.read()
+        with open(os.path.join(DATA, "sphere.dat"), "rb") as f:
+            cls.sphere = f.read()
+        cls.entries = []
+        p = 0
+        for name in ORDER:
+            (n,) = struct.unpack_from("<I", cls.vo, p)
+            cls.entries.append((name, cls.vo[p + 4:p + 4 + n], n))
+            p += 4 + n
+        cls.record = cls.vo[p:]
+        cls.pix = {}
+        for name, data, n in cls.entries:
+            im = Image.open(io.BytesIO(data))
+            im.load()
+            cls.pix[name] = np.asarray(im, dtype=np.uint8)
+        base = 768 + 256000
+        cls.pals = {name: np.frombuffer(cls.record[base + 768 * i:base + 768 * (i + 1)],
+                                        dtype=np.uint8).reshape(256, 3)
+                    for i, name in enumerate(PALS)}
+        cls.glyphs = []
+        p = 0
+        for ch in GLYPHS:
+            (n,) = struct.unpack_from("<h", cls.fonts, p)
+            cls.glyphs.append((ch, cls.fonts[p + 2:p + 2 + n], n))
+            p += 2 + n
+        cls.fonts_rest = cls.fonts[p:]
+        cls.loaded = True
+
+
+class ArchiveTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        Files.load()
+
+    def test_entries_headers_and_encoding(self):
+        for name, data, n in Files.entries:
+            with self.subTest(picture=name):
+                self.assertGreaterEqual(n, 128 + 769)
+                self.assertLess(n - 128, 65536)
+                man, ver, enc, bpp, x, y, x2, y2 = struct.unpack_from("<BBBBHHHH", data, 0)
+                (np_,) = struct.unpack_from("<B", data, 65)
+                (bpl,) = struct.unpack_from("<H", data, 66)
+                self.assertEqual((man, enc, bpp, np_, x, y), (10, 1, 8, 1, 0, 0))
+                w, h = x2 + 1, y2 + 1
+                self.assertEqual(bpl, w + (w & 1))
+                self.assertLess(w * h, 65536, "the picture's size field is 16 bits")
+                pix, end = strict_decode(data, w, h, bpl)
+                self.assertTrue((pix == Files.pix[name]).all(), "Pillow reads the same")
+                self.assertEqual(end, n - 769, "the palette trailer follows the lines")
+                self.assertEqual(data[end], 12)
+                self.assertTrue(pix.any(), "every picture shows something")
+
+    def test_background_record_fills_the_rest_of_the_file(self):
+        self.assertEqual(len(Files.record), 768 + 256000 + 6 * 768)
+        self.assertEqual(Files.record[:768], Files.record[256768:256768 + 768],
+                         "the first palette is the menu's")
+
+    def test_palettes_are_six_bit(self):
+        for name, pal in Files.pals.items():
+            self.assertLessEqual(int(pal.max()), 63, name)
+            self.assertEqual(pal[0].tolist(), [0, 0, 0], name)
+
+    def test_entries_that_outlive_fades_are_the_same_in_every_palette(self):
+        # stars, pointer and buttons: 192..207 and 240..255 are loaded whole with _master and
+        # _sec_master and kept by every other screen
+        keep = sorted(ranges([(192, 207), (240, 255)]))
+        for name in ["_sec_master", "_3_master", "_4_master"]:
+            self.assertTrue((Files.pals[name][keep] == Files.pals["_master"][keep]).all(), name)
+        # the caption ramp: a page switch restores it from _master, a caption from _sec_master
+        cap = list(range(208, 240))
+        self.assertTrue((Files.pals["_sec_master"][cap] == Files.pals["_master"][cap]).all())
+
+    def test_caption_ramp_rises_and_the_stars_are_lit(self):
+        pal = Files.pals["_sec_master"].astype(float)
+        lum = [luminance(pal[i]) for i in range(208, 240)]
+        self.assertTrue(all(b >= a for a, b in zip(lum, lum[1:])), lum)
+        self.assertGreater(lum[-1], 55)
+        for i in range(192, 198):
+            self.assertGreater(luminance(pal[i]), 15, i)
+
+    def test_each_picture_uses_only_what_its_screens_fade_in(self):
+        for name in ORDER:
+            used = set(np.unique(Files.pix[name]).tolist()) - {0}
+            for screen, *_ in PLACES[name]:
+                with self.subTest(picture=name, screen=screen):
+                    allowed = ranges(SCREENS[screen][1])
+                    self.assertTrue(used <= allowed, sorted(used - allowed)[:10])
+
+    def test_pictures_fit_their_places(self):
+        for name in ORDER:
+            h, w = Files.pix[name].shape
+            for screen, x, y, how in PLACES[name]:
+                if how == "centre":
+                    x, y = x - w // 2, y - h // 2
+                elif how == "hcentre":
+                    x = x - (w >> 1)
+                if screen == "everywhere" and name == "pointer_arrow":
+                    continue
+                with self.subTest(picture=name, screen=screen):
+                    self.assertGreaterEqual(x, 0)
+                    self.assertGreaterEqual(y, 0)
+                    self.assertLessEqual(x + w, 640)
+                    self.assertLessEqual(y + h, 400)
+                    if screen in PAGE_SCREENS:
+                        self.assertGreaterEqual(y, 27, "captions' row kept clear")
+                        self.assertFalse(x + w > BUTTON_ROW[0] and y + h > BUTTON_ROW[1],
+                                         "buttons' row kept clear")
+                    if screen == "index":
+                        self.assertLessEqual(h, 30, "index entries every 30 rows")
+
+    def test_menu_and_button_geometry(self):
+        P = Files.pix
+        hts = [P[n].shape[0] for n in ["tutor", "inter", "latih", "rumus"]]
+        # items 42, 39 and 41 rows apart; the wave moves them up to 3 rows
+        self.assertLessEqual(max(hts) + 3, 39)
+        self.assertLessEqual(55 + max(P[n].shape[1] for n in ["tutor", "inter", "latih",
+                                                               "rumus"]), 380 - 80 - 4)
+        self.assertEqual(P["tamat_on"].shape, P["tamat_off"].shape)
+        for a, b in [("back_off", "back_on"), ("next_off", "next_on"), ("main_off", "main_on")]:
+            self.assertEqual(P[a].shape, P[b].shape)
+        bw, mw = P["back_off"].shape[1], P["main_off"].shape[1]
+        nw = P["next_off"].shape[1]
+        # the back button's live columns end before the main button, the next button's begin
+        # after it; the dead zones are the 15 columns facing each other
+        self.assertLess(500 + bw - 15, 541)
+        self.assertGreater(590 + 15, 541 + mw - 1)
+        self.assertLessEqual(590 + nw, 640)
+        # dialog: the yes and no places inside the panel, side by side
+        dh, dw = P["dlg"].shape
+        self.assertLessEqual(224 + P["yes"].shape[1], 256)
+        self.assertLessEqual(256 + P["no"].shape[1], dw)
+        self.assertLessEqual(73 + max(P["yes"].shape[0], P["no"].shape[0]), dh)
+        self.assertGreaterEqual(dw, 7 + 6 * len("adakah anda pasti untuk keluar?"))
+        # the simulation grabs the ball with a rectangle of rock2's size
+        self.assertEqual(P["rock2"].shape, P["tball"].shape)
+
+    def test_fixed_colours_read_on_black(self):
+        for pal_name, idx in [("_master", [186, 239, 230, 255]),
+                              ("_sec_master", [180, 186, 190, 191]),
+                              ("_3_master", [190]), ("_4_master", [186, 188, 190, 191, 139,
+                                                                   174, 239])]:
+            pal = Files.pals[pal_name].astype(float) * 255 / 63
+            for i in idx:
+                self.assertGreater(luminance(pal[i]), 70, (pal_name, i))
+        p4 = Files.pals["_4_master"].astype(int)
+        self.assertGreater(p4[174][0], p4[174][1] + 20, "fail verdict is red")
+        self.assertGreater(p4[239][1], p4[239][0], "pass verdict is green")
+        ink = Files.pals["_sec_master"].astype(float)
+        lum = [luminance(ink[i]) for i in range(176, 192)]
+        self.assertTrue(all(b > a for a, b in zip(lum, lum[1:])),
+                        "176..191 is a ramp (field ring, index brightness)")
+
+    def test_sphere_area_of_the_background_is_dark(self):
+        rec = Files.record
+        pieces = [rec[768 + k * 65532:768 + (k + 1) * 65532] for k in range(3)]
+        bank3 = rec[768 + 3 * 65532:768 + 3 * 65532 + 59392]
+        trailer = rec[768 + 3 * 65532 + 59392:768 + 256000]
+        lin = b"".join(pieces[k] + trailer[4 * k:4 * k + 4] for k in range(3)) + bank3
+        bg = np.frombuffer(lin, dtype=np.uint8).reshape(400, 640)
+        pal = Files.pals["_master"].astype(float)
+        lum = np.array([luminance(c) for c in pal])
+        disk = bg[120:281, 300:461]
+        self.assertLess(float(lum[disk].mean()) * 3, luminance(pal[186]))
+        self.assertLess(float(lum[bg[106:118, 200:560]].mean()) * 3, luminance(pal[239]))
+        self.assertFalse(set(np.unique(bg).tolist()) & ranges([(192, 207), (240, 255)]))
+
+
+class FontTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        Files.load()
+
+    def test_records(self):
+        self.assertEqual(len(Files.glyphs), 64)
+        self.assertEqual(Files.fonts_rest, b"")
+        total = 0
+        for ch, data, n in Files.glyphs:
+            with self.subTest(glyph=ch):
+                self.assertTrue(128 <= n <= 32767)
+                man, ver, enc, bpp, x, y, x2, y2 = struct.unpack_from("<BBBBHHHH", data, 0)
+                self.assertEqual((man, enc, bpp, x, y), (10, 1, 8, 0, 0))
+                (bpl,) = struct.unpack_from("<H", data, 66)
+                self.assertGreaterEqual(bpl, x2 + 1)
+                total += (x2 + 1) * (y2 + 1)
+        self.assertLessEqual(total, 65535)
+
+    def test_glyphs_stand_on_the_baseline(self):
+        for ch, data, n in Files.glyphs:
+            im = Image.open(io.BytesIO(data))
+            im.load()
+            g = np.asarray(im, dtype=np.uint8)
+            h, w = g.shape
+            drop = DROP.get(ch, 0)
+            with self.subTest(glyph=ch):
+                vals = g[g > 0]
+                # +15 typing flash stays inside the caption range
+                self.assertGreaterEqual(int(vals.min()), 208)
+                self.assertLessEqual(int(vals.max()) + 15, 239)
+                self.assertLessEqual(h, 16 + drop)
+                base_row = h - 1 - drop  # the row standing on the baseline (text y + 15)
+                self.assertTrue(g[base_row].any(), "stands on the baseline")
+                below = g[base_row + 1:]
+                if ch == "s":
+                    self.assertFalse(below.any(), "s gets a transparent row")
+                elif drop:
+                    self.assertTrue(below.any(), "reaches below the baseline")
+                self.assertGreater(w, 0)
+
+    def test_longest_caption_fits_the_screen(self):
+        widths = {}
+        for ch, data, n in Files.glyphs:
+            x2 = struct.unpack_from("<H", data, 8)[0]
+            widths[ch] = x2 + 1
+        text = "di infiniti keupayaan zelvora sifar kerana tiada medan zelvora di situ"
+        adv = sum(10 if c == " " else widths.get(c, 0) + 1 for c in text)
+        self.assertLessEqual(10 + adv, 640)
+
+
+class SphereTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        Files.load()
+
+    def test_points(self):
+        self.assertEqual(len(Files.sphere), 19200)
+        pts = np.frombuffer(Files.sphere, dtype="<f8").reshape(800, 3)
+        self.assertTrue(np.isfinite(pts).all())
+        r = np.sqrt((pts ** 2).sum(axis=1))
+        self.assertLess(float(r.max() - r.min()), 1e-9, "one radius")
+        R = float(r[0])
+        # centred on (380, 200): clear of the typed line (y 110..114) and the menu items
+        self.assertGreater(200 - R, 116)
+        self.assertLess(R, 380 - 300)
+        # evenly spread: no two points much closer than the spacing of an even cover
+        d = np.sqrt(((pts[:, None, :] - pts[None, :, :]) ** 2).sum(axis=2))
+        d[np.arange(800), np.arange(800)] = np.inf
+        nearest = d.min(axis=1)
+        spacing = math.sqrt(4 * math.pi * R * R / 800)
+        self.assertGreater(float(nearest.min()), 0.6 * spacing)
+        self.assertLess(float(nearest.max()), 1.5 * spacing)
+        self.assertLess(float(np.abs(pts.mean(axis=0)).max()), 0.05 * R)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0]])

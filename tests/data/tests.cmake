@@ -1,0 +1,9 @@
+# Structural checks of the shipped data files (read with Pillow), and the check that a fresh
+# generation reproduces them byte for byte. Both need Debian's python3-pil, python3-numpy and
+# python3-matplotlib, and fonts-dejavu-core.
+add_test(NAME data_structure
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/data/test_data.py ${CMAKE_SOURCE_DIR}/data)
+add_test(NAME data_reproducible
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/mkdata/mkdata.py --check
+          --against ${CMAKE_SOURCE_DIR}/data)
+set_tests_properties(data_structure data_reproducible PROPERTIES LABELS data TIMEOUT 300)
