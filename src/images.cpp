@@ -91,9 +91,11 @@ int decoded_lines() {
     return int(_pinfo.y2) - int(_pinfo.y) + 1;
 }
 
-// Reads exactly len bytes, or records that the file ended early.
+// Reads exactly len bytes, or records that the file ended early. A block read reports only
+// errors, not how much it read; the file position tells.
 bool read_exact(int h, void* buf, uint32_t len, const char* what) {
-    if (uint32_t(_blockread(h, buf, len)) == len) return true;
+    const uint32_t at = _tell(h);
+    if (_blockread(h, buf, len) == 1 && _tell(h) - at == len) return true;
     set_load_error("%s: the file ends early", what);
     return false;
 }

@@ -1,0 +1,205 @@
+// Shared set-up of the picture, font, store and effect tests: a machine at power-on with the XMS
+// driver found, the two work buffers and the 640x400 virtual screen allocated, every unit at its
+// start values, data files read from a fresh temporary folder; and small builders for the data
+// files (PCX pictures, archive entries, glyph records).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "buffers.h"
+#include "files.h"
+#include "fonts.h"
+#include "grafik.h"
+#include "images.h"
+#include "mouse.h"
+#include "myobj.h"
+#include "platform/backend.h"
+#include "platform/pc.h"
+#include "support/support.h"
+#include "xms.h"
+#include "zelvora/app.h"
+#include "zelvora/effects.h"
+#include "zelvora/random.h"
+#include "zelvora/stars.h"
+#include "zelvora/store.h"
+#include "zelvora/text.h"
+
+namespace zv::test {
+
+using Bytes = std::vector<uint8_t>;
+
+// Keeps what the program printed, and a clock the test can set.
+class CaptureBackend final : public pc::Backend {
+  public:
+    void present(const pc::Screen&) override {}
+    void refresh(const pc::Screen&) override {}
+    void delay(const pc::Screen&, unsigned) override {}
+    void idle(const pc::Screen&) override {}
+    int64_t clock_us() override { return clock; }
+    void console_output(const char* s) override { console += s; }
+    bool quit() override { return false; }
+    void error_output(const char* s) override { errors += s; }
+
+    int64_t clock = 946684800LL * 1000000; // 2000-01-01 00:00:00
+    std::string console, errors;
+};
+
+inline void reset_units() {
+    reset_grafik();
+    reset_mouse();
+    reset_xms();
+    reset_buffers();
+    reset_images();
+    reset_myobj();
+    reset_store();
+    reset_stars();
+    reset_effects();
+    reset_text();
+    reset_random();
+    reset_app_state();
+}
+
+class AssetsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        pc::config() = pc::Config{};
+        configure(pc::config());
+        pc::config().data_dir = dir.path();
+        pc::set_backend(&backend);
+        pc::reset();
+        reset_units();
+        ASSERT_EQ(_xms_detect(), 1);
+        ASSERT_EQ(_init_buffers(), 1);
+        ASSERT_EQ(_init_640x400(), 0);
+        backend.console.clear();
+    }
+    void TearDown() override {
+        if (_big_h != -1) _close(_big_h);
+        pc::set_backend(nullptr);
+        pc::config() = pc::Config{};
+        pc::reset();
+        reset_units();
+    }
+    // Lets a test change the machine before it starts.
+    virtual void configure(pc::Config&) {}
+
+    // The byte of the virtual screen behind pixel (x, y).
+    static uint8_t vpixel(int x, int y) {
+        const uint32_t l = 640u * uint32_t(y) + uint32_t(x);
+        return static_cast<uint8_t>(_bk[l >> 16].bk[l & 0xFFFF]);
+    }
+    static void set_vpixel(int x, int y, uint8_t c) {
+        const uint32_t l = 640u * uint32_t(y) + uint32_t(x);
+        _bk[l >> 16].bk[l & 0xFFFF] = static_cast<char>(c);
+    }
+    // Every lit pixel of the virtual screen as (x, y), row by row.
+    static std::vector<std::pair<int, int>> lit() {
+        std::vector<std::pair<int, int>> v;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (vpixel(x, y)) v.emplace_back(x, y);
+        return v;
+    }
+
+    void write(const std::string& name, const Bytes& b) const {
+        std::ofstream f(dir.file(name), std::ios::binary);
+        f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    }
+
+    TempDir dir;
+    CaptureBackend backend;
+};
+
+// --- Data file builders ----------------------------------------------------------------------
+
+inline void put16(Bytes& b, size_t at, uint16_t v) {
+    b[at] = uint8_t(v);
+    b[at + 1] = uint8_t(v >> 8);
+}
+
+// A 128-byte PCX header: 8 bits, one plane, run-length encoded, width w and height h.
+inline Bytes pcx_header(int w, int h, int bpl) {
+    Bytes b(128, 0);
+    b[0] = 10;
+    b[1] = 5;
+    b[2] = 1;
+    b[3] = 8;
+    put16(b, 8, uint16_t(w - 1));
+    put16(b, 10, uint16_t(h - 1));
+    b[65] = 1;
+    put16(b, 66, uint16_t(bpl));
+    return b;
+}
+
+// Run-length encodes one scan line: runs of up to 63 equal bytes, and every byte of 0xC0 or more
+// as a run, as PCX writers do.
+inline void encode_line(Bytes& out, const uint8_t* p, int n) {
+    for (int i = 0; i < n;) {
+        int r = 1;
+        while (i + r < n && r < 63 && p[i + r] == p[i]) ++r;
+        if (r > 1 || p[i] >= 0xC0) {
+            out.push_back(uint8_t(0xC0 | r));
+            out.push_back(p[i]);
+        } else {
+            out.push_back(p[i]);
+        }
+        i += r;
+    }
+}
+
+// A whole PCX file of w x h pixels (row by row); lines are stored with bpl bytes (w when 0), the
+// bytes past the width being `pad`; then the 256-colour palette trailer.
+inline Bytes pcx_file(int w, int h, const Bytes& px, int bpl = 0, uint8_t pad = 0x55) {
+    if (bpl == 0) bpl = w;
+    Bytes f = pcx_header(w, h, bpl);
+    Bytes line(size_t(bpl > w ? bpl : w), pad);
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(line.data(), px.data() + size_t(y) * size_t(w), size_t(w));
+        encode_line(f, line.data(), bpl);
+    }
+    f.push_back(0x0C);
+    f.insert(f.end(), 768, 0x3F);
+    return f;
+}
+
+// A picture of one colour.
+inline Bytes solid(int w, int h, uint8_t c) {
+    return Bytes(size_t(w) * size_t(h), c);
+}
+
+// An archive entry: the 4-byte length, then the PCX file.
+inline Bytes entry(const Bytes& pcx) {
+    Bytes b(4);
+    const uint32_t n = uint32_t(pcx.size());
+    for (int i = 0; i < 4; ++i) b[size_t(i)] = uint8_t(n >> (8 * i));
+    b.insert(b.end(), pcx.begin(), pcx.end());
+    return b;
+}
+
+// A glyph record: the 2-byte length, then the PCX file.
+inline Bytes glyph_record(const Bytes& pcx) {
+    Bytes b(2);
+    const uint16_t n = uint16_t(pcx.size());
+    b[0] = uint8_t(n);
+    b[1] = uint8_t(n >> 8);
+    b.insert(b.end(), pcx.begin(), pcx.end());
+    return b;
+}
+
+inline void append(Bytes& to, const Bytes& b) {
+    to.insert(to.end(), b.begin(), b.end());
+}
+
+// The characters of "fonts.dat" in file order.
+inline const char* font_order() {
+    return "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789,.";
+}
+
+} // namespace zv::test
