@@ -79,7 +79,7 @@ def panel(w, h, title=None, title_col=YELLOW, r=7):
     return im
 
 
-def formula_panel(w, title, items, h=None, gap=6):
+def formula_panel(w, title, items, h=None, gap=5):
     """A panel with a title and formulas (mathtext strings with their sizes), centred."""
     # a size of 0 marks a note line: smaller and in the mid ink colour
     parts = [R.math_rgba(tex, size or 11, WHITE if size else INKMID) for tex, size in items]
@@ -273,22 +273,24 @@ def button_shape(w, h, lit, label, arrow):
 
 
 def page_button(lit, kind):
+    # main (541, 377) is drawn last, over the inner ends of back (500, 375) and next
+    # (590, 375); their labels stay in the columns left showing
     if kind == "main":
-        w, h = 60, 22
+        w, h = 52, 22
         im, d, txt = button_shape(w, h, lit, "utama", None)
-        R.draw_text(im, (w // 2, h // 2), "utama", SANS_BOLD, 11, txt + (255,), anchor="mm")
+        R.draw_text(im, (w // 2, h // 2), "utama", SANS_BOLD, 10, txt + (255,), anchor="mm")
         return im
     w, h = (54, 25) if kind == "back" else (50, 25)
     im, d, txt = button_shape(w, h, lit, None, None)
     cy = h // 2
     if kind == "back":
-        # visible part: columns 0..40 (the rest lies under the main button)
-        d.polygon([(5, cy), (11, cy - 5), (11, cy + 5)], fill=txt + (255,))
-        R.draw_text(im, (14, cy), "balik", SANS_BOLD, 10, txt + (255,), anchor="lm")
+        # showing: columns 0..40
+        d.polygon([(5, cy), (10, cy - 5), (10, cy + 5)], fill=txt + (255,))
+        R.draw_text(im, (13, cy), "balik", SANS_BOLD, 9, txt + (255,), anchor="lm")
     else:
-        # visible part: columns 11..49
-        d.polygon([(w - 6, cy), (w - 12, cy - 5), (w - 12, cy + 5)], fill=txt + (255,))
-        R.draw_text(im, (w - 14, cy), "terus", SANS_BOLD, 10, txt + (255,), anchor="rm")
+        # showing: columns 3..49
+        d.polygon([(w - 6, cy), (w - 11, cy - 5), (w - 11, cy + 5)], fill=txt + (255,))
+        R.draw_text(im, (w - 14, cy), "terus", SANS_BOLD, 9, txt + (255,), anchor="rm")
     return im
 
 
@@ -304,24 +306,24 @@ for _kind in ("back", "next", "main"):
 
 @picture("_img_force", "_sec_master", TUT_COMMON)
 def p_force():
-    return formula_panel(200, "Daya tarikan zelvora", [
-        (r"$F = \frac{G\,m_1 m_2}{r^2}$", 22),
+    return formula_panel(200, "Daya tarikan zelvora", h=80, items=[
+        (r"$F = \dfrac{G\,m_1 m_2}{r^2}$", 22),
         (r"$G = 6.67\times10^{-11}\ \mathrm{N\,m^2\,kg^{-2}}$", 10),
     ])
 
 
 @picture("_img_potential_energy", "_sec_master", PAGE4UP)
 def p_pot_energy():
-    return formula_panel(205, "Tenaga keupayaan zelvora", [
-        (r"$U = -\frac{G\,M m}{r}$", 22),
+    return formula_panel(205, "Tenaga keupayaan zelvora", h=80, items=[
+        (r"$U = -\dfrac{G\,M m}{r}$", 22),
         (r"$U = 0$ di infiniti", 0),
     ])
 
 
 @picture("_img_potential_gravity", "_sec_master", PAGE4UP)
 def p_pot_gravity():
-    return formula_panel(195, "Keupayaan zelvora", [
-        (r"$V = \frac{U}{m} = -\frac{G\,M}{r}$", 20),
+    return formula_panel(195, "Keupayaan zelvora", h=80, items=[
+        (r"$V = \dfrac{U}{m} = -\dfrac{G\,M}{r}$", 18),
         (r"unit: $\mathrm{J\,kg^{-1}}$", 0),
     ])
 
@@ -387,8 +389,8 @@ def p_grafg():
     ax.set_yticks([])
     ax.set_xlabel("r", color=col(WHITE), fontsize=10, labelpad=-4, loc="right")
     ax.set_ylabel("g", color=col(WHITE), fontsize=10, rotation=0, labelpad=6, loc="top")
-    ax.text(0.55, 1.08, r"$g\propto r$", color=col(GREEN), fontsize=9, ha="center")
-    ax.text(2.6, 0.42, r"$g\propto \frac{1}{r^2}$", color=col(GREEN), fontsize=9, ha="center")
+    ax.text(0.55, 1.06, r"$g\propto r$", color=col(GREEN), fontsize=10, ha="center")
+    ax.text(2.5, 0.45, r"$g\propto 1/r^2$", color=col(GREEN), fontsize=10, ha="center")
     return R.figure_rgba(fig)
 
 
@@ -422,7 +424,7 @@ def p_grafv1():
 @picture("_img_grafv2", "_sec_master", PAGE4UP)
 def p_grafv2():
     im = R.canvas(300, 38)
-    a = R.math_rgba(r"$V = -\frac{G\,M}{r}\ \ (r \geq R)$", 15, WHITE)
+    a = R.math_rgba(r"$V = -\dfrac{G\,M}{r}\ \ (r \geq R)$", 15, WHITE)
     b = R.math_rgba(r"$V \rightarrow 0$", 12, GREEN)
     R.paste(im, a, (0, (38 - a.size[1]) // 2))
     R.paste(im, b, (a.size[0] + 16, (38 - b.size[1]) // 2 - 6))
@@ -434,7 +436,7 @@ def p_grafv2():
 @picture("_img_gravity", "_3_master", TUT_COMMON)
 def p_gravity():
     return formula_panel(215, "Kekuatan medan zelvora", [
-        (r"$g = \frac{F}{m} = \frac{G\,M}{r^2}$", 20),
+        (r"$g = \dfrac{F}{m} = \dfrac{G\,M}{r^2}$", 20),
         (r"unit: $\mathrm{N\,kg^{-1}}$", 0),
     ])
 
@@ -442,7 +444,7 @@ def p_gravity():
 @picture("_img_gravity_small", "_4_master", TUT_COMMON)
 def p_gravity_small():
     return formula_panel(150, "Di luar jasad", [
-        (r"$g = \frac{G\,M}{r^2}$", 18),
+        (r"$g = \dfrac{G\,M}{r^2}$", 18),
         (r"$r \geq R$", 0),
     ])
 
@@ -450,15 +452,15 @@ def p_gravity_small():
 @picture("_img_gravityr", "_4_master", TUT_COMMON)
 def p_gravityr():
     return formula_panel(130, "Di dalam jasad", [
-        (r"$g = \frac{G\,M\,r}{R^3}$", 18),
+        (r"$g = \dfrac{G\,M\,r}{R^3}$", 18),
         (r"$r \leq R$", 0),
     ])
 
 
 @picture("_img_hle", "_sec_master", PAGE4UP)
 def p_hle():
-    return formula_panel(205, "Halaju lepasan", [
-        (r"$v = \sqrt{\frac{2\,G\,M}{R}}$", 22),
+    return formula_panel(205, "Halaju lepasan", h=100, items=[
+        (r"$v = \sqrt{\dfrac{2\,G\,M}{R}}$", 22),
         (r"bumi: $v \approx 11.2\ \mathrm{km\,s^{-1}}$", 0),
     ])
 
@@ -528,27 +530,27 @@ def p_table():
 
 @picture("_img_kepler", "_sec_master", PAGE4UP)
 def p_kepler():
-    return formula_panel(212, "Hukum Kepler ketiga", [
-        (r"$T^2 = \frac{4\pi^2}{G\,M}\,r^3$", 19),
-        (r"$\frac{r^3}{T^2} = \frac{G\,M}{4\pi^2} = $ pemalar", 12),
+    return formula_panel(212, "Hukum Kepler ketiga", h=100, items=[
+        (r"$T^2 = \dfrac{4\pi^2}{G\,M}\,r^3$", 20),
+        (r"$\dfrac{r^3}{T^2} = \dfrac{G\,M}{4\pi^2} = $ pemalar", 13),
     ])
 
 
 @picture("_img_radius", "_sec_master", PAGE4UP)
 def p_radius():
     return formula_panel(210, "Jejari lubang gelap", [
-        (r"$c = \sqrt{\frac{2\,G\,M}{R}}$", 15),
-        (r"$R = \frac{2\,G\,M}{c^2}$", 22),
+        (r"$c = \sqrt{\dfrac{2\,G\,M}{R}}$", 15),
+        (r"$R = \dfrac{2\,G\,M}{c^2}$", 22),
         (r"$c = 3.00\times10^{8}\ \mathrm{m\,s^{-1}}$", 10),
     ])
 
 
 @picture("_img_gorbit", "_sec_master", PAGE4UP)
 def p_gorbit():
-    return formula_panel(180, "Gerakan satelit", [
-        (r"$\frac{G\,M m}{r^2} = \frac{m v^2}{r}$", 14),
-        (r"$v = \sqrt{\frac{G\,M}{r}}$", 18),
-        (r"$T = \frac{2\pi r}{v} = 2\pi\sqrt{\frac{r^3}{G\,M}}$", 14),
+    return formula_panel(190, "Gerakan satelit", [
+        (r"$\dfrac{G\,M m}{r^2} = \dfrac{m v^2}{r}$", 15),
+        (r"$v = \sqrt{\dfrac{G\,M}{r}}$", 17),
+        (r"$T = \dfrac{2\pi r}{v} = 2\pi\sqrt{\dfrac{r^3}{G\,M}}$", 14),
     ])
 
 
