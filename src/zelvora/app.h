@@ -8,22 +8,22 @@
 namespace zv {
 
 // Mode flags (0 or 1). A screen runs while its flag is set; whoever ends it clears the flag.
-extern int _options;     // main menu shown                        (initial 1)
-extern int _tutorial;    // tutorial runs
-extern int _interaktif;  // simulation runs
-extern int _latihan;     // quiz runs
-extern int _rumus;       // formula sheet runs
-extern int _goto_main;   // return to the menu runs
-extern int _switching;   // tutorial page change runs
-extern int _newconfirm;  // exit dialog shown
-extern int _tamat;       // the frame loop ends after this frame
+extern int _options;    // main menu shown                        (initial 1)
+extern int _tutorial;   // tutorial runs
+extern int _interaktif; // simulation runs
+extern int _latihan;    // quiz runs
+extern int _rumus;      // formula sheet runs
+extern int _goto_main;  // return to the menu runs
+extern int _switching;  // tutorial page change runs
+extern int _newconfirm; // exit dialog shown
+extern int _tamat;      // the frame loop ends after this frame
 
 // Frame loop (main).
 extern int _rec, _op60, _op61; // key-edge detection
 extern int fps;                // frames in the last whole second; 80 during the splashes
 extern int p;                  // frames since the seconds value last changed
 extern char oldsec, newsec;
-extern char ss[25];            // decimal text for the overlay (the quiz uses it too)
+extern char ss[25]; // decimal text for the overlay (the quiz uses it too)
 
 // Main menu and the return to it.
 extern int _myblend;           // menu fade-out level counted down by the chosen activity

@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "buffers.h"
+#include "grafik.h"
+#include "images.h"
+#include "platform/pc.h"
 #include "support/support.h"
+#include "zelvora/main.h"
 
 namespace zv::test {
 namespace {
@@ -114,6 +119,10 @@ struct Failure {
     std::vector<std::string> args;
     const char* last_line; // what the console ends with
 };
+
+void PrintTo(const Failure& f, std::ostream* os) {
+    *os << f.name;
+}
 
 class StartupFailure : public ::testing::TestWithParam<Failure> {};
 
@@ -286,6 +295,60 @@ TEST(Splash, TheTwoSequencesLast407And467Frames) {
             ASSERT_EQ(before2.palette[i][c], 0) << i;
             ASSERT_EQ(first2.palette[i][c], (title_palette[3 * i + c] * 32 / 64) * 4) << i;
         }
+}
+
+// Draws `text` with the proportional font into an empty virtual screen and checks that every
+// glyph pixel shows up in the same place and colour in `snap`.
+void expect_overlay_text(const Pcx& snap, const char* text, int x, int y) {
+    reset_all();
+    pc::config().data_dir = ZV_DATA_DIR;
+    ASSERT_EQ(_init_buffers(), 1);
+    ASSERT_EQ(_init_fonts(), 1);
+    ASSERT_EQ(_init_640x400(), 0);
+    _flush_virtual(0);
+    _putstr(text, x, y);
+    int glyph_pixels = 0;
+    for (int py = 0; py < 400; py++)
+        for (int px = 0; px < 640; px++) {
+            const uint32_t l = uint32_t(py) * 640 + uint32_t(px);
+            const uint8_t c = uint8_t(_bk[l >> 16].bk[l & 0xFFFF]);
+            if (c == 0) continue;
+            ASSERT_EQ(snap.at(px, py), c) << text << " at " << px << "," << py;
+            glyph_pixels++;
+        }
+    EXPECT_GT(glyph_pixels, 20) << text;
+    reset_all();
+}
+
+TEST(FrameLoop, OverlayShowsTheFrameRateAndThePointer) {
+    // At 70 frames per second of the simulated clock the measure reads 70 once two whole
+    // seconds of the loop have passed. F toggles the overlay on the frame its press is seen.
+    const RunResult r = run_zelvora({}, "press enter\nwait 1\nrelease enter\n"
+                                        "wait 1200\npress f\nwait 1\nrelease f\nwait 2\n"
+                                        "snap on.pcx\npress f\nwait 1\nrelease f\nwait 2\n"
+                                        "snap off.pcx\nquit\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const Pcx on = read_pcx(r.dir.file("on.pcx"));
+    const Pcx off = read_pcx(r.dir.file("off.pcx"));
+    ASSERT_TRUE(on.ok && off.ok);
+    expect_overlay_text(on, "70", 10, 30);
+    expect_overlay_text(on, "320", 10, 50);
+    expect_overlay_text(on, "200", 50, 50);
+    // Pressed again, the overlay goes: the frame-rate digits are no longer there.
+    int differ = 0;
+    for (int y = 30; y < 50; y++)
+        for (int x = 10; x < 40; x++) differ += on.at(x, y) != off.at(x, y);
+    EXPECT_GT(differ, 20);
+}
+
+TEST(FrameLoop, OverlayReadsTheRateOfAnotherFrameRate) {
+    const RunResult r = run_zelvora({"--fps", "40"}, "press enter\nwait 1\nrelease enter\n"
+                                                     "wait 1000\npress f\nwait 1\nrelease f\n"
+                                                     "wait 2\nsnap on.pcx\nquit\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const Pcx on = read_pcx(r.dir.file("on.pcx"));
+    ASSERT_TRUE(on.ok);
+    expect_overlay_text(on, "40", 10, 30);
 }
 
 } // namespace
