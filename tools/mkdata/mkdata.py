@@ -77,7 +77,7 @@ def build():
 
     # background record
     bg = render.quantize(
-        _rgba(bg_rgb), pal["_master"], render.indices([P.M_SCENE]), alpha_cut=0.0)
+        _rgba(bg_rgb), pal["_master"], render.indices([P.M_SCENE]), alpha_cut=0.0, dither=7.0)
     lin = bg.reshape(-1).tobytes()
     assert len(lin) == 256000
     banks = [lin[k * 65536:(k + 1) * 65536] for k in range(4)]

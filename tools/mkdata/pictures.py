@@ -188,10 +188,10 @@ def dlg_button(w, label, lit):
     d = ImageDraw.Draw(im)
     if lit:
         rr(d, (0, 0, w - 1, 15), 4, fill=(230, 110, 50, 255), outline=(255, 248, 210, 255))
-        R.draw_text(im, (w // 2, 8), label, SANS_BOLD, 10, (255, 255, 255, 255), anchor="mm")
+        R.draw_text(im, (w // 2, 8), label, SANS_BOLD, 9, (255, 255, 255, 255), anchor="mm")
     else:
         rr(d, (0, 0, w - 1, 15), 4, fill=(18, 30, 70, 255), outline=(50, 80, 150, 255))
-        R.draw_text(im, (w // 2, 8), label, SANS_BOLD, 10, (150, 190, 240, 255), anchor="mm")
+        R.draw_text(im, (w // 2, 8), label, SANS_BOLD, 9, (150, 190, 240, 255), anchor="mm")
     return im
 
 
@@ -204,7 +204,7 @@ def p_dlg():
     rr(d, (4, 3, DLG_W - 5, 14), 4, fill=(18, 30, 70, 255))
     d.line((8, 32, DLG_W - 9, 32), fill=(50, 80, 150, 255))
     R.paste(im, dlg_button(28, "ya", False), (224, 73))
-    R.paste(im, dlg_button(30, "tidak", False), (256, 73))
+    R.paste(im, dlg_button(32, "tidak", False), (256, 73))
     return im
 
 
@@ -215,7 +215,7 @@ def p_yes():
 
 @picture("_img_no", "_master", ACTIVITY)
 def p_no():
-    return dlg_button(30, "tidak", True)
+    return dlg_button(32, "tidak", True)
 
 
 # --- pointer, title, page buttons --------------------------------------------------------------
@@ -414,8 +414,8 @@ def p_grafv1():
     ax.set_ylim(-1.6, 0)
     ax.set_xticks([1])
     ax.set_xticklabels(["R"])
-    ax.set_yticks([0, -1.5])
-    ax.set_yticklabels(["0", r"$-\frac{3GM}{2R}$"])
+    ax.set_yticks([0])
+    ax.set_yticklabels(["0"])
     ax.text(5.0, 0.1, "r", color=col(WHITE), fontsize=11, ha="right", va="bottom")
     ax.text(-0.12, 0.12, "V", color=col(WHITE), fontsize=11, ha="right", va="bottom")
     return R.figure_rgba(fig)

@@ -117,13 +117,21 @@ def indices(ranges):
     return sorted(out)
 
 
-def quantize(img, palette, allowed, alpha_cut=0.35):
+BAYER4 = np.array([[0, 8, 2, 10], [12, 4, 14, 6], [3, 11, 1, 9], [15, 7, 13, 5]]) / 16.0 - 0.47
+
+
+def quantize(img, palette, allowed, alpha_cut=0.35, dither=0.0):
     """Palette indices for an RGBA canvas: pixels below alpha_cut become 0 (transparent), the
     others are composited over black (the screens are dark) and take the nearest allowed
-    colour as the screen shows it."""
+    colour as the screen shows it, optionally with an ordered dither of the given strength."""
     a = np.asarray(img.convert("RGBA"), dtype=np.float64)
     alpha = a[..., 3] / 255.0
     rgb = a[..., :3] * alpha[..., None]
+    if dither:
+        # ordered dither: a fixed 4x4 threshold pattern smooths gradients across few colours
+        h, w = alpha.shape
+        pat = np.tile(BAYER4, (h // 4 + 1, w // 4 + 1))[:h, :w]
+        rgb = rgb + pat[..., None] * dither
     idx = np.array(allowed, dtype=np.int64)
     cols = palette.shown()[idx]  # K x 3
     flat = rgb.reshape(-1, 3)

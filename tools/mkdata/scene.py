@@ -115,7 +115,7 @@ def splash2_rgba():
     ball = sphere_shade(104, (255, 200, 140), (40, 8, 30), gamma=0.8)
     im.alpha_composite(ball, dest=(cx - 52, cy - 52))
     im.alpha_composite(ring.crop((0, cy, w, h)), dest=(0, cy))
-    title = gradient_text("KEZELVORAAN", R.SANS_BOLD, 38, (255, 255, 255), (180, 120, 255),
+    title = gradient_text("KEZELVORAAN", R.SANS_BOLD, 35, (255, 255, 255), (180, 120, 255),
                           glow=(60, 10, 90))
     im.alpha_composite(title, dest=((w - title.size[0]) // 2, 128))
     sub = R.mask_to_rgba(R.text_mask("bab kezelvoraan  \u00b7  fizik", R.SANS, 13, pad=1),
