@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,6 +67,21 @@ inline void reset_units() {
     reset_app_state();
 }
 
+// A glyph of "fonts.dat": w x h pixels, all of `colour` unless px gives them.
+struct Glyph {
+    int w = 3, h = 5;
+    Bytes px;
+    uint8_t colour = 100;
+    Glyph() = default;
+    Glyph(int w_, int h_, Bytes px_ = {}) : w(w_), h(h_), px(std::move(px_)) {}
+};
+
+inline Bytes pcx_file(int w, int h, const Bytes& px, int bpl = 0, uint8_t pad = 0x55);
+inline Bytes entry(const Bytes& pcx);
+inline Bytes glyph_record(const Bytes& pcx);
+inline void append(Bytes& to, const Bytes& b);
+inline const char* font_order();
+
 class AssetsTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -113,6 +129,31 @@ class AssetsTest : public ::testing::Test {
         f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
     }
 
+    // Writes "fonts.dat" with the 64 glyphs (3 x 5 of colour 100 unless `glyphs` says else).
+    void write_fonts(const std::map<char, Glyph>& glyphs = {}) const {
+        Bytes f;
+        for (const char* c = font_order(); *c; ++c) {
+            Glyph g;
+            if (auto it = glyphs.find(*c); it != glyphs.end()) g = it->second;
+            const Bytes px = g.px.empty() ? Bytes(size_t(g.w) * size_t(g.h), g.colour) : g.px;
+            append(f, glyph_record(pcx_file(g.w, g.h, px)));
+        }
+        write("fonts.dat", f);
+    }
+
+    // Loads a w x h picture into catalogue entry l through an archive of its own.
+    void load_picture(uint16_t l, int w, int h, const Bytes& px) {
+        const std::string name = "pic" + std::to_string(l) + ".vo";
+        write(name, entry(pcx_file(w, h, px)));
+        const int fh = _reset(name.c_str());
+        ASSERT_NE(fh, -1);
+        const int keep = _big_h;
+        _big_h = fh;
+        ASSERT_NE(_load_img_big(l), 0) << load_error();
+        _big_h = keep;
+        _close(fh);
+    }
+
     TempDir dir;
     CaptureBackend backend;
 };
@@ -156,7 +197,7 @@ inline void encode_line(Bytes& out, const uint8_t* p, int n) {
 
 // A whole PCX file of w x h pixels (row by row); lines are stored with bpl bytes (w when 0), the
 // bytes past the width being `pad`; then the 256-colour palette trailer.
-inline Bytes pcx_file(int w, int h, const Bytes& px, int bpl = 0, uint8_t pad = 0x55) {
+inline Bytes pcx_file(int w, int h, const Bytes& px, int bpl, uint8_t pad) {
     if (bpl == 0) bpl = w;
     Bytes f = pcx_header(w, h, bpl);
     Bytes line(size_t(bpl > w ? bpl : w), pad);

@@ -7,27 +7,8 @@
 namespace zv::test {
 namespace {
 
-struct Glyph {
-    int w = 3, h = 5;
-    Bytes px; // empty: every pixel `colour`
-    uint8_t colour = 100;
-    Glyph() = default;
-    Glyph(int w_, int h_, Bytes px_ = {}) : w(w_), h(h_), px(std::move(px_)) {}
-};
-
 class FontsTest : public AssetsTest {
   protected:
-    // Writes "fonts.dat" with the 64 glyphs; `glyphs` overrides some of them.
-    void write_fonts(const std::map<char, Glyph>& glyphs = {}) {
-        Bytes f;
-        for (const char* c = font_order(); *c; ++c) {
-            Glyph g;
-            if (auto it = glyphs.find(*c); it != glyphs.end()) g = it->second;
-            const Bytes px = g.px.empty() ? solid(g.w, g.h, g.colour) : g.px;
-            append(f, glyph_record(pcx_file(g.w, g.h, px)));
-        }
-        write("fonts.dat", f);
-    }
     // The lit pixels of the virtual screen.
     static std::vector<std::pair<int, int>> drawn() { return lit(); }
 
