@@ -27,10 +27,10 @@ struct ReadoutCase {
 
 TEST(Getstring, ShowsFiveDigitsAndFourDecimalsBelowOne) {
     const ReadoutCase cases[] = {
-        {9.81, "9.8100"},    {1, "1.0000"},         {-12.5, "-12.500"},  {123.456, "123.45"},
-        {12345.6, "12345."}, {0.0123, "0.0123"},    {0.0001, "0.0001"},  {0, "0.0000"},
-        {-0.0, "0.0000"},    {0.5, "0.5000"},       {-0.25, "-0.2500"},  {0.00004, "0.0000"},
-        {0.000096, "0.0001"}, {99999.4, "99999."},  {-99999.4, "-99999."}, {1234.5, "1234.5"},
+        {9.81, "9.8100"},     {1, "1.0000"},       {-12.5, "-12.500"},    {123.456, "123.45"},
+        {12345.6, "12345."},  {0.0123, "0.0123"},  {0.0001, "0.0001"},    {0, "0.0000"},
+        {-0.0, "0.0000"},     {0.5, "0.5000"},     {-0.25, "-0.2500"},    {0.00004, "0.0000"},
+        {0.000096, "0.0001"}, {99999.4, "99999."}, {-99999.4, "-99999."}, {1234.5, "1234.5"},
         {9.999996, "10.000"}, {-3.0, "-3.0000"},
     };
     for (const auto& c : cases) {
@@ -42,8 +42,8 @@ TEST(Getstring, ShowsFiveDigitsAndFourDecimalsBelowOne) {
 
 TEST(Getstring, NeverWritesPastItsField) {
     // Values far beyond anything the screen produces still leave a terminated text that fits.
-    const double cases[] = {1e8, -1e8, 1e300, -1e300, 1.7976931348623157e308, 1.0 / 0.0,
-                            -1.0 / 0.0, 0.0 / 0.0};
+    const double cases[] = {1e8,       -1e8,       1e300,    -1e300, 1.7976931348623157e308,
+                            1.0 / 0.0, -1.0 / 0.0, 0.0 / 0.0};
     for (double v : cases) {
         getstring(v);
         EXPECT_LT(std::strlen(_mystr), sizeof _mystr) << v;
@@ -57,10 +57,20 @@ TEST(GravityValue, ReadsTheLeadingNumberAndClampsIt) {
         const char* text;
         double g;
     } cases[] = {
-        {"12.5", 12.5},    {"", 0},         {".", 0},           {"0", 0},
-        {"0.00001", 0.0001}, {"0.0001", 0.0001}, {"0.00011", 0.00011}, {"9999.9", 9999.9},
-        {"10000", 9999.9}, {"999999", 9999.9}, {"1.2.3", 1.2},   {"..5", 0},
-        {"007", 7},        {".5", 0.5},
+        {"12.5", 12.5},
+        {"", 0},
+        {".", 0},
+        {"0", 0},
+        {"0.00001", 0.0001},
+        {"0.0001", 0.0001},
+        {"0.00011", 0.00011},
+        {"9999.9", 9999.9},
+        {"10000", 9999.9},
+        {"999999", 9999.9},
+        {"1.2.3", 1.2},
+        {"..5", 0},
+        {"007", 7},
+        {".5", 0.5},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(_gravity_value(c.text), c.g) << c.text;
     EXPECT_EQ(_gravity_value(nullptr), 0);
@@ -102,14 +112,14 @@ TEST_F(GravityEntry, TypedTextCases) {
         const char* text; // gtext before Enter
         double g;         // gravity after Enter
     } cases[] = {
-        {"", "", 0},                         // nothing typed
-        {"1234567", "123456", 9999.9},       // a seventh character is ignored; clamped at the top
-        {"<<3", "3", 3},                     // backspace on an empty field does nothing
-        {"98<7", "97", 97},                  // backspace takes the last character back
-        {"1.2.3", "1.2.3", 1.2},             // a second full stop goes in; the number stops there
-        {"0.00001", "0.0000", 0},            // six characters: 0.0000 reads as 0, which stays 0
+        {"", "", 0},                   // nothing typed
+        {"1234567", "123456", 9999.9}, // a seventh character is ignored; clamped at the top
+        {"<<3", "3", 3},               // backspace on an empty field does nothing
+        {"98<7", "97", 97},            // backspace takes the last character back
+        {"1.2.3", "1.2.3", 1.2},       // a second full stop goes in; the number stops there
+        {"0.00001", "0.0000", 0},      // six characters: 0.0000 reads as 0, which stays 0
         {"0.0009<5", "0.0005", 0.0005},
-        {".00001", ".00001", 0.0001},        // above 0 but below 0.0001
+        {".00001", ".00001", 0.0001}, // above 0 but below 0.0001
         {"123456<<<<<<<<9", "9", 9},
     };
     for (const auto& c : cases) {

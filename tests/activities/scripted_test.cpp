@@ -1,0 +1,544 @@
+// The four activities run end to end: the program runs headless with an input script, and the
+// frames it presents (or writes itself on F10) are checked on their pixels and colours.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fonts.h"
+#include "grafik.h"
+#include "platform/pc.h"
+#include "support/support.h"
+#include "zelvora/main.h"
+#include "zelvora/quiz.h"
+
+namespace {
+
+using zv::test::Pcx;
+using zv::test::read_pcx;
+using zv::test::run_zelvora;
+using zv::test::RunResult;
+
+// The simulated frame rate of every run: the waits of 1/80 second count a quarter of a frame,
+// so the runs stay short, and the simulation's velocity (ten times the arrow per second) is half
+// the arrow's length per frame.
+constexpr int kFps = 20;
+const std::vector<std::string> kArgs = {"--fps", std::to_string(kFps)};
+
+// Menu items, by the top of their pictures; a click lands a little inside.
+constexpr int kInteraktifY = 180, kLatihanY = 219, kRumusY = 260;
+
+std::string click(int x, int y) {
+    // The pointer stays for a frame after the release: the simulation's buttons act then.
+    return "move " + std::to_string(x) + " " + std::to_string(y) +
+           "\ndown left\nwait 1\nup left\nwait 1\n";
+}
+
+// A key held long enough for the simulation, which reads the key code of the frame after the
+// one in which the change was seen.
+std::string key(const std::string& name) {
+    return "press " + name + "\nwait 2\nrelease " + name + "\nwait 2\n";
+}
+
+// From the start to the menu, then into the item at `item_y`: 64 frames of the menu fading out
+// and 63 of the activity fading in. The pointer is parked in the top right corner.
+std::string start_in(int item_y, int after = 130) {
+    return "press enter\nrelease enter\nwait 1000\n" + click(62, item_y + 8) +
+           "move 630 60\nwait " + std::to_string(after) + "\n";
+}
+
+std::string snap(const std::string& name) {
+    return "snap " + name + "\n";
+}
+
+Pcx frame(const RunResult& r, const std::string& name) {
+    Pcx p = read_pcx(r.dir.file(name));
+    EXPECT_TRUE(p.ok) << name << " missing";
+    return p;
+}
+
+bool is_star(uint8_t c) {
+    return c >= 192 && c <= 197;
+}
+
+// Text in the 5x5 font as the program draws it, for comparison with frames: drawn by the
+// program's own font routine on a cleared virtual screen of this process.
+class Glyphs {
+  public:
+    static void init() {
+        zv::reset_all();
+        ASSERT_EQ(zv::_init_640x400(), 0);
+    }
+    Glyphs(const std::string& s, int x, int y) : x_(x), y_(y), w_(6 * int(s.size()) + 6) {
+        zv::_flush_virtual(0);
+        zv::_print(s.c_str(), int16_t(x), int16_t(y), 1);
+        for (int r = 0; r < 5; r++)
+            for (int k = 0; k < w_; k++) on_.push_back(pixel(x + k, y + r) == 1);
+    }
+    // The frame shows exactly this text in colour c: every dot of it in c, and no other pixel of
+    // its cells (and the cell after it) in c.
+    bool in(const Pcx& f, uint8_t c) const {
+        if (!f.ok) return false;
+        for (int r = 0; r < 5; r++)
+            for (int k = 0; k < w_; k++) {
+                const int x = x_ + k, y = y_ + r;
+                if (x < 0 || x >= 640 || y < 0 || y >= 400) continue;
+                if ((f.at(x, y) == c) != bool(on_[size_t(r * w_ + k)])) return false;
+            }
+        return true;
+    }
+
+  private:
+    static uint8_t pixel(int x, int y) {
+        const uint32_t l = 640u * uint32_t(y) + uint32_t(x);
+        return uint8_t(zv::_bk[l >> 16].bk[l & 0xFFFF]);
+    }
+    int x_, y_, w_;
+    std::vector<bool> on_;
+};
+
+class Activities : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { Glyphs::init(); }
+};
+
+// ---------------------------------------------------------------------------------------------
+// The simulation.
+
+// Where the ball is: the centre of the pixels drawn in its colours, which are taken from the
+// first frame around the start position. The readouts, the title and the button row are left
+// out.
+struct Spot {
+    int n = 0;
+    double x = 0, y = 0;
+};
+
+std::set<uint8_t> ball_colours(const Pcx& f) {
+    std::set<uint8_t> s;
+    for (int y = 188; y <= 212; y++)
+        for (int x = 308; x <= 332; x++)
+            if (f.at(x, y) != 0 && !is_star(f.at(x, y))) s.insert(f.at(x, y));
+    return s;
+}
+
+Spot find_ball(const Pcx& f, const std::set<uint8_t>& colours) {
+    Spot s;
+    for (int y = 34; y <= 372; y++)
+        for (int x = 0; x < 640; x++) {
+            if (x < 200 && y < 90) continue;
+            if (colours.count(f.at(x, y))) {
+                s.n++;
+                s.x += x;
+                s.y += y;
+            }
+        }
+    if (s.n) {
+        s.x /= s.n;
+        s.y /= s.n;
+    }
+    return s;
+}
+
+TEST_F(Activities, SimulationStartsAtRestWithItsReadouts) {
+    const RunResult r = run_zelvora(kArgs, start_in(kInteraktifY) + snap("s.pcx"));
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const Pcx f = frame(r, "s.pcx");
+    EXPECT_TRUE(Glyphs("halaju x : 1.0000", 10, 50).in(f, 186));
+    EXPECT_TRUE(Glyphs("halaju y : 0.0000", 10, 60).in(f, 186));
+    EXPECT_TRUE(Glyphs("zelvora  : 9.8100", 10, 75).in(f, 186));
+    EXPECT_TRUE(Glyphs("mula", 323, 380).in(f, 186));
+    EXPECT_TRUE(Glyphs("reset", 358, 380).in(f, 186));
+    EXPECT_TRUE(Glyphs("zelvora", 272, 380).in(f, 186));
+    // The three button frames.
+    EXPECT_EQ(f.at(268, 377), 180);
+    EXPECT_EQ(f.at(349, 387), 180);
+    EXPECT_EQ(f.at(390, 382), 180);
+    const Spot b = find_ball(f, ball_colours(f));
+    ASSERT_GT(b.n, 20);
+    EXPECT_NEAR(b.x, 320, 1.5);
+    EXPECT_NEAR(b.y, 200, 1.5);
+    // The screen has faded in to level 62 of its palette.
+    EXPECT_NE(f.palette[186], (std::array<uint8_t, 3>{0, 0, 0}));
+}
+
+TEST_F(Activities, BallGivenAVelocityBouncesAndComesBack) {
+    // An arrow 20 pixels to the right: 10 pixels per frame. Then start, and watch.
+    std::string s = start_in(kInteraktifY) + snap("s0.pcx") + "move 340 200\ndown right\nwait 1\n" +
+                    snap("arrow.pcx") + "up right\n" + click(330, 382) + "move 630 60\n";
+    const int shots = 110;
+    for (int i = 0; i < shots; i++) s += "wait 1\n" + snap("b" + std::to_string(i) + ".pcx");
+    const RunResult r = run_zelvora(kArgs, s);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const Pcx f0 = frame(r, "s0.pcx");
+    const auto colours = ball_colours(f0);
+    ASSERT_FALSE(colours.empty());
+
+    const Pcx arrow = frame(r, "arrow.pcx");
+    EXPECT_TRUE(Glyphs("halaju x : 10.000", 10, 50).in(arrow, 186));
+    EXPECT_TRUE(Glyphs("halaju y : 0.0000", 10, 60).in(arrow, 186));
+    EXPECT_EQ(arrow.at(335, 200), 186); // the arrow from the ball to the pointer
+
+    std::vector<Spot> path;
+    bool went_left = false;
+    for (int i = 0; i < shots; i++) {
+        const Pcx f = frame(r, "b" + std::to_string(i) + ".pcx");
+        path.push_back(find_ball(f, colours));
+        ASSERT_GT(path.back().n, 10) << "frame " << i;
+        // The drawn ball stays on the field.
+        EXPECT_LE(path.back().y, 359.5) << i;
+        EXPECT_GE(path.back().x, 39.5) << i;
+        EXPECT_LE(path.back().x, 599.5) << i;
+        went_left |= Glyphs("halaju x : -10.000", 10, 50).in(f, 186);
+    }
+    EXPECT_TRUE(went_left);
+    // Right wall reached, then back towards the left.
+    size_t right = 0;
+    while (right < path.size() && path[right].x < 585) right++;
+    ASSERT_LT(right, path.size());
+    size_t back = right;
+    while (back < path.size() && path[back].x > 400) back++;
+    EXPECT_LT(back, path.size());
+    // The floor reached, then up again: the bounce is elastic.
+    size_t floor = 0;
+    while (floor < path.size() && path[floor].y < 345) floor++;
+    ASSERT_LT(floor, path.size());
+    size_t up = floor;
+    while (up < path.size() && path[up].y > 260) up++;
+    EXPECT_LT(up, path.size());
+}
+
+TEST_F(Activities, NoGravityUpwardBallLeavesAndResetBringsItBack) {
+    std::string s = start_in(kInteraktifY) + snap("s0.pcx") + click(290, 382) + "wait 2\n" +
+                    snap("entry.pcx") + key("enter") + snap("g0.pcx") +
+                    "move 320 180\ndown right\nwait 1\nup right\n" + click(330, 382) +
+                    "move 630 60\nwait 5\n" + snap("rising.pcx") + "wait 40\n" + snap("gone.pcx") +
+                    "wait 40\n" + snap("gone2.pcx") + click(372, 382) + "move 630 60\nwait 2\n" +
+                    snap("back.pcx");
+    const RunResult r = run_zelvora(kArgs, s);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const auto colours = ball_colours(frame(r, "s0.pcx"));
+
+    const Pcx entry = frame(r, "entry.pcx");
+    EXPECT_TRUE(Glyphs("Taipkan nilai zelvora: ", 25, 155).in(entry, 186));
+    EXPECT_EQ(entry.at(20, 150), 180);
+    EXPECT_EQ(entry.at(109, 179), 180);
+
+    // Enter on an empty field: gravity 0, and the entry is gone.
+    const Pcx g0 = frame(r, "g0.pcx");
+    EXPECT_TRUE(Glyphs("zelvora  : 0.0000", 10, 75).in(g0, 186));
+    EXPECT_NE(g0.at(20, 150), 180);
+
+    const Pcx rising = frame(r, "rising.pcx");
+    EXPECT_TRUE(Glyphs("halaju y : -10.000", 10, 60).in(rising, 186));
+    EXPECT_TRUE(Glyphs("halaju x : 0.0000", 10, 50).in(rising, 186));
+    EXPECT_LT(find_ball(rising, colours).y, 200);
+    // Without gravity the velocity stays: the ball is gone for good.
+    for (const char* name : {"gone.pcx", "gone2.pcx"}) {
+        const Pcx f = frame(r, name);
+        EXPECT_EQ(find_ball(f, colours).n, 0) << name;
+        EXPECT_TRUE(Glyphs("halaju y : -10.000", 10, 60).in(f, 186)) << name;
+    }
+
+    const Pcx back = frame(r, "back.pcx");
+    const Spot b = find_ball(back, colours);
+    ASSERT_GT(b.n, 20);
+    EXPECT_NEAR(b.x, 320, 1.5);
+    EXPECT_NEAR(b.y, 200, 1.5);
+    EXPECT_TRUE(Glyphs("halaju x : 1.0000", 10, 50).in(back, 186));
+    EXPECT_TRUE(Glyphs("halaju y : 0.0000", 10, 60).in(back, 186));
+    EXPECT_TRUE(Glyphs("zelvora  : 9.8100", 10, 75).in(back, 186));
+    EXPECT_TRUE(Glyphs("mula", 323, 380).in(back, 186));
+}
+
+TEST_F(Activities, BallOnTheFloorRestsAndSlides) {
+    // Dragged below the floor it is held on it; started there it lies still and slides.
+    std::string s = start_in(kInteraktifY) + snap("s0.pcx") +
+                    "move 320 200\ndown left\nwait 1\nmove 320 395\nwait 2\nup left\nwait 1\n" +
+                    click(330, 382) + "move 630 60\n" + "wait 10\n" + snap("r1.pcx") + "wait 20\n" +
+                    snap("r2.pcx");
+    const RunResult r = run_zelvora(kArgs, s);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const auto colours = ball_colours(frame(r, "s0.pcx"));
+    const Pcx r1 = frame(r, "r1.pcx"), r2 = frame(r, "r2.pcx");
+    const Spot b1 = find_ball(r1, colours), b2 = find_ball(r2, colours);
+    ASSERT_GT(b1.n, 10);
+    ASSERT_GT(b2.n, 10);
+    // Centred on the floor line (the part below it shows too).
+    EXPECT_NEAR(b1.y, 359, 2);
+    EXPECT_NEAR(b2.y, b1.y, 0.5);
+    EXPECT_NEAR(b2.x - b1.x, 20, 1.5);
+    for (const Pcx* f : {&r1, &r2}) {
+        EXPECT_TRUE(Glyphs("halaju y : 0.0000", 10, 60).in(*f, 186));
+        EXPECT_TRUE(Glyphs("halaju x : 1.0000", 10, 50).in(*f, 186));
+        EXPECT_TRUE(Glyphs(" xx ", 323, 380).in(*f, 186));
+    }
+}
+
+TEST_F(Activities, TypedGravityIsShownAndTaken) {
+    std::string s = start_in(kInteraktifY) + click(290, 382) + "move 630 60\nwait 2\n" + key("1") +
+                    key("2") + key("period") + key("5") + "key 76\nwait 2\nkey 204\nwait 2\n" +
+                    snap("t.pcx") + key("enter") + snap("g.pcx");
+    const RunResult r = run_zelvora(kArgs, s);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const Pcx t = frame(r, "t.pcx");
+    EXPECT_TRUE(Glyphs("12.5", 71, 172).in(t, 186)); // the numeric pad typed nothing
+    EXPECT_TRUE(Glyphs("zelvora  : 9.8100", 10, 75).in(t, 186));
+    // While typing, start/stop and reset are not live: the pointer on them does not light them.
+    const Pcx g = frame(r, "g.pcx");
+    EXPECT_TRUE(Glyphs("zelvora  : 12.500", 10, 75).in(g, 186));
+    EXPECT_NE(g.at(20, 150), 180);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The quiz.
+
+constexpr int kShotEvery = 20; // the answers stay on the screen 47 frames after a click
+
+// The question whose four answers the frame shows, or -1.
+int question_in(const Pcx& f) {
+    static std::vector<std::vector<Glyphs>> answers;
+    if (answers.empty())
+        for (const auto& q : zv::soalan) {
+            std::vector<Glyphs> a;
+            const char* t[4] = {q.a, q.b, q.c, q.d};
+            for (int m = 0; m < 4; m++) a.emplace_back(t[m], 190, 178 + 30 * m);
+            answers.push_back(std::move(a));
+        }
+    for (size_t i = 0; i < answers.size(); i++) {
+        bool all = true;
+        for (const auto& g : answers[i]) all = all && g.in(f, 188);
+        if (all) return int(i);
+    }
+    return -1;
+}
+
+bool shows_results(const Pcx& f) {
+    return Glyphs("markah yang anda perolehi ialah:", 150, 100).in(f, 186) &&
+           Glyphs("komen:", 150, 140).in(f, 186);
+}
+
+// One question as a run showed it: which, and the first shot that showed its answers.
+struct Asked {
+    int q;
+    int shot;
+};
+
+// A run of the quiz with the left button held on ball `ball` and a shot every kShotEvery
+// frames; returns the questions in the order they came.
+constexpr int kShotsPerRun = 150;
+std::string held_run(const std::string& prefix, int ball) {
+    std::string s = "move 170 " + std::to_string(180 + 30 * ball) + "\ndown left\n";
+    for (int i = 0; i < kShotsPerRun; i++)
+        s +=
+            "wait " + std::to_string(kShotEvery) + "\n" + snap(prefix + std::to_string(i) + ".pcx");
+    return s + "up left\n";
+}
+
+std::vector<Asked> questions_of(const RunResult& r, const std::string& prefix, bool* results) {
+    std::vector<Asked> out;
+    *results = false;
+    for (int i = 0; i < kShotsPerRun; i++) {
+        const Pcx f = read_pcx(r.dir.file(prefix + std::to_string(i) + ".pcx"));
+        if (!f.ok) break;
+        const int q = question_in(f);
+        if (q >= 0 && (out.empty() || out.back().q != q)) out.push_back({q, i});
+        if (shows_results(f)) *results = true;
+    }
+    return out;
+}
+
+// From a results screen back to the menu (129 frames), then into the quiz again.
+const std::string kAgain = click(560, 385) + "move 630 60\nwait 200\n" + click(62, kLatihanY + 8) +
+                           "move 630 60\nwait 130\n";
+
+TEST_F(Activities, ThreeRunsAskEveryQuestionOnceThenTheBankStartsAgain) {
+    std::string s = start_in(kLatihanY);
+    for (int run = 0; run < 4; run++) {
+        if (run) s += kAgain;
+        s += held_run("r" + std::to_string(run) + "_", 0);
+    }
+    const RunResult r = run_zelvora(kArgs, s, 300);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::set<int> seen;
+    for (int run = 0; run < 4; run++) {
+        bool results = false;
+        const auto asked = questions_of(r, "r" + std::to_string(run) + "_", &results);
+        EXPECT_TRUE(results) << "run " << run;
+        ASSERT_EQ(asked.size(), 5u) << "run " << run;
+        if (run == 3) break; // the fourth run draws from the whole bank again
+        for (const auto& a : asked) EXPECT_TRUE(seen.insert(a.q).second) << "question " << a.q;
+    }
+    EXPECT_EQ(seen.size(), 15u);
+}
+
+// The first run of the quiz, with the left button held on the right ball (or a wrong one) of
+// each question: the questions come the same in every run of the same script, so a first run
+// tells which they are and when they come.
+class QuizAnswers : public Activities {
+  protected:
+    static void SetUpTestSuite() {
+        Activities::SetUpTestSuite();
+        const RunResult r = run_zelvora(kArgs, start_in(kLatihanY) + held_run("p", 0));
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        bool results = false;
+        asked_ = questions_of(r, "p", &results);
+        ASSERT_TRUE(results);
+    }
+    // Holds the button on ball pick(q) of every question, moving on once the question before
+    // has been answered; returns the results screen.
+    template <class Pick> Pcx run_answering(Pick pick) {
+        std::string s = start_in(kLatihanY);
+        int t = 0;
+        for (size_t i = 0; i < asked_.size(); i++) {
+            const int at = i == 0 ? 0 : asked_[i - 1].shot * kShotEvery + kShotEvery + 10;
+            if (at > t) s += "wait " + std::to_string(at - t) + "\n";
+            t = at;
+            s += "move 170 " + std::to_string(180 + 30 * pick(zv::soalan[asked_[i].q])) + "\n";
+            if (i == 0) s += "down left\n";
+        }
+        s += "wait " + std::to_string(kShotsPerRun * kShotEvery - t) + "\n" + snap("res.pcx");
+        const RunResult r = run_zelvora(kArgs, s);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        return read_pcx(r.dir.file("res.pcx"));
+    }
+    static std::vector<Asked> asked_;
+};
+std::vector<Asked> QuizAnswers::asked_;
+
+TEST_F(QuizAnswers, EveryAnswerRightPasses) {
+    ASSERT_EQ(asked_.size(), 5u);
+    int weight = 0;
+    for (const auto& a : asked_) weight += zv::soalan[a.q].pts;
+    const Pcx f = run_answering([](const zv::_soalan_tag& q) { return int(q.jawapan); });
+    ASSERT_TRUE(shows_results(f));
+    EXPECT_TRUE(Glyphs("100 %  lulus", 160, 115).in(f, 239));
+    EXPECT_TRUE(Glyphs(zv::_komen(weight), 160, 147).in(f, 139)) << weight;
+}
+
+TEST_F(QuizAnswers, NoAnswerRightFails) {
+    ASSERT_EQ(asked_.size(), 5u);
+    const Pcx f = run_answering([](const zv::_soalan_tag& q) { return (q.jawapan + 1) % 4; });
+    ASSERT_TRUE(shows_results(f));
+    EXPECT_TRUE(Glyphs("0 %  gagal", 160, 115).in(f, 174));
+    EXPECT_TRUE(Glyphs("anda memang sangat b***h", 160, 147).in(f, 139));
+}
+
+TEST_F(QuizAnswers, OnlyTheFirstRightPassesNotAndWeightPicksTheComment) {
+    ASSERT_EQ(asked_.size(), 5u);
+    const int first = asked_[0].q;
+    const Pcx f = run_answering([first](const zv::_soalan_tag& q) {
+        return &q == &zv::soalan[first] ? int(q.jawapan) : (q.jawapan + 1) % 4;
+    });
+    ASSERT_TRUE(shows_results(f));
+    EXPECT_TRUE(Glyphs("20 %  gagal", 160, 115).in(f, 174));
+    EXPECT_TRUE(Glyphs(zv::_komen(zv::soalan[first].pts), 160, 147).in(f, 139));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The formula sheet.
+
+TEST_F(Activities, FormulaSheetCompleteFromItsFirstFrame) {
+    std::string s = start_in(kRumusY, 55);
+    for (int i = 0; i < 20; i++) s += "wait 1\n" + snap("f" + std::to_string(i) + ".pcx");
+    s += "wait 100\n" + snap("final.pcx");
+    const RunResult r = run_zelvora(kArgs, s);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const Pcx fin = frame(r, "final.pcx");
+
+    // The frames handed over blank (the cleared screen presented at once, then the rest of that
+    // frame with the pointer), then the sheet.
+    auto blank = [](const Pcx& f) {
+        int lit = 0;
+        for (uint8_t c : f.pixels) lit += c != 0 && !is_star(c);
+        return lit < 1000;
+    };
+    int sheet = -1;
+    bool seen_blank = false;
+    for (int i = 0; i < 20 && sheet < 0; i++) {
+        const bool b = blank(frame(r, "f" + std::to_string(i) + ".pcx"));
+        if (seen_blank && !b) sheet = i;
+        seen_blank |= b;
+    }
+    ASSERT_GE(sheet, 0);
+    const Pcx first = frame(r, "f" + std::to_string(sheet) + ".pcx");
+    int differ = 0;
+    for (size_t i = 0; i < first.pixels.size(); i++) {
+        const uint8_t a = first.pixels[i], b = fin.pixels[i];
+        if (!is_star(a) && !is_star(b) && a != b) differ++;
+    }
+    EXPECT_EQ(differ, 0);
+    // Only its brightness rises: black at first, level 62 at the end.
+    bool black = true, lit = false;
+    for (int c = 0; c <= 192; c++)
+        for (int k = 0; k < 3; k++) {
+            black = black && first.palette[size_t(c)][size_t(k)] == 0;
+            lit = lit || fin.palette[size_t(c)][size_t(k)] != 0;
+        }
+    EXPECT_TRUE(black);
+    EXPECT_TRUE(lit);
+    // Six pictures in their places.
+    const int cells[6][2] = {{10, 10}, {220, 10}, {440, 10}, {10, 200}, {220, 200}, {440, 200}};
+    for (const auto& c : cells) {
+        int n = 0;
+        for (int y = c[1]; y < c[1] + 150; y++)
+            for (int x = c[0]; x < c[0] + 190; x++)
+                n += fin.at(x, y) != 0 && !is_star(fin.at(x, y));
+        EXPECT_GT(n, 500) << c[0] << "," << c[1];
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// F10.
+
+TEST_F(Activities, F10WritesEveryFrameWhileHeld) {
+    // The ball rolls on, so that every frame differs from the one before.
+    std::string s = start_in(kInteraktifY) + click(330, 382) + "move 320 200\npress f10\nwait 1\n" +
+                    snap("one.pcx") + "wait 2\n" + snap("three.pcx") + "release f10\nwait 3\n";
+    const RunResult r = run_zelvora(kArgs, s);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string file = r.dir.file("snap.pcx");
+    const Pcx own = read_pcx(file), three = frame(r, "three.pcx"), one = frame(r, "one.pcx");
+    ASSERT_TRUE(own.ok);
+    ASSERT_EQ(own.width, 640);
+    ASSERT_EQ(own.height, 400);
+    // The last frame before the release, pointer included; nothing after it.
+    EXPECT_TRUE(own.pixels == three.pixels);
+    EXPECT_TRUE(own.palette == three.palette);
+    EXPECT_FALSE(one.pixels == three.pixels); // the stars moved: the file was written again
+    size_t high = 0;
+    for (uint8_t c : own.pixels) high += c >= 0xC0;
+    EXPECT_EQ(zv::test::read_file(file).size(), 128 + 256000 + high + 1 + 768);
+
+    // An independent reader sees the same picture and colours.
+    const std::string dump = r.dir.file("dump.txt");
+    const std::string py = "from PIL import Image\n"
+                           "im = Image.open('" +
+                           file +
+                           "')\n"
+                           "open('" +
+                           dump +
+                           "', 'w').write('%s %d %d\\n%s\\n%s\\n' % (im.mode, "
+                           "im.size[0], im.size[1], ' '.join(map(str, im.getdata())), "
+                           "' '.join(map(str, im.getpalette()[:768]))))\n";
+    const std::string pyfile = r.dir.file("read.py");
+    std::FILE* pf = std::fopen(pyfile.c_str(), "w");
+    ASSERT_NE(pf, nullptr);
+    std::fputs(py.c_str(), pf);
+    std::fclose(pf);
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + pyfile).c_str()), 0);
+    std::string expect = "P 640 400\n";
+    for (size_t i = 0; i < three.pixels.size(); i++)
+        expect += (i ? " " : "") + std::to_string(three.pixels[i]);
+    expect += "\n";
+    for (int i = 0; i < 768; i++)
+        expect += (i ? " " : "") + std::to_string(three.palette[size_t(i / 3)][size_t(i % 3)]);
+    expect += "\n";
+    EXPECT_TRUE(zv::test::read_file(dump) == expect);
+}
+
+} // namespace
