@@ -428,7 +428,7 @@ TEST_F(QuizAnswers, NoAnswerRightFails) {
     EXPECT_TRUE(Glyphs("anda memang sangat b***h", 160, 147).in(f, 139));
 }
 
-TEST_F(QuizAnswers, OnlyTheFirstRightPassesNotAndWeightPicksTheComment) {
+TEST_F(QuizAnswers, OneRightFailsAndItsWeightPicksTheComment) {
     ASSERT_EQ(asked_.size(), 5u);
     const int first = asked_[0].q;
     const Pcx f = run_answering([first](const zv::_soalan_tag& q) {
