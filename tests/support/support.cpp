@@ -31,27 +31,24 @@ std::string read_file(const std::string& path) {
     return ss.str();
 }
 
-RunResult run_zelvora(const std::vector<std::string>& args, const std::string& script_text,
-                      int timeout_s) {
-    RunResult r;
-    if (r.dir.path().empty()) return r;
-    const std::string script = r.dir.file(".script");
+namespace {
+
+void run_in(RunResult& r, std::vector<std::string> argv, const std::vector<std::string>& env,
+            int timeout_s) {
     const std::string out = r.dir.file(".stdout"), err = r.dir.file(".stderr");
-    std::ofstream(script, std::ios::binary) << script_text;
-
-    std::vector<std::string> argv = {ZV_BIN, "--headless", "--script", script};
-    bool own_data = false;
-    for (const std::string& a : args) own_data |= a == "--data" || a.rfind("--data=", 0) == 0;
-    if (!own_data) {
-        argv.push_back("--data");
-        argv.push_back(ZV_DATA_DIR);
-    }
-    argv.insert(argv.end(), args.begin(), args.end());
-
+    argv.insert(argv.begin(), ZV_BIN);
     const pid_t pid = ::fork();
-    if (pid < 0) return r;
+    if (pid < 0) return;
     if (pid == 0) {
         if (::chdir(r.dir.path().c_str()) != 0) ::_exit(127);
+        for (const std::string& e : env) {
+            const size_t eq = e.find('=');
+            if (eq == std::string::npos) {
+                ::unsetenv(e.c_str());
+            } else {
+                ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+            }
+        }
         const int in = ::open("/dev/null", O_RDONLY);
         const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -72,6 +69,33 @@ RunResult run_zelvora(const std::vector<std::string>& args, const std::string& s
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     r.out = read_file(out);
     r.err = read_file(err);
+}
+
+} // namespace
+
+RunResult run_zelvora(const std::vector<std::string>& args, const std::string& script_text,
+                      int timeout_s) {
+    RunResult r;
+    if (r.dir.path().empty()) return r;
+    const std::string script = r.dir.file(".script");
+    std::ofstream(script, std::ios::binary) << script_text;
+    std::vector<std::string> argv = {"--headless", "--script", script};
+    bool own_data = false;
+    for (const std::string& a : args) own_data |= a == "--data" || a.rfind("--data=", 0) == 0;
+    if (!own_data) {
+        argv.push_back("--data");
+        argv.push_back(ZV_DATA_DIR);
+    }
+    argv.insert(argv.end(), args.begin(), args.end());
+    run_in(r, argv, {}, timeout_s);
+    return r;
+}
+
+RunResult run_zelvora_raw(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                          int timeout_s) {
+    RunResult r;
+    if (r.dir.path().empty()) return r;
+    run_in(r, args, env, timeout_s);
     return r;
 }
 

@@ -37,6 +37,11 @@ struct RunResult {
 RunResult run_zelvora(const std::vector<std::string>& args, const std::string& script_text,
                       int timeout_s = 120);
 
+// Runs the program (ZV_BIN) with exactly `args`, in a fresh temporary folder, with standard input
+// empty. `env` entries "NAME=value" set a variable for the run, a bare "NAME" removes it.
+RunResult run_zelvora_raw(const std::vector<std::string>& args,
+                          const std::vector<std::string>& env = {}, int timeout_s = 120);
+
 // The whole content of a file ("" when it cannot be read).
 std::string read_file(const std::string& path);
 

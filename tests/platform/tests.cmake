@@ -1,0 +1,5 @@
+# The window's key map lives in the SDL backend library.
+if(TARGET zv_sdl AND TARGET test_platform)
+  target_link_libraries(test_platform PRIVATE zv_sdl)
+  target_compile_definitions(test_platform PRIVATE ZV_WITH_SDL=1)
+endif()

@@ -1,0 +1,68 @@
+#!/bin/bash
+# Runs the windowed build under Xvfb: waits for the window, presses Enter, lets a few seconds of
+# frames pass, then holds Esc until the program ends (Esc counts in the frame loop, which starts
+# after the two splash sequences), and expects exit code 0.
+# Usage: window_smoke.sh ZELVORA_BINARY DATA_DIR [SCREENSHOT_DIR]
+set -u
+bin=$1 data=$2 shots=${3:-${ZV_WINDOW_SHOTS:-}}
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "window_smoke: $tool is not installed (apt-get install xvfb xdotool)"; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid= zv_pid=
+cleanup() {
+    [ -n "$zv_pid" ] && kill "$zv_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Let the server pick a free display number and tell it through a file descriptor.
+exec 9>"$work/display"
+Xvfb -displayfd 9 -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "window_smoke: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=:$(head -n1 "$work/display")
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+shot() { [ -n "$shots" ] && command -v import >/dev/null && import -window root "$shots/$1.png"; }
+
+cd "$work"
+"$bin" --data "$data" >"$work/out" 2>"$work/err" &
+zv_pid=$!
+
+win=
+for _ in $(seq 100); do
+    win=$(xdotool search --name '^zelvora$' 2>/dev/null | head -n1)
+    [ -n "$win" ] && break
+    kill -0 "$zv_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [ -z "$win" ]; then
+    echo "window_smoke: no window appeared"; cat "$work/out" "$work/err"; exit 1
+fi
+sleep 1
+shot console
+xdotool key --window "$win" Return
+sleep 4
+shot graphics
+xdotool keydown --window "$win" Escape
+code=
+for _ in $(seq 600); do
+    if ! kill -0 "$zv_pid" 2>/dev/null; then
+        wait "$zv_pid"; code=$?; zv_pid=
+        break
+    fi
+    sleep 0.1
+done
+xdotool keyup Escape 2>/dev/null
+if [ -z "$code" ]; then
+    echo "window_smoke: the program did not end after Esc"; cat "$work/out" "$work/err"; exit 1
+fi
+if [ "$code" != 0 ]; then
+    echo "window_smoke: exit code $code"; cat "$work/out" "$work/err"; exit 1
+fi
+grep -q 'tekan ENTER' "$work/out" || { echo "window_smoke: no Enter prompt on standard output"; cat "$work/out"; exit 1; }
+echo "window_smoke: ok"
