@@ -34,6 +34,8 @@ struct {
     // Bytes of PCX data that the loader put into _buf1 for the decoder. The whole buffer unless
     // a loader read less: the decoder never reads past what the file supplied.
     uint32_t data_len = kBufSize;
+    int entries = 0;    // archive entries begun, for the messages: the archive has no directory
+    char what[64] = ""; // the entry or glyph being decoded, as the messages name it
     char error[256] = "";
 } load;
 
@@ -120,15 +122,18 @@ void report_load_error() {
 uint16_t _load_img_big(uint16_t l) {
     if (l >= 100) return 0;
     _objitem& e = _objlist[l];
+    load.entries++;
+    std::snprintf(load.what, sizeof load.what, "data.vo: entry %d (picture %u)", load.entries,
+                  unsigned(l));
     uint32_t sz = 0;
-    if (!read_exact(_big_h, &sz, 4, "data.vo")) return 0;
+    if (!read_exact(_big_h, &sz, 4, load.what)) return 0;
     if (sz < 128 || sz - 128 >= kBufSize) {
-        set_load_error("data.vo: picture %u has an entry length of %lu bytes (128..65663)",
-                       unsigned(l), static_cast<unsigned long>(sz));
+        set_load_error("%s has a length of %lu bytes (128..65663)", load.what,
+                       static_cast<unsigned long>(sz));
         return 0;
     }
-    if (!read_exact(_big_h, &_pinfo, 128, "data.vo")) return 0;
-    if (!read_exact(_big_h, _buf1, sz - 128, "data.vo")) return 0;
+    if (!read_exact(_big_h, &_pinfo, 128, load.what)) return 0;
+    if (!read_exact(_big_h, _buf1, sz - 128, load.what)) return 0;
     load.data_len = sz - 128;
 
     e.x = int16_t(_pinfo.x2 + 1);
@@ -143,13 +148,13 @@ uint16_t _load_img_big(uint16_t l) {
 uint16_t _read_pcx(uint16_t l) {
     if (l >= 100 || !_buf1 || !_buf2) return 0;
     _objitem& e = _objlist[l];
-    if (!header_fits("data.vo")) return 0;
+    if (!header_fits(load.what[0] ? load.what : "data.vo")) return 0;
     const uint32_t width = uint32_t(_pinfo.x2) + 1;
     const uint32_t srclen = load.data_len < kBufSize ? load.data_len : kBufSize;
     if (!decode_lines(reinterpret_cast<uint8_t*>(_buf2), 0, width, decoded_lines(), _pinfo.bpl,
                       reinterpret_cast<const uint8_t*>(_buf1), srclen)) {
-        set_load_error("data.vo: picture %u: its scan lines run past the end of its entry",
-                       unsigned(l));
+        set_load_error("%s: its scan lines run past the end of the entry",
+                       load.what[0] ? load.what : "data.vo");
         return 0;
     }
 
@@ -162,8 +167,8 @@ uint16_t _read_pcx(uint16_t l) {
         return pcx.h != 0;
     };
     auto no_bank = [&]() {
-        set_load_error("data.vo: picture %u: no XMS bank for it (XMS error 0x%02X)", unsigned(l),
-                       unsigned(_xms_error));
+        set_load_error("%s: no XMS bank for it (XMS error 0x%02X)",
+                       load.what[0] ? load.what : "data.vo", unsigned(_xms_error));
         return uint16_t(0);
     };
     if (pcx.o == 0 && !open_bank()) return no_bank();
@@ -230,15 +235,15 @@ int _init_fonts() {
 int _read_font(int i, int h) {
     if (i < 0 || i >= 255) return 0;
     _objitem& e = _fonts[i];
+    std::snprintf(load.what, sizeof load.what, "fonts.dat: the glyph of '%c'", i);
     int16_t n = 0;
-    if (!read_exact(h, &n, 2, "fonts.dat")) return 0;
+    if (!read_exact(h, &n, 2, load.what)) return 0;
     if (n < 128) {
-        set_load_error("fonts.dat: the record of '%c' has a length of %d bytes (128..32767)", i,
-                       int(n));
+        set_load_error("%s has a record length of %d bytes (128..32767)", load.what, int(n));
         return 0;
     }
-    if (!read_exact(h, &_pinfo, 128, "fonts.dat")) return 0;
-    if (!read_exact(h, _buf1, uint32_t(n - 128), "fonts.dat")) return 0;
+    if (!read_exact(h, &_pinfo, 128, load.what)) return 0;
+    if (!read_exact(h, _buf1, uint32_t(n - 128), load.what)) return 0;
     load.data_len = uint32_t(n - 128);
 
     e.x = int16_t(_pinfo.x2 + 1);
@@ -247,9 +252,7 @@ int _read_font(int i, int h) {
     const uint16_t at = _read_pcx_fonts();
     if (at == 0xFFFF) {
         if (!load.error[0])
-            set_load_error("fonts.dat: glyph '%c' does not fit: the glyphs need more than 65535 "
-                           "bytes",
-                           i);
+            set_load_error("%s does not fit: the glyphs need more than 65535 bytes", load.what);
         e = _objitem{};
         return 0;
     }
@@ -264,11 +267,12 @@ uint16_t _read_pcx_fonts() {
     // The true size, not its low 16 bits, so that a glyph of 65536 bytes cannot pass as 0.
     const uint32_t size = width * (uint32_t(_pinfo.y2) + 1);
     if (glyphs.o + size > 0xFFFF) return 0xFFFF;
-    if (!header_fits("fonts.dat")) return 0xFFFF;
+    const char* what = load.what[0] ? load.what : "fonts.dat";
+    if (!header_fits(what)) return 0xFFFF;
     const uint32_t srclen = load.data_len < kBufSize ? load.data_len : kBufSize;
     if (!decode_lines(reinterpret_cast<uint8_t*>(_buf2), glyphs.o, width, decoded_lines(),
                       _pinfo.bpl, reinterpret_cast<const uint8_t*>(_buf1), srclen)) {
-        set_load_error("fonts.dat: a glyph's scan lines run past the end of its record");
+        set_load_error("%s: its scan lines run past the end of its record", what);
         return 0xFFFF;
     }
     glyphs.o += size;

@@ -167,8 +167,8 @@ TEST_F(ImagesTest, DamagedEntriesAreRefused) {
     Bytes lines_short = pcx_header(4, 4, 4);
     append(lines_short, {0xC4, 1, 0xC4, 1}); // two of the four lines
     const Damaged cases[] = {
-        {"rest of 65536 bytes", with_length(65536 + 128, Bytes(65536 + 128, 0)), "entry length"},
-        {"length below the header", with_length(100, Bytes(100, 0)), "entry length"},
+        {"rest of 65536 bytes", with_length(65536 + 128, Bytes(65536 + 128, 0)), "has a length of"},
+        {"length below the header", with_length(100, Bytes(100, 0)), "has a length of"},
         {"narrower scan line", entry(pcx_file(4, 4, solid(4, 4, 3), 3)), "shorter than the width"},
         {"too big", entry(pcx_file(300, 300, solid(300, 300, 1))), "more than 65535"},
         {"ends in the header", truncated(entry(good), good.size() - 60), "ends early"},
