@@ -219,6 +219,58 @@ TEST(MenuScript, ActivityChosenThenMainButtonReturnsIn129Frames) {
     EXPECT_EQ(differences(menu, last, 50, 130, 300, 300), 0);
 }
 
+// The level of the entries lo..hi against the same entries of base; -1 when none fits.
+int level_on(const Pcx& f, const Pcx& base, int lo, int hi) {
+    for (int level = 0; level <= 64; ++level) {
+        bool all = true;
+        for (int i = lo; i <= hi && all; ++i)
+            for (int k = 0; k < 3 && all; ++k) {
+                const int b = base.palette[size_t(i)][size_t(k)] >> 2;
+                all = (f.palette[size_t(i)][size_t(k)] >> 2) == b * level / 64;
+            }
+        if (all) return level;
+    }
+    return -1;
+}
+
+bool black(const Pcx& f, int lo, int hi) {
+    for (int i = lo; i <= hi; ++i)
+        for (int k = 0; k < 3; ++k)
+            if (f.palette[size_t(i)][size_t(k)] != 0) return false;
+    return true;
+}
+
+TEST(MenuScript, NextButtonChangesThePageIn65Frames) {
+    // The tutorial's first page, read to its end, offers its next button.
+    const RunResult r = run_zelvora(
+        {}, kToMenu + click(100, 150) + "move 300 390\nwait 3000\nmove 625 385\nwait 2\n" +
+                "snap page.pcx\ndown left\nwait 1\nup left\nmove 300 390\n" +
+                snaps_every("p", 70, 1));
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const Pcx page = snap(r, "page.pcx");
+    std::vector<Pcx> f;
+    for (int i = 0; i < 70; ++i) f.push_back(snap(r, "p" + std::to_string(i) + ".pcx"));
+    size_t s = 0;
+    while (s < f.size() && level_on(f[s], page, 0, 191) == 64) s++;
+    ASSERT_LE(s, 3u) << "the change did not start";
+    ASSERT_GE(f.size(), s + 66);
+    // The old page's colours fade one level a frame; levels 1 and 0 both show black.
+    for (int l = 63; l >= 2; --l)
+        EXPECT_EQ(level_on(f[s + size_t(63 - l)], page, 0, 191), l) << "level " << l;
+    for (size_t i = s + 62; i <= s + 63; ++i) {
+        EXPECT_TRUE(black(f[i], 0, 191)) << i;
+        EXPECT_TRUE(black(f[i], 208, 239)) << i;
+    }
+    // The 65th frame changes the page: the captions' colours come back at once, the page's own
+    // stay black for the new page to fade in.
+    EXPECT_TRUE(black(f[s + 64], 0, 191));
+    EXPECT_FALSE(black(f[s + 64], 208, 239));
+    // Stars and the top colours are left alone throughout.
+    for (size_t i = s; i <= s + 64; ++i)
+        for (int c = 192; c <= 207; ++c)
+            EXPECT_EQ(f[i].palette[size_t(c)], page.palette[size_t(c)]);
+}
+
 // Which turn about the y axis a frame shows the sphere at: the sphere is drawn in-process with
 // the program's own points at every angle, and the angle whose points the frame holds best wins.
 class SphereAngle {
