@@ -163,8 +163,9 @@ uint16_t _read_pcx(uint16_t l) {
     auto open_bank = [&]() {
         pcx.h = _xms_alloc(kBankRequest);
         e.offset = 0;
+        if (pcx.h == 0) return false;
         totalxmsbankused++;
-        return pcx.h != 0;
+        return true;
     };
     auto no_bank = [&]() {
         set_load_error("%s: no XMS bank for it (XMS error 0x%02X)",

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -217,20 +218,20 @@ inline Bytes solid(int w, int h, uint8_t c) {
 
 // An archive entry: the 4-byte length, then the PCX file.
 inline Bytes entry(const Bytes& pcx) {
-    Bytes b(4);
+    Bytes b(4 + pcx.size());
     const uint32_t n = uint32_t(pcx.size());
     for (int i = 0; i < 4; ++i) b[size_t(i)] = uint8_t(n >> (8 * i));
-    b.insert(b.end(), pcx.begin(), pcx.end());
+    std::copy(pcx.begin(), pcx.end(), b.begin() + 4);
     return b;
 }
 
 // A glyph record: the 2-byte length, then the PCX file.
 inline Bytes glyph_record(const Bytes& pcx) {
-    Bytes b(2);
+    Bytes b(2 + pcx.size());
     const uint16_t n = uint16_t(pcx.size());
     b[0] = uint8_t(n);
     b[1] = uint8_t(n >> 8);
-    b.insert(b.end(), pcx.begin(), pcx.end());
+    std::copy(pcx.begin(), pcx.end(), b.begin() + 2);
     return b;
 }
 

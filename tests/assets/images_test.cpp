@@ -151,9 +151,9 @@ struct Damaged {
 };
 
 Bytes with_length(uint32_t n, const Bytes& rest) {
-    Bytes b(4);
+    Bytes b(4 + rest.size());
     for (int i = 0; i < 4; ++i) b[size_t(i)] = uint8_t(n >> (8 * i));
-    append(b, rest);
+    std::copy(rest.begin(), rest.end(), b.begin() + 4);
     return b;
 }
 
@@ -205,6 +205,7 @@ TEST_F(ImagesSmallXmsTest, BankTheXmsPoolCannotGiveFailsTheLoad) {
     EXPECT_EQ(_objlist[1].handle, 0);
     EXPECT_NE(std::string(load_error()).find("no XMS bank"), std::string::npos) << load_error();
     EXPECT_EQ(backend.console, "."); // no progress mark for the failed picture
+    EXPECT_EQ(totalxmsbankused, 1);
 }
 
 TEST_F(ImagesTest, ReportNamesTheReasonOnTheErrorConsole) {
