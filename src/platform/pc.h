@@ -29,13 +29,13 @@ struct Config {
     char vesa_signature[4] = {'V', 'E', 'S', 'A'};
     uint8_t vesa_major = 2; // VESA version reported by function 0x4F00
     uint8_t vesa_minor = 0;
-    bool vesa_present = true;    // false: function 0x4F00 leaves the block untouched
-    bool xms_present = true;     // an XMS driver answers on interrupt 0x2F
-    uint32_t xms_kb = 16384;     // size of the extended-memory pool
-    bool mouse_present = true;   // a mouse driver is loaded
-    uint32_t far_heap_kb = 600;  // free far heap when the program starts
-    std::string data_dir;        // "" = search cwd, beside the executable, installed data folder
-    std::string exe_dir;         // folder of the running executable ("" when unknown)
+    bool vesa_present = true;   // false: function 0x4F00 leaves the block untouched
+    bool xms_present = true;    // an XMS driver answers on interrupt 0x2F
+    uint32_t xms_kb = 16384;    // size of the extended-memory pool
+    bool mouse_present = true;  // a mouse driver is loaded
+    uint32_t far_heap_kb = 600; // free far heap when the program starts
+    std::string data_dir;       // "" = search cwd, beside the executable, installed data folder
+    std::string exe_dir;        // folder of the running executable ("" when unknown)
 };
 
 Config& config();
@@ -173,9 +173,9 @@ bool quit_requested();
 
 // ---------------------------------------------------------------------------------------------
 // For the backends: the entry points through which input reaches the machine.
-void keyboard_byte(uint8_t scancode);           // a byte from the keyboard controller
-void mouse_motion(int dx, int dy);              // mickeys since the last report
-void mouse_buttons(uint16_t buttons);           // bit 0 left, bit 1 right, bit 2 middle
+void keyboard_byte(uint8_t scancode); // a byte from the keyboard controller
+void mouse_motion(int dx, int dy);    // mickeys since the last report
+void mouse_buttons(uint16_t buttons); // bit 0 left, bit 1 right, bit 2 middle
 void request_quit();
 
 } // namespace zv::pc

@@ -10,6 +10,8 @@ bool Recorder::open(const std::string& path) {
     close();
     f_ = std::fopen(path.c_str(), "w");
     if (!f_) return false;
+    // Line by line, so that a session that ends abruptly (a lost display) is still on disk.
+    std::setvbuf(f_, nullptr, _IOLBF, 0);
     std::fputs("# zelvora session recording: replay with zelvora --headless --script FILE\n", f_);
     pending_waits_ = 0;
     buttons_ = 0;
