@@ -158,6 +158,52 @@ TEST(TutorialSession, NextButtonAfterTheLastCaptionOrAtOnceOnceAheadAndNoBackOnP
     EXPECT_GT(content(f["p1_again"], 290, 170, 349, 229), 0) << "back on page 1";
 }
 
+// Page 1's pictures, told apart from its lines, labels and ring (colours 176..191) and the
+// starfield: the mean position of the picture pixels inside the window, (-1, -1) when none.
+std::pair<double, double> pictures_centre(const Pcx& p, int x0, int y0, int x1, int y1,
+                                          int skip_cx = -1000, int skip_r = 0) {
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const uint8_t c = p.at(x, y);
+            if (c == 0 || star(c) || (c >= 176 && c <= 191)) continue;
+            if (std::hypot(x - skip_cx, y - 200) <= skip_r) continue;
+            if (x >= kParkX - 2 && y >= kParkY - 2 && y <= kParkY + 30) continue;
+            sx += x;
+            sy += y;
+            ++n;
+        }
+    if (n == 0) return {-1, -1};
+    return {sx / n, sy / n};
+}
+
+TEST(TutorialSession, PageOneSpiralsFromTwoFiftyToOneFiftyAndDriftsToFourHundred) {
+    Session s;
+    const int p = s.enter_tutorial();
+    s.at(p + 30);
+    s.snap("start");
+    s.at(p + 700); // caption 1 done a little over a hundred frames ago
+    s.snap("spiral");
+    s.at(p + 2400); // captions 1 to 4 done
+    s.snap("settled");
+    const Frames f = run(s, {"start", "spiral", "settled"});
+
+    // The body (60 x 60) at the centre: its middle rows tell where the diagram stands.
+    EXPECT_NEAR(pictures_centre(f["start"], 250, 190, 390, 210).first, 320, 1.0);
+    EXPECT_NEAR(pictures_centre(f["settled"], 330, 190, 470, 210).first, 400, 1.0);
+
+    // The second body, away from the first and from the force equation at (40, 90).
+    auto body = [](const Pcx& p, int cx) {
+        const auto a = pictures_centre(p, 240, 35, 639, 369, cx, 45); // above the buttons
+        return a.first < 0 ? -1.0 : std::hypot(a.first - cx, a.second - 200);
+    };
+    const double r_spiral = body(f["spiral"], 320);
+    EXPECT_GT(r_spiral, 215);
+    EXPECT_LT(r_spiral, 250);
+    EXPECT_NEAR(body(f["settled"], 400), 150, 3);
+}
+
 TEST(TutorialSession, MainButtonDoesNothingDuringAPageSwitch) {
     Session s;
     s.snap("menu");
