@@ -45,10 +45,13 @@ if [ -z "$win" ]; then
 fi
 sleep 1
 shot console
-xdotool key --window "$win" Return
+# Without a window manager the keyboard follows the pointer: put it over the window.
+eval "$(xdotool getwindowgeometry --shell "$win")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+xdotool key Return
 sleep 4
 shot graphics
-xdotool keydown --window "$win" Escape
+xdotool keydown Escape
 code=
 for _ in $(seq 600); do
     if ! kill -0 "$zv_pid" 2>/dev/null; then
