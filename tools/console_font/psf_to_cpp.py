@@ -77,6 +77,7 @@ def main():
     out.write("// Copyright (c) 2010 Dimitar Toshkov Zhekov, with Reserved Font Name \"Terminus Font\",\n")
     out.write("// licensed under the SIL Open Font License, Version 1.1 (console_font_OFL.txt beside this file).\n")
     out.write("#include \"platform/console_font.h\"\n\nnamespace zv::pc {\n\n")
+    out.write("// clang-format off\n")
     out.write("const uint8_t kConsoleFont[256][16] = {\n")
     for code in range(256):
         u = cp437_unicode(code)
@@ -87,7 +88,7 @@ def main():
         else:
             g = fallback
         out.write("    {" + ", ".join("0x%02x" % b for b in g) + "}, // 0x%02x\n" % code)
-    out.write("};\n\n} // namespace zv::pc\n")
+    out.write("};\n// clang-format on\n\n} // namespace zv::pc\n")
 
 
 if __name__ == "__main__":
