@@ -10,17 +10,6 @@ namespace {
 
 constexpr uint8_t kInk = 190;
 
-// A copy of part of the virtual screen, to tell whether anything moved between two frames.
-std::vector<uint8_t> grab(int x0, int y0, int x1, int y1) {
-    std::vector<uint8_t> v;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-            const uint32_t l = 640u * uint32_t(y) + uint32_t(x);
-            v.push_back(static_cast<uint8_t>(_bk[l >> 16].bk[l & 0xFFFF]));
-        }
-    return v;
-}
-
 bool ink_near(int x, int y) {
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
@@ -159,6 +148,137 @@ TEST_F(PageOne, RevisitRestartsSpiralAndCentreButNotTheOrbitAngle) {
     const double r = std::hypot((a.x0 + a.x1) / 2 - 320, (a.y0 + a.y1) / 2 - 200);
     if (a.x1 - a.x0 == 20 && a.y1 - a.y0 == 20) {
         EXPECT_GE(r, 245) << "the spiral starts again at radius 250";
+    }
+}
+
+} // namespace
+} // namespace zv::test
+
+namespace zv::test {
+namespace {
+
+class PageIndex : public TutorialTest {
+  protected:
+    // The index entry i's colour at its centre column, row 5 of the entry.
+    static uint8_t entry_pixel(int i) { return vpixel(320, 70 + 30 * i + 5); }
+};
+
+TEST_F(PageIndex, EntriesSettleDimBrightenUnderThePointerAndTheFirstClickWins) {
+    open_page(0, 1);
+    _mx = 630; // nowhere near an entry
+    _my = 390;
+    const uint8_t settle[4] = {184, 183, 182, 182};
+    for (uint8_t want : settle) {
+        frame();
+        for (int i = 0; i < 9; ++i) ASSERT_EQ(entry_pixel(i), want) << "entry " << i;
+    }
+    // Entry 2 (160 + 4 wide, rows 130..149) under the pointer: one step brighter per frame up
+    // to +3; off again, one step back per frame.
+    _mx = 320;
+    _my = 135;
+    for (uint8_t want : {183, 184, 185, 186, 187, 188, 188}) {
+        frame();
+        ASSERT_EQ(entry_pixel(2), want);
+        ASSERT_EQ(entry_pixel(3), 182);
+    }
+    _mx = 630;
+    frame();
+    EXPECT_EQ(entry_pixel(2), 187);
+    EXPECT_EQ(_selected, 0);
+
+    // The picture's rectangle takes one more column and row: entry 0 spans x 240..399.
+    _mx = 400;
+    _my = 90;
+    frame();
+    EXPECT_EQ(entry_pixel(0), 183);
+    _mx = 401;
+    frame();
+    EXPECT_EQ(entry_pixel(0), 182);
+
+    // The button held while sliding from entry 4 onto entry 6: entry 4 is chosen.
+    _mx = 320;
+    _my = 70 + 30 * 4 + 3;
+    _mb = 1;
+    frame();
+    EXPECT_EQ(_selected, 5);
+    EXPECT_EQ(_switching, 1);
+    EXPECT_EQ(_topage, 5);
+    _my = 70 + 30 * 6 + 3;
+    frame();
+    EXPECT_EQ(_selected, 5);
+    EXPECT_EQ(_topage, 5);
+    EXPECT_EQ(entry_pixel(6), 183) << "entry 6 only brightens";
+    _mb = 0;
+    ASSERT_TRUE(frames_until([] { return _inpage == 5; }, 70));
+}
+
+TEST_F(PageIndex, ReturnToTheMenuDrawsNothingAndClearsTheChoice) {
+    open_page(0, 1);
+    frames(3);
+    _selected = 4;
+    _doneswitchfadeout = 1;
+    _options = 0;
+    frame();
+    EXPECT_EQ(_options, 1);
+    EXPECT_EQ(_selected, 0);
+    EXPECT_TRUE(find(kIndexColour).empty());
+    EXPECT_TRUE(find(kIndexColour - 3).empty());
+    EXPECT_FALSE(main_shown()) << "buttons are not drawn while the menu fades in";
+}
+
+using PageFrame = TutorialTest;
+
+// Per page: the palette faded in over 64 frames and the last entry E of 0..E it covers.
+struct FrameCase {
+    int page;
+    int captions;
+    int e;
+    palette_t* pal;
+};
+
+TEST_F(PageFrame, FadeInRangesHeldDuringSwitchAndNothingDrawnWhileTheMenuReturns) {
+    const FrameCase cases[] = {{1, 5, 64, &_sec_master},  {2, 6, 111, &_3_master},
+                               {3, 6, 92, &_4_master},    {4, 7, 143, &_sec_master},
+                               {5, 2, 143, &_sec_master}, {6, 5, 143, &_sec_master},
+                               {7, 4, 143, &_sec_master}, {8, 2, 143, &_sec_master},
+                               {9, 2, 143, &_sec_master}, {10, 1, 143, &_sec_master}};
+    for (const FrameCase& c : cases) {
+        SCOPED_TRACE("page " + std::to_string(c.page));
+        TearDown();
+        SetUp();
+        open_page(c.page, c.page);
+        palette_t black{};
+        _set_palette(black);
+        frames(10);
+        EXPECT_EQ(_mypageblend, 10);
+        _switching = 1; // a page change fading out holds the page's own fade-in
+        _topage = c.page;
+        frame();
+        EXPECT_EQ(_mypageblend, 10);
+        _switching = 0;
+        _set_palette(black);
+        _mypageblend = 10;
+        frames(54);
+        EXPECT_EQ(_mypageblend, 64);
+        const uint8_t(*dac)[3] = pc::dac();
+        for (int i : {0, c.e, 176, 191}) EXPECT_EQ(dac[i][0], (*c.pal)[i][0]) << "entry " << i;
+        EXPECT_EQ(dac[c.e + 1][0], 0) << "entries above E are left alone";
+        EXPECT_EQ(dac[175][0], 0);
+        EXPECT_EQ(_mytutorial, c.page == 10 ? 10 : c.page);
+
+        // The menu fading back in: nothing drawn, the captions cleared on every frame.
+        ASSERT_TRUE(frames_until([] { return _myk[0] != 0; }, 3000));
+        _doneswitchfadeout = 1;
+        frame();
+        EXPECT_EQ(_myk[0], 0);
+        EXPECT_EQ(first, 1);
+        EXPECT_FALSE(main_shown());
+        EXPECT_FALSE(next_shown());
+        EXPECT_FALSE(back_shown());
+        for (unsigned int img = 0; img < 53; ++img)
+            EXPECT_TRUE(find_img(img).empty()) << "picture " << img;
+        EXPECT_TRUE(find(190).empty()) << "no lines or labels";
+        _doneswitchfadeout = 0;
     }
 }
 
