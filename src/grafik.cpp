@@ -375,4 +375,11 @@ void reset_grafik() {
         std::memset(*p, 0, sizeof *p);
 }
 
+void _send_frame() {
+    if (_force_mode)
+        _send_virtual_480();
+    else
+        _send_virtual();
+}
+
 } // namespace zv

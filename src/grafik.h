@@ -44,6 +44,10 @@ void _sendh(uint32_t w1, uint32_t w2, uint32_t s);
 void _switch_bank(unsigned int b);
 void _send_virtual();
 void _send_virtual_480();
+// Presents the frame the way the mode in use needs it: in the 640x480 mode the 400 rows of the
+// virtual screen go to display rows 40..439 (the 480-line copy, while `_force_mode` is set),
+// else the virtual screen fills the display.
+void _send_frame();
 
 // Drawing primitives.
 void _putpixel(int x, int y, unsigned char c);

@@ -11,13 +11,6 @@ namespace zv {
 
 namespace {
 
-void present() {
-    if (_force_mode)
-        _send_virtual_480();
-    else
-        _send_virtual();
-}
-
 } // namespace
 
 int _goto_rumus() {
@@ -32,7 +25,7 @@ int _goto_rumus() {
             _options = 0;
             _clear_xms();
             _send_xms_virtual();
-            present();
+            _send_frame();
         }
         return 0;
     }

@@ -36,14 +36,6 @@ constexpr uint8_t kScanEnter = 28;
 constexpr uint8_t kScanF = 33;
 constexpr uint8_t kScanF10 = 68;
 
-// Presenting: the 640x480 mode shows the 400 rows of the virtual screen on display rows 40..439.
-void present() {
-    if (_force_mode)
-        _send_virtual_480();
-    else
-        _send_virtual();
-}
-
 // The releases after a failure once the screen store exists: the keyboard handler, the picture
 // banks (there are none yet when the archive itself failed, unless it was refused halfway
 // through), the screen store and the archive handle.
@@ -91,7 +83,7 @@ bool run_splash(const Splash& sp) {
             _put_img_center(sp.image, sp.x, sp.y);
         }
         if (sp.stars_over_picture) _star_effect();
-        present();
+        _send_frame();
         if (pc::quit_requested()) return false;
     }
     return true;
@@ -157,7 +149,7 @@ void frame_loop() {
         }
         _mouse_effect();
         if (_p60 == kScanF10) _snapshot();
-        present();
+        _send_frame();
 
         // Frame-rate measure: frames counted between two changes of the clock's seconds.
         const char s = static_cast<char>(getsec());

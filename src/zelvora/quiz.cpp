@@ -95,13 +95,6 @@ _latihan_state start_state() {
 
 _latihan_state st = start_state();
 
-void present() {
-    if (_force_mode)
-        _send_virtual_480();
-    else
-        _send_virtual();
-}
-
 int& ball(int m) {
     switch (m) {
     case 0:
@@ -250,7 +243,7 @@ int _goto_latihan() {
             _options = 0;
             _clear_xms();
             _send_xms_virtual();
-            present();
+            _send_frame();
         }
         return 0;
     }

@@ -75,13 +75,6 @@ double clampd(double v, double lo, double hi) {
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
-void present() {
-    if (_force_mode)
-        _send_virtual_480();
-    else
-        _send_virtual();
-}
-
 // One button: live when the pointer is on it and `enabled` holds. Draws the caption, and returns
 // 1 when the button acts: the shared press latch was set by a left press on a live button and
 // the mouse buttons are now all up.
@@ -259,7 +252,7 @@ int _goto_interaktif() {
             _options = 0;
             _clear_xms();
             _send_xms_virtual();
-            present();
+            _send_frame();
         }
         return 0;
     }
