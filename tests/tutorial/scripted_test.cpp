@@ -320,6 +320,12 @@ double satellite_angle(const Pcx& p) {
     return a;
 }
 
+std::string frame_name(int i) {
+    char b[16];
+    std::snprintf(b, sizeof b, "f%d", i);
+    return b;
+}
+
 TEST(TutorialSession, PageEightSatelliteStepsEveryOtherFrameAtMostAndRestartsAtZero) {
     Session s;
     const int p = open_from_index(s, 8);
@@ -328,7 +334,7 @@ TEST(TutorialSession, PageEightSatelliteStepsEveryOtherFrameAtMostAndRestartsAtZ
     constexpr int kFrom = 5, kTo = 30;
     for (int i = kFrom; i <= kTo; ++i) {
         s.at(p + i);
-        s.snap("f" + std::to_string(i));
+        s.snap(frame_name(i));
     }
     s.at(p + 60);
     s.snap("leaving");
@@ -339,15 +345,14 @@ TEST(TutorialSession, PageEightSatelliteStepsEveryOtherFrameAtMostAndRestartsAtZ
     s.at(r + 4);
     s.snap("revisit");
     std::vector<std::string> names = {"f1", "leaving", "revisit"};
-    for (int i = kFrom; i <= kTo; ++i) names.push_back("f" + std::to_string(i));
+    for (int i = kFrom; i <= kTo; ++i) names.push_back(frame_name(i));
     const Frames f = run(s, names);
 
     EXPECT_NEAR(satellite_angle(f["f1"]), 0, 1.5) << "the satellite starts at the right";
     int steps = 0;
     bool moved_before = false;
     for (int i = kFrom; i < kTo; ++i) {
-        const bool moved = differ(f["f" + std::to_string(i)], f["f" + std::to_string(i + 1)], 150,
-                                  40, 500, 360) > 0;
+        const bool moved = differ(f[frame_name(i)], f[frame_name(i + 1)], 150, 40, 500, 360) > 0;
         EXPECT_FALSE(moved && moved_before) << "moved on two frames in a row at " << i + 1;
         moved_before = moved;
         steps += moved;
