@@ -44,13 +44,6 @@ const char end_line[] = "............................................bab KEZELVO
 constexpr int kLow = 176;
 constexpr int kHigh = 191;
 
-void present() {
-    if (_force_mode)
-        _send_virtual_480();
-    else
-        _send_virtual();
-}
-
 unsigned char level(int v) {
     return static_cast<unsigned char>(v);
 }
@@ -68,7 +61,7 @@ int _goto_tutorial() {
         if (_myblend == 0) {
             _clear_xms();
             _flush_virtual(0);
-            present();
+            _send_frame();
             _set_palette(_sec_master);
             _options = 0;
             card.b = 0;
@@ -91,7 +84,9 @@ int _goto_tutorial() {
             _put_img(_img_kezelvoraan, kCardX, kCardY);
             mytexti = 0;
         }
-    } else if (card.b >= 0) {
+    }
+    // In the frame in which the breaking apart completes, the held scatter already takes over.
+    if (card.k && card.b >= 0) {
         card.b--;
         _put_img_destroy_still(_img_kezelvoraan, kCardX, kCardY, 1);
     }

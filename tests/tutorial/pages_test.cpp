@@ -25,8 +25,8 @@ bool ink_near(int x, int y) {
 using TutorialEntry = TutorialTest;
 
 // From the click in the menu: 64 frames of menu fade-out, then the title card (fade-in with a
-// hold of _wait(200), 51 frames breaking apart, 65 frames of scatter-out), then on the first
-// visit page 1 in the very frame the card ends.
+// hold of _wait(200), 51 frames breaking apart, 65 frames of scatter-out beginning in the frame
+// the breaking apart completes), then on the first visit page 1 in the very frame the card ends.
 TEST_F(TutorialEntry, MenuFadeTitleCardThenPageOneOnFirstVisit) {
     _tutorial = 1;
     _options = 1;
@@ -49,10 +49,10 @@ TEST_F(TutorialEntry, MenuFadeTitleCardThenPageOneOnFirstVisit) {
     frame();
     EXPECT_FALSE(plain_at(_img_kezelvoraan, 250, 188));
     EXPECT_EQ(_mytutorial, 0);
-    frames(317 - 204);
-    EXPECT_EQ(_inpage, 0) << "card frame 316: still scattering";
+    frames(316 - 204);
+    EXPECT_EQ(_inpage, 0) << "card frame 315: still scattering";
     EXPECT_EQ(_mytutorial, 0);
-    frame(); // card frame 317: b falls below 0 and the dispatch runs at once
+    frame(); // card frame 316: b falls below 0 and the dispatch runs at once
     EXPECT_EQ(_inpage, 1);
     EXPECT_EQ(_mytutorial, 1);
     EXPECT_FALSE(find_img(_img_moon).empty());
