@@ -8,7 +8,7 @@ namespace zv {
 
 pc::XmsEntry xmm;
 uint16_t _xmm_ver;
-XMSstruct _xmsstruct;
+_XMSstruct _xmsstruct;
 uint16_t _xms_sg, _xms_of;
 uint8_t _xms_error;
 

@@ -8,9 +8,8 @@
 namespace zv {
 
 // The XMS move request, 16 bytes packed as the XMS specification lays it out.
-// (Spelled without the leading underscore: an underscore followed by a capital is reserved.)
 #pragma pack(push, 1)
-struct XMSstruct {
+struct _XMSstruct {
     uint32_t l;
     uint16_t srch;
     uint32_t srco;
@@ -18,11 +17,11 @@ struct XMSstruct {
     uint32_t desto;
 };
 #pragma pack(pop)
-static_assert(sizeof(XMSstruct) == 16);
+static_assert(sizeof(_XMSstruct) == 16);
 
 extern pc::XmsEntry xmm;
 extern uint16_t _xmm_ver;
-extern XMSstruct _xmsstruct;
+extern _XMSstruct _xmsstruct;
 extern uint16_t _xms_sg, _xms_of;
 extern uint8_t _xms_error;
 

@@ -221,6 +221,8 @@ TEST(DrawWithoutScreen, PrimitivesBeforeTheModeIsSetWriteNothing) {
     _send_virtual();
     _send_virtual_480();
     for (int k = 0; k < 4; ++k) EXPECT_EQ(_bk[k].bk, nullptr);
+    const uint8_t* vram = pc::video_memory();
+    for (uint32_t i = 0; i < pc::kVideoMemorySize; ++i) ASSERT_EQ(vram[i], 0) << i;
     pc::reset();
 }
 

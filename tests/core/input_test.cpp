@@ -91,12 +91,11 @@ TEST_F(MouseTest, MotionMovesThePointerMickeyForPixelAndClamps) {
     struct Step {
         int dx, dy, x, y;
     };
+    // 40000 mickeys is more than a 16-bit counter holds: still one edge.
     const Step steps[] = {
-        {5, -7, 325, 193},      {0, 0, 325, 193},         {-1, 1, 324, 194}, {-5000, 0, 0, 194},
-        {-1, -5000, 0, 0},      {639, 399, 639, 399},     {1, 1, 639, 399},  {-639, -399, 0, 0},
-        {300, 150, 300, 150},   {40000, 40000, 639, 399}, // more than a 16-bit counter holds, still
-                                                          // one edge
-        {-70000, -70000, 0, 0},
+        {5, -7, 325, 193},    {0, 0, 325, 193},         {-1, 1, 324, 194},      {-5000, 0, 0, 194},
+        {-1, -5000, 0, 0},    {639, 399, 639, 399},     {1, 1, 639, 399},       {-639, -399, 0, 0},
+        {300, 150, 300, 150}, {40000, 40000, 639, 399}, {-70000, -70000, 0, 0},
     };
     for (const Step& s : steps) {
         pc::mouse_motion(s.dx, s.dy);
@@ -107,6 +106,24 @@ TEST_F(MouseTest, MotionMovesThePointerMickeyForPixelAndClamps) {
     // Motion since the last call only: nothing new, nothing moves.
     _track_mouse();
     EXPECT_EQ(_mx, 0);
+    EXPECT_EQ(_my, 0);
+}
+
+TEST_F(MouseTest, PointerMovesOnFromWhereTheProgramPutItNotFromTheDriversCursor) {
+    // The driver's own cursor starts at the centre after the reset; the program's pointer is
+    // wherever the program last put it, and only the motion counters move it.
+    ASSERT_EQ(_init_mouse(), 255);
+    _mx = 17;
+    _my = 380;
+    pc::mouse_motion(3, 12);
+    _track_mouse();
+    EXPECT_EQ(_mx, 20);
+    EXPECT_EQ(_my, 392);
+    _mx = 600;
+    _my = 5;
+    pc::mouse_motion(-2, -9);
+    _track_mouse();
+    EXPECT_EQ(_mx, 598);
     EXPECT_EQ(_my, 0);
 }
 
