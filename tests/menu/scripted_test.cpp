@@ -217,6 +217,14 @@ TEST(MenuScript, ActivityChosenThenMainButtonReturnsIn129Frames) {
     for (size_t i = s + expected.size(); i < levels.size(); ++i) EXPECT_EQ(levels[i], 164) << i;
     // Back on the menu: its items stand where they stood.
     EXPECT_EQ(differences(menu, last, 50, 130, 300, 300), 0);
+    // The reload frame (the third black one) still shows the quiz; the background and the menu
+    // are back from the very next frame, the first of the fade-in at level 2.
+    const size_t reload = s + 64;
+    EXPECT_GT(differences(menu, snap(r, "r" + std::to_string(reload) + ".pcx"), 50, 130, 300, 300),
+              1000);
+    EXPECT_EQ(
+        differences(menu, snap(r, "r" + std::to_string(reload + 1) + ".pcx"), 50, 130, 300, 300),
+        0);
 }
 
 // The level of the entries lo..hi against the same entries of base; -1 when none fits.

@@ -217,6 +217,17 @@ TEST(Startup, EscDuringTheSplashesHasNoEffect) {
         }
 }
 
+TEST(Startup, EscStillHeldWhenTheLoopStartsEndsItAfterItsFirstFrame) {
+    // Esc goes down during the logo and stays down: the splash sequences play on to their last
+    // frame (present 1 + 407 + 467), the loop presents one frame and the program ends.
+    const RunResult r = run_zelvora({}, "press enter\nwait 1\nrelease enter\n"
+                                        "wait 20\npress esc\nwait 854\nsnap last_splash.pcx\n"
+                                        "wait 1\nwait 1\nsnap second_frame.pcx\nwait 100\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(read_pcx(r.dir.file("last_splash.pcx")).ok) << "the splashes reacted to Esc";
+    EXPECT_FALSE(read_pcx(r.dir.file("second_frame.pcx")).ok) << "the loop ran a second frame";
+}
+
 // The palette stored for a screen, from the background record at the end of the archive:
 // _master, _sec_master, _3_master, _4_master, _5_master, _6_master.
 std::vector<uint8_t> stored_palette(const std::string& archive, int which) {
@@ -339,6 +350,25 @@ TEST(FrameLoop, OverlayShowsTheFrameRateAndThePointer) {
     for (int y = 30; y < 50; y++)
         for (int x = 10; x < 40; x++) differ += on.at(x, y) != off.at(x, y);
     EXPECT_GT(differ, 20);
+}
+
+TEST(FrameLoop, RateReadsZeroForThePartialFirstSecondThenItsFrames) {
+    // The simulated clock gains 1/70 second per present. The loop's first frame is present 876
+    // (12.51 s): the seconds differ from the 0 the measure starts with, so the rate becomes 0.
+    // The seconds next change at present 910, the loop's 35th frame, after 34 counted frames;
+    // the overlay, drawn before the measure, shows that from the 36th frame on.
+    const RunResult r = run_zelvora({}, "press enter\nwait 1\nrelease enter\nwait 874\n"
+                                        "press f\nwait 1\nrelease f\nwait 2\nsnap first.pcx\n"
+                                        "wait 32\nsnap before.pcx\nwait 1\nsnap after.pcx\n"
+                                        "quit\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const Pcx first = read_pcx(r.dir.file("first.pcx"));
+    const Pcx before = read_pcx(r.dir.file("before.pcx"));
+    const Pcx after = read_pcx(r.dir.file("after.pcx"));
+    ASSERT_TRUE(first.ok && before.ok && after.ok);
+    expect_overlay_text(first, "0", 10, 30);
+    expect_overlay_text(before, "0", 10, 30);
+    expect_overlay_text(after, "34", 10, 30);
 }
 
 TEST(FrameLoop, OverlayReadsTheRateOfAnotherFrameRate) {

@@ -1,0 +1,202 @@
+// The program's main called directly, on a machine whose display is a small recording stand-in:
+// the command-line switch, what every start-up failure gives back before it ends, and the
+// shutdown after the frame loop.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "grafik.h"
+#include "keyb.h"
+#include "myobj.h"
+#include "platform/backend.h"
+#include "platform/pc.h"
+#include "support/support.h"
+#include "zelvora/main.h"
+
+namespace zv::test {
+namespace {
+
+// Presses Enter the first time the program waits for a key, ends the run (as closing the window
+// would) once `quit_after` frames were presented, and keeps the console text with the video mode
+// each piece was written in.
+class Recorder final : public pc::Backend {
+  public:
+    struct Piece {
+        uint16_t mode;
+        std::string text;
+    };
+    std::vector<Piece> console;
+    std::vector<uint16_t> delay_modes; // the video mode of each delay after the last present
+    bool delays_ended_black = false;   // the colour table was all black at the last delay
+    int64_t presents = 0;
+    int64_t quit_after = 1 << 30;
+
+    void present(const pc::Screen&) override {
+        ++presents;
+        delay_modes.clear();
+    }
+    void refresh(const pc::Screen&) override {}
+    void delay(const pc::Screen& s, unsigned) override {
+        delay_modes.push_back(s.mode);
+        bool black = true;
+        for (int i = 0; i < 256; ++i)
+            for (int k = 0; k < 3; ++k) black = black && s.dac[i][k] == 0;
+        delays_ended_black = black;
+    }
+    void idle(const pc::Screen&) override {
+        if (!entered_) {
+            entered_ = true;
+            pc::keyboard_byte(28);
+        }
+    }
+    int64_t clock_us() override { return 946684800LL * 1000000 + presents * 1000000 / 70; }
+    void console_output(const char* s) override { console.push_back({pc::video_mode(), s}); }
+    bool quit() override { return presents >= quit_after; }
+
+    std::string text() const {
+        std::string t;
+        for (const Piece& p : console) t += p.text;
+        return t;
+    }
+
+  private:
+    bool entered_ = false;
+};
+
+// Stands in for whatever owned the keyboard interrupt before the program.
+void previous_keyboard_handler() {}
+
+class Lifecycle : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        pc::config() = pc::Config{};
+        pc::config().data_dir = ZV_DATA_DIR;
+        reset_all();
+        pc::set_backend(&rec);
+        pc::setvect(9, previous_keyboard_handler);
+    }
+    void TearDown() override {
+        pc::set_backend(nullptr);
+        pc::config() = pc::Config{};
+        reset_all();
+    }
+
+    int run(std::vector<std::string> args) {
+        args.insert(args.begin(), "zelvora");
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        return zelvora_main(int(argv.size() - 1), argv.data());
+    }
+
+    // Everything start-up took is given back: the keyboard interrupt, every XMS block (screen
+    // store and picture banks) and the archive.
+    void expect_all_released(const std::string& what) {
+        EXPECT_EQ(pc::getvect(9), &previous_keyboard_handler) << what << ": keyboard handler";
+        EXPECT_EQ(pc::xms_blocks_in_use(), 0) << what << ": extended memory";
+        EXPECT_EQ(pc::dos_tell(_big_h), -1) << what << ": archive left open";
+    }
+
+    Recorder rec;
+};
+
+TEST_F(Lifecycle, OnlyAFirstArgumentStartingWithDashXForcesTheCompatibilityMode) {
+    const struct {
+        std::vector<std::string> args;
+        int forced;
+    } cases[] = {
+        {{}, 0},    {{"-x"}, 1}, {{"-xanything"}, 1}, {{"-x", "more"}, 1}, {{"-X"}, 0},
+        {{"x"}, 0}, {{"-"}, 0},  {{""}, 0},           {{"--x"}, 0},        {{"other", "-x"}, 0},
+    };
+    for (const auto& c : cases) {
+        // No XMS driver: start-up stops right after the switch has been read.
+        pc::config().xms_present = false;
+        _force_mode = 1 - c.forced;
+        EXPECT_EQ(run(c.args), -1);
+        std::string shown;
+        for (const std::string& a : c.args) shown += "'" + a + "' ";
+        EXPECT_EQ(_force_mode, c.forced) << shown;
+    }
+}
+
+TempDir data_without(const char* missing) {
+    TempDir d;
+    for (const char* f : {"data.vo", "fonts.dat", "sphere.dat"})
+        if (std::string(f) != missing)
+            std::filesystem::copy_file(std::string(ZV_DATA_DIR) + "/" + f, d.file(f));
+    return d;
+}
+
+TEST_F(Lifecycle, EveryStartUpFailureGivesBackWhatItTook) {
+    const TempDir no_archive = data_without("data.vo");
+    const TempDir no_fonts = data_without("fonts.dat");
+    const TempDir no_sphere = data_without("sphere.dat");
+    const struct {
+        const char* name;
+        void (*configure)(const TempDir*);
+        const TempDir* data;
+        const char* message;
+    } cases[] = {
+        {"no XMS", [](const TempDir*) { pc::config().xms_present = false; }, nullptr,
+         "XMS driver not installed!"},
+        {"no mouse", [](const TempDir*) { pc::config().mouse_present = false; }, nullptr,
+         "no mouse driver found!"},
+        {"no far heap for the buffers", [](const TempDir*) { pc::config().far_heap_kb = 100; },
+         nullptr, "not enough far heap!"},
+        {"no XMS for the store", [](const TempDir*) { pc::config().xms_kb = 100; }, nullptr,
+         "allocation failed! code [160]"},
+        {"no XMS for the pictures", [](const TempDir*) { pc::config().xms_kb = 300; }, nullptr,
+         "error!\n"},
+        {"no archive", [](const TempDir* d) { pc::config().data_dir = d->path(); }, &no_archive,
+         "_load_myobj()      : error!\n"},
+        {"no fonts", [](const TempDir* d) { pc::config().data_dir = d->path(); }, &no_fonts,
+         "_init_fonts()      : error!\n"},
+        {"no sphere", [](const TempDir* d) { pc::config().data_dir = d->path(); }, &no_sphere,
+         "_load_polygon()    : error!\n"},
+        {"no far heap for the screen", [](const TempDir*) { pc::config().far_heap_kb = 200; },
+         nullptr, "init 640x400 failed! possibly insufficient far heap."},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        rec = Recorder{};
+        c.configure(c.data);
+        EXPECT_EQ(run({}), -1) << c.name;
+        const std::string out = rec.text(), tail = c.message;
+        EXPECT_TRUE(out.size() >= tail.size() && out.substr(out.size() - tail.size()) == tail)
+            << c.name << "\n"
+            << out;
+        expect_all_released(c.name);
+        // Whatever failed, the learner is left at the text console.
+        EXPECT_EQ(pc::video_mode(), 3) << c.name;
+    }
+}
+
+TEST_F(Lifecycle, AFailedModeSwitchReturnsToTextBeforeItSaysSo) {
+    pc::config().far_heap_kb = 200;
+    ASSERT_EQ(run({"-x"}), -1);
+    ASSERT_FALSE(rec.console.empty());
+    const Recorder::Piece& last = rec.console.back();
+    EXPECT_EQ(last.text, "init 640x480 failed! possibly insufficient far heap.");
+    EXPECT_EQ(last.mode, 3);
+    expect_all_released("640x480");
+}
+
+TEST_F(Lifecycle, ShutdownFadesOutInGraphicsThenGivesEverythingBack) {
+    // The mode switch, both splash sequences and a few frames of the loop.
+    rec.quit_after = 1 + 407 + 467 + 5;
+    ASSERT_EQ(run({}), 0) << rec.text();
+    EXPECT_EQ(rec.presents, rec.quit_after);
+    // The fade-out runs in the graphics mode and ends black; text mode comes after it.
+    ASSERT_FALSE(rec.delay_modes.empty());
+    for (uint16_t m : rec.delay_modes) EXPECT_EQ(m, 0x100);
+    EXPECT_TRUE(rec.delays_ended_black);
+    EXPECT_EQ(pc::video_mode(), 3);
+    expect_all_released("shutdown");
+}
+
+} // namespace
+} // namespace zv::test
