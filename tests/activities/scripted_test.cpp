@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,6 +55,15 @@ std::string start_in(int item_y, int after = 130) {
 
 std::string snap(const std::string& name) {
     return "snap " + name + "\n";
+}
+
+// A numbered file name, prefix and number and ".pcx", built by appending (g++ 12 warns wrongly
+// about a literal joined to a temporary string).
+std::string numbered(const std::string& prefix, int i) {
+    std::string s = prefix;
+    s += std::to_string(i);
+    s += ".pcx";
+    return s;
 }
 
 Pcx frame(const RunResult& r, const std::string& name) {
@@ -171,7 +181,7 @@ TEST_F(Activities, BallGivenAVelocityBouncesAndComesBack) {
     std::string s = start_in(kInteraktifY) + snap("s0.pcx") + "move 340 200\ndown right\nwait 1\n" +
                     snap("arrow.pcx") + "up right\n" + click(330, 382) + "move 630 60\n";
     const int shots = 110;
-    for (int i = 0; i < shots; i++) s += "wait 1\n" + snap("b" + std::to_string(i) + ".pcx");
+    for (int i = 0; i < shots; i++) s += "wait 1\n" + snap(numbered("b", i));
     const RunResult r = run_zelvora(kArgs, s);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const Pcx f0 = frame(r, "s0.pcx");
@@ -186,7 +196,7 @@ TEST_F(Activities, BallGivenAVelocityBouncesAndComesBack) {
     std::vector<Spot> path;
     bool went_left = false;
     for (int i = 0; i < shots; i++) {
-        const Pcx f = frame(r, "b" + std::to_string(i) + ".pcx");
+        const Pcx f = frame(r, numbered("b", i));
         path.push_back(find_ball(f, colours));
         ASSERT_GT(path.back().n, 10) << "frame " << i;
         // The drawn ball stays on the field.
@@ -288,10 +298,98 @@ TEST_F(Activities, TypedGravityIsShownAndTaken) {
     const Pcx t = frame(r, "t.pcx");
     EXPECT_TRUE(Glyphs("12.5", 71, 172).in(t, 186)); // the numeric pad typed nothing
     EXPECT_TRUE(Glyphs("zelvora  : 9.8100", 10, 75).in(t, 186));
-    // While typing, start/stop and reset are not live: the pointer on them does not light them.
+    // Enter takes the value and closes the entry.
     const Pcx g = frame(r, "g.pcx");
     EXPECT_TRUE(Glyphs("zelvora  : 12.500", 10, 75).in(g, 186));
     EXPECT_NE(g.at(20, 150), 180);
+}
+
+// Pointer spots on the bottom edge of each button, below its caption, so that the pointer does
+// not cover the caption it lights.
+const std::string kOnMula = "move 340 387\n", kOnReset = "move 380 387\n",
+                  kOnZelvora = "move 300 387\n";
+
+TEST_F(Activities, WhileTypingStartAndResetAreDeadButTheArrowWorks) {
+    std::string s = start_in(kInteraktifY) + snap("s0.pcx") + click(290, 382) + kOnMula +
+                    "wait 2\n" + snap("on_mula.pcx") + "down left\nwait 1\nup left\nwait 2\n" +
+                    kOnReset + "wait 2\n" + snap("on_reset.pcx") +
+                    "down left\nwait 1\nup left\nwait 2\n" +
+                    "move 360 200\ndown right\nwait 1\nup right\nmove 630 60\nwait 2\n" +
+                    snap("arrow.pcx") + key("enter") +
+                    // A press taken by a dead button must not linger: the pointer back on the
+                    // start button with no button down starts nothing.
+                    kOnMula + "wait 3\nmove 630 60\nwait 10\n" + snap("after.pcx");
+    const RunResult r = run_zelvora(kArgs, s);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const auto colours = ball_colours(frame(r, "s0.pcx"));
+
+    const Pcx on_mula = frame(r, "on_mula.pcx"), on_reset = frame(r, "on_reset.pcx");
+    EXPECT_EQ(on_mula.at(20, 150), 180); // the entry is open
+    EXPECT_TRUE(Glyphs("mula", 323, 380).in(on_mula, 186));
+    EXPECT_TRUE(Glyphs("reset", 358, 380).in(on_reset, 186));
+    EXPECT_TRUE(Glyphs("zelvora", 272, 380).in(on_reset, 186));
+
+    // The arrow still sets the velocity while the entry stays open.
+    const Pcx arrow = frame(r, "arrow.pcx");
+    EXPECT_EQ(arrow.at(20, 150), 180);
+    EXPECT_TRUE(Glyphs("halaju x : 20.000", 10, 50).in(arrow, 186));
+    EXPECT_TRUE(Glyphs("mula", 323, 380).in(arrow, 186));
+
+    // Neither click acted: the ball is where it was, stopped, with the arrow's velocity.
+    const Pcx after = frame(r, "after.pcx");
+    EXPECT_TRUE(Glyphs("mula", 323, 380).in(after, 186));
+    EXPECT_TRUE(Glyphs("halaju x : 20.000", 10, 50).in(after, 186));
+    EXPECT_TRUE(Glyphs("zelvora  : 0.0000", 10, 75).in(after, 186));
+    const Spot b = find_ball(after, colours);
+    ASSERT_GT(b.n, 20);
+    EXPECT_NEAR(b.x, 320, 1.5);
+    EXPECT_NEAR(b.y, 200, 1.5);
+}
+
+TEST_F(Activities, PressReleasedOffTheButtonsActsOnTheNextButtonReached) {
+    // A press begun on the start button and released elsewhere starts nothing, but stays
+    // latched: the reset button then acts as soon as the pointer reaches it, with no press.
+    std::string s = start_in(kInteraktifY) + snap("s0.pcx") +
+                    "move 340 200\ndown right\nwait 1\nup right\n" + kOnMula + "wait 1\n" +
+                    snap("lit.pcx") + "down left\nwait 1\nmove 500 300\nwait 1\nup left\nwait 3\n" +
+                    snap("off.pcx") + kOnReset + "wait 2\n" + snap("reset.pcx");
+    const RunResult r = run_zelvora(kArgs, s);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const auto colours = ball_colours(frame(r, "s0.pcx"));
+
+    const Pcx lit = frame(r, "lit.pcx");
+    EXPECT_TRUE(Glyphs("mula", 323, 380).in(lit, 191));
+    EXPECT_TRUE(Glyphs("reset", 358, 380).in(lit, 186));
+
+    const Pcx off = frame(r, "off.pcx");
+    EXPECT_TRUE(Glyphs("mula", 323, 380).in(off, 186));
+    EXPECT_TRUE(Glyphs("halaju x : 10.000", 10, 50).in(off, 186));
+    const Spot b = find_ball(off, colours);
+    ASSERT_GT(b.n, 20);
+    EXPECT_NEAR(b.x, 320, 1.5);
+
+    const Pcx rs = frame(r, "reset.pcx");
+    EXPECT_TRUE(Glyphs("reset", 358, 380).in(rs, 191));
+    EXPECT_TRUE(Glyphs("halaju x : 1.0000", 10, 50).in(rs, 186));
+    EXPECT_TRUE(Glyphs("mula", 323, 380).in(rs, 186));
+}
+
+TEST_F(Activities, WhileRunningTheArrowAndTheGravityButtonDoNothing) {
+    std::string s = start_in(kInteraktifY) + click(330, 382) +
+                    "move 600 100\ndown right\nwait 2\n" + snap("right.pcx") + "up right\n" +
+                    kOnZelvora + "wait 1\n" + snap("on_g.pcx") +
+                    "down left\nwait 1\nup left\nwait 3\n" + snap("after.pcx");
+    const RunResult r = run_zelvora(kArgs, s);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const Pcx right = frame(r, "right.pcx");
+    EXPECT_TRUE(Glyphs(" xx ", 323, 380).in(right, 186));
+    EXPECT_TRUE(Glyphs("halaju x : 1.0000", 10, 50).in(right, 186));
+    const Pcx on_g = frame(r, "on_g.pcx");
+    EXPECT_TRUE(Glyphs("zelvora", 272, 380).in(on_g, 186));
+    const Pcx after = frame(r, "after.pcx");
+    EXPECT_NE(after.at(20, 150), 180); // no entry opened
+    EXPECT_NE(after.at(69, 170), 180);
+    EXPECT_TRUE(Glyphs(" xx ", 323, 380).in(after, 186));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -334,8 +432,7 @@ constexpr int kShotsPerRun = 150;
 std::string held_run(const std::string& prefix, int ball) {
     std::string s = "move 170 " + std::to_string(180 + 30 * ball) + "\ndown left\n";
     for (int i = 0; i < kShotsPerRun; i++)
-        s +=
-            "wait " + std::to_string(kShotEvery) + "\n" + snap(prefix + std::to_string(i) + ".pcx");
+        s += "wait " + std::to_string(kShotEvery) + "\n" + snap(numbered(prefix, i));
     return s + "up left\n";
 }
 
@@ -343,13 +440,21 @@ std::vector<Asked> questions_of(const RunResult& r, const std::string& prefix, b
     std::vector<Asked> out;
     *results = false;
     for (int i = 0; i < kShotsPerRun; i++) {
-        const Pcx f = read_pcx(r.dir.file(prefix + std::to_string(i) + ".pcx"));
+        const Pcx f = read_pcx(r.dir.file(numbered(prefix, i)));
         if (!f.ok) break;
         const int q = question_in(f);
         if (q >= 0 && (out.empty() || out.back().q != q)) out.push_back({q, i});
         if (shows_results(f)) *results = true;
     }
     return out;
+}
+
+// The file names of run `run`'s shots start with this.
+std::string run_prefix(int run) {
+    std::string s = "r";
+    s += std::to_string(run);
+    s += "_";
+    return s;
 }
 
 // From a results screen back to the menu (129 frames), then into the quiz again.
@@ -360,14 +465,14 @@ TEST_F(Activities, ThreeRunsAskEveryQuestionOnceThenTheBankStartsAgain) {
     std::string s = start_in(kLatihanY);
     for (int run = 0; run < 4; run++) {
         if (run) s += kAgain;
-        s += held_run("r" + std::to_string(run) + "_", 0);
+        s += held_run(run_prefix(run), 0);
     }
     const RunResult r = run_zelvora(kArgs, s, 300);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     std::set<int> seen;
     for (int run = 0; run < 4; run++) {
         bool results = false;
-        const auto asked = questions_of(r, "r" + std::to_string(run) + "_", &results);
+        const auto asked = questions_of(r, run_prefix(run), &results);
         EXPECT_TRUE(results) << "run " << run;
         ASSERT_EQ(asked.size(), 5u) << "run " << run;
         if (run == 3) break; // the fourth run draws from the whole bank again
@@ -383,12 +488,14 @@ class QuizAnswers : public Activities {
   protected:
     static void SetUpTestSuite() {
         Activities::SetUpTestSuite();
-        const RunResult r = run_zelvora(kArgs, start_in(kLatihanY) + held_run("p", 0));
-        ASSERT_EQ(r.exit_code, 0) << r.err;
+        probe_ =
+            std::make_unique<RunResult>(run_zelvora(kArgs, start_in(kLatihanY) + held_run("p", 0)));
+        ASSERT_EQ(probe_->exit_code, 0) << probe_->err;
         bool results = false;
-        asked_ = questions_of(r, "p", &results);
+        asked_ = questions_of(*probe_, "p", &results);
         ASSERT_TRUE(results);
     }
+    static void TearDownTestSuite() { probe_.reset(); }
     // Holds the button on ball pick(q) of every question, moving on once the question before
     // has been answered; returns the results screen.
     template <class Pick> Pcx run_answering(Pick pick) {
@@ -407,8 +514,40 @@ class QuizAnswers : public Activities {
         return read_pcx(r.dir.file("res.pcx"));
     }
     static std::vector<Asked> asked_;
+    static std::unique_ptr<RunResult> probe_; // the first run, its shots kept
 };
 std::vector<Asked> QuizAnswers::asked_;
+std::unique_ptr<RunResult> QuizAnswers::probe_;
+
+TEST_F(QuizAnswers, HeldButtonAnswersTheFirstBallWithItsVerdictBesideIt) {
+    // In the first run the button is held on ball a from the start, so every question is
+    // answered a as soon as its answers are out; the verdict stands beside that ball.
+    ASSERT_EQ(asked_.size(), 5u);
+    const Glyphs betul("betul", 120, 178), salah("salah", 120, 178);
+    int right = 0;
+    for (size_t i = 0; i < asked_.size(); i++) {
+        const zv::_soalan_tag& q = zv::soalan[asked_[i].q];
+        const bool ok = q.jawapan == 0;
+        right += ok;
+        int shown = 0;
+        for (int k = asked_[i].shot; k < kShotsPerRun; k++) {
+            const Pcx f = read_pcx(probe_->dir.file(numbered("p", k)));
+            if (question_in(f) != asked_[i].q) break;
+            shown += ok ? betul.in(f, 239) : salah.in(f, 174);
+            EXPECT_FALSE(ok ? salah.in(f, 174) : betul.in(f, 239)) << "question " << asked_[i].q;
+            // Nothing beside the other balls.
+            for (int m = 1; m < 4; m++)
+                for (int x = 120; x < 160; x++)
+                    EXPECT_NE(f.at(x, 178 + 30 * m), ok ? 239 : 174) << "ball " << m;
+        }
+        EXPECT_GT(shown, 0) << "question " << asked_[i].q;
+    }
+    // The results of that run count the answers that were right.
+    const Pcx res = read_pcx(probe_->dir.file(numbered("p", kShotsPerRun - 1)));
+    ASSERT_TRUE(shows_results(res));
+    const std::string mark = std::to_string(right * 20) + (right >= 2 ? " %  lulus" : " %  gagal");
+    EXPECT_TRUE(Glyphs(mark, 160, 115).in(res, right >= 2 ? 239 : 174)) << mark;
+}
 
 TEST_F(QuizAnswers, EveryAnswerRightPasses) {
     ASSERT_EQ(asked_.size(), 5u);
@@ -444,7 +583,7 @@ TEST_F(QuizAnswers, OneRightFailsAndItsWeightPicksTheComment) {
 
 TEST_F(Activities, FormulaSheetCompleteFromItsFirstFrame) {
     std::string s = start_in(kRumusY, 55);
-    for (int i = 0; i < 20; i++) s += "wait 1\n" + snap("f" + std::to_string(i) + ".pcx");
+    for (int i = 0; i < 20; i++) s += "wait 1\n" + snap(numbered("f", i));
     s += "wait 100\n" + snap("final.pcx");
     const RunResult r = run_zelvora(kArgs, s);
     ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -460,12 +599,12 @@ TEST_F(Activities, FormulaSheetCompleteFromItsFirstFrame) {
     int sheet = -1;
     bool seen_blank = false;
     for (int i = 0; i < 20 && sheet < 0; i++) {
-        const bool b = blank(frame(r, "f" + std::to_string(i) + ".pcx"));
+        const bool b = blank(frame(r, numbered("f", i)));
         if (seen_blank && !b) sheet = i;
         seen_blank |= b;
     }
     ASSERT_GE(sheet, 0);
-    const Pcx first = frame(r, "f" + std::to_string(sheet) + ".pcx");
+    const Pcx first = frame(r, numbered("f", sheet));
     int differ = 0;
     for (size_t i = 0; i < first.pixels.size(); i++) {
         const uint8_t a = first.pixels[i], b = fin.pixels[i];
@@ -532,11 +671,15 @@ TEST_F(Activities, F10WritesEveryFrameWhileHeld) {
     std::fclose(pf);
     ASSERT_EQ(std::system(("/usr/bin/python3 " + pyfile).c_str()), 0);
     std::string expect = "P 640 400\n";
-    for (size_t i = 0; i < three.pixels.size(); i++)
-        expect += (i ? " " : "") + std::to_string(three.pixels[i]);
+    for (size_t i = 0; i < three.pixels.size(); i++) {
+        expect += i ? " " : "";
+        expect += std::to_string(three.pixels[i]);
+    }
     expect += "\n";
-    for (int i = 0; i < 768; i++)
-        expect += (i ? " " : "") + std::to_string(three.palette[size_t(i / 3)][size_t(i % 3)]);
+    for (int i = 0; i < 768; i++) {
+        expect += i ? " " : "";
+        expect += std::to_string(three.palette[size_t(i / 3)][size_t(i % 3)]);
+    }
     expect += "\n";
     EXPECT_TRUE(zv::test::read_file(dump) == expect);
 }

@@ -176,7 +176,7 @@ TEST(Soalan, BankWeightsAndAnswers) {
     EXPECT_EQ(sum, 27);
     EXPECT_EQ(three, 4);
     EXPECT_EQ(two, 4);
-    // Five right answers can reach 14 at most: the top comment's score and one more.
+    // The one question whose text has two blanks in a row.
     EXPECT_STREQ(soalan[7].text, "apakah kekuatan zelvora di 50000 km dari pusat bumi?~(g = 6.7 x "
                                  "10^-11 ,  jisim bumi = 6.4 x 10^24)");
 }
