@@ -286,26 +286,86 @@ TEST(Splash, LogoFadesInCentredOnTheScreenCentre) {
         }
 }
 
+// The share of the picture's opaque pixels that frame f shows in place, the picture centred on
+// (cx, cy).
+double picture_share(const Pcx& f, const Pcx& pic, int cx, int cy) {
+    const int left = cx - pic.width / 2, top = cy - pic.height / 2;
+    int opaque = 0, shown = 0;
+    for (int y = 0; y < pic.height; y++)
+        for (int x = 0; x < pic.width; x++) {
+            const uint8_t c = pic.at(x, y);
+            if (c == 0 || left + x < 0 || left + x > 639 || top + y < 0 || top + y > 399) continue;
+            opaque++;
+            shown += f.at(left + x, top + y) == c;
+        }
+    return opaque ? double(shown) / opaque : 0;
+}
+
+// Archive entry i as a PCX picture.
+Pcx archive_picture(const std::string& archive, size_t i) {
+    const auto entries = archive_entries(archive);
+    EXPECT_GT(entries.size(), i);
+    if (entries.size() <= i) return {};
+    TempDir t;
+    std::ofstream(t.file("p.pcx"), std::ios::binary) << entries[i].pcx;
+    return read_pcx(t.file("p.pcx"));
+}
+
 TEST(Splash, TheTwoSequencesLast407And467Frames) {
-    // The logo's last frame (present 1 + 407) is black in its range; the title's sequence then
-    // starts over with 161 frames of stars, its fade-in beginning at present 1 + 407 + 162.
+    // The logo's last frame (present 1 + 407) is black in its range, the logo still drawn; the
+    // title's sequence then starts over with 161 frames of stars, its fade-in beginning at
+    // present 1 + 407 + 162. Its last frame, present 1 + 407 + 467, still shows the title
+    // picture; the next is the frame loop's first.
     const RunResult r = run_zelvora({}, "press enter\nwait 1\nrelease enter\n"
-                                        "wait 407\nsnap end1.pcx\n"
-                                        "wait 161\nsnap before2.pcx\nwait 32\nsnap first2.pcx\n"
+                                        "wait 407\nsnap end1.pcx\nwait 1\nsnap start2.pcx\n"
+                                        "wait 160\nsnap before2.pcx\nwait 32\nsnap first2.pcx\n"
+                                        "wait 274\nsnap end2.pcx\nwait 1\nsnap loop.pcx\n"
                                         "quit\n");
     EXPECT_EQ(r.exit_code, 0) << r.err;
     const std::string archive = read_file(std::string(ZV_DATA_DIR) + "/data.vo");
     const auto title_palette = stored_palette(archive, 5);
     const Pcx end1 = read_pcx(r.dir.file("end1.pcx"));
+    const Pcx start2 = read_pcx(r.dir.file("start2.pcx"));
     const Pcx before2 = read_pcx(r.dir.file("before2.pcx"));
     const Pcx first2 = read_pcx(r.dir.file("first2.pcx"));
-    ASSERT_TRUE(end1.ok && before2.ok && first2.ok);
+    const Pcx end2 = read_pcx(r.dir.file("end2.pcx"));
+    const Pcx loop = read_pcx(r.dir.file("loop.pcx"));
+    ASSERT_TRUE(end1.ok && start2.ok && before2.ok && first2.ok && end2.ok && loop.ok);
     for (int i = 0; i <= 192; i++)
         for (int c = 0; c < 3; c++) {
             ASSERT_EQ(end1.palette[i][c], 0) << i;
             ASSERT_EQ(before2.palette[i][c], 0) << i;
             ASSERT_EQ(first2.palette[i][c], (title_palette[3 * i + c] * 32 / 64) * 4) << i;
+            ASSERT_EQ(end2.palette[i][c], 0) << i;
         }
+    const Pcx logo = archive_picture(archive, 51), title = archive_picture(archive, 52);
+    ASSERT_TRUE(logo.ok && title.ok);
+    EXPECT_GT(picture_share(end1, logo, 320, 200), 0.99);
+    EXPECT_LT(picture_share(start2, logo, 320, 200), 0.5);
+    // The title has the stars drawn over it.
+    EXPECT_GT(picture_share(end2, title, 300, 200), 0.9);
+    EXPECT_LT(picture_share(loop, title, 300, 200), 0.5);
+}
+
+TEST(Splash, CompatibilityModeShowsTheSameFramesOnRows40To439) {
+    // The 480-line mode shows the 400 rows of the virtual screen 40 rows down; the runner reads
+    // them back from there. Both runs see the same input, so every frame must be the same.
+    const std::string script = "press enter\nwait 1\nrelease enter\n"
+                               "wait 133\nsnap logo.pcx\nwait 766\nsnap loop.pcx\nquit\n";
+    const RunResult normal = run_zelvora({}, script);
+    const RunResult forced = run_zelvora({"-x"}, script);
+    EXPECT_EQ(normal.exit_code, 0) << normal.err;
+    EXPECT_EQ(forced.exit_code, 0) << forced.err;
+    for (const char* f : {"logo.pcx", "loop.pcx"}) {
+        const Pcx a = read_pcx(normal.dir.file(f)), b = read_pcx(forced.dir.file(f));
+        ASSERT_TRUE(a.ok && b.ok) << f;
+        EXPECT_TRUE(a.pixels == b.pixels) << f;
+        EXPECT_TRUE(a.palette == b.palette) << f;
+    }
+    const std::string archive = read_file(std::string(ZV_DATA_DIR) + "/data.vo");
+    EXPECT_GT(picture_share(read_pcx(forced.dir.file("logo.pcx")), archive_picture(archive, 51),
+                            320, 200),
+              0.99);
 }
 
 // Draws `text` with the proportional font into an empty virtual screen and checks that every
