@@ -16,9 +16,10 @@ namespace zv::test {
 
 // Frames from the Enter key until the menu takes clicks (two splashes of about 450 frames).
 constexpr int kMenuReady = 1000;
-// Frames from the menu's click on the tutorial to the first frame of a page or the index: 64 of
-// menu fade-out and 317 of title card, the dispatch running in the last of them.
-constexpr int kEntryFrames = 64 + 317;
+// Presents from the menu's click on the tutorial to the first frame of a page or the index: 64
+// frames of menu fade-out, the black frame that the last of them sends to the card at once, and
+// 316 frames of title card, the dispatch running in the last of them.
+constexpr int kEntryFrames = 64 + 1 + 316;
 
 // Where the learner parks the pointer between clicks: a corner that no page draws in.
 constexpr int kParkX = 630, kParkY = 330;
