@@ -289,6 +289,32 @@ TEST_F(Activities, BallOnTheFloorRestsAndSlides) {
     }
 }
 
+TEST_F(Activities, DraggedBallIsHeldOnTheField) {
+    // Dragged past the left wall, above the top line and past the bottom right corner.
+    const struct {
+        int from_x, from_y, to_x, to_y;
+        double x, y; // where it is held
+    } drags[] = {
+        {320, 200, 5, 200, 40, 200}, {40, 200, 320, 3, 320, 40}, {320, 40, 639, 399, 599, 359}};
+    std::string s = start_in(kInteraktifY) + snap("s0.pcx");
+    int n = 0;
+    for (const auto& d : drags)
+        s += "move " + std::to_string(d.from_x) + " " + std::to_string(d.from_y) +
+             "\ndown left\nwait 1\nmove " + std::to_string(d.to_x) + " " + std::to_string(d.to_y) +
+             "\nwait 2\nup left\nwait 1\nmove 630 60\nwait 1\n" + snap(numbered("d", n++));
+    const RunResult r = run_zelvora(kArgs, s);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const auto colours = ball_colours(frame(r, "s0.pcx"));
+    n = 0;
+    for (const auto& d : drags) {
+        const Pcx f = frame(r, numbered("d", n++));
+        const Spot b = find_ball(f, colours);
+        ASSERT_GT(b.n, 10) << d.to_x << "," << d.to_y;
+        EXPECT_NEAR(b.x, d.x, 1.5) << d.to_x << "," << d.to_y;
+        EXPECT_NEAR(b.y, d.y, 1.5) << d.to_x << "," << d.to_y;
+    }
+}
+
 TEST_F(Activities, TypedGravityIsShownAndTaken) {
     std::string s = start_in(kInteraktifY) + click(290, 382) + "move 630 60\nwait 2\n" + key("1") +
                     key("2") + key("period") + key("5") + "key 76\nwait 2\nkey 204\nwait 2\n" +
