@@ -117,9 +117,14 @@ bool SdlWindow::open(const WindowOptions& o, std::string& error) {
     if (!SDL_getenv("SDL_VIDEODRIVER")) {
         // Try only the drivers that have a display to talk to, so that a machine without one
         // gets one clear message instead of each driver's complaints.
+        // An empty variable names no display either.
+        auto set = [](const char* name) {
+            const char* v = SDL_getenv(name);
+            return v && *v;
+        };
         std::string list;
-        if (SDL_getenv("WAYLAND_DISPLAY")) list += "wayland,";
-        if (SDL_getenv("DISPLAY")) list += "x11,";
+        if (set("WAYLAND_DISPLAY")) list += "wayland,";
+        if (set("DISPLAY")) list += "x11,";
         list += "kmsdrm";
         SDL_SetHint(SDL_HINT_VIDEODRIVER, list.c_str());
     }

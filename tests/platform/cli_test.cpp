@@ -18,8 +18,9 @@ int lines(const std::string& s) {
 TEST(Cli, HelpListsOptionsAndSucceeds) {
     const auto r = run_zelvora_raw({"--help"});
     EXPECT_EQ(r.exit_code, 0);
-    for (const char* o : {"--headless", "--script", "--record", "--fps", "--fullscreen", "--vesa",
-                          "--xms-kb", "--no-xms", "--no-mouse", "--far-heap-kb", "--data"})
+    for (const char* o :
+         {"--help", "--headless", "--script", "--record", "--fps", "--fullscreen", "--vesa",
+          "--no-vesa", "--xms-kb", "--no-xms", "--no-mouse", "--far-heap-kb", "--data", "-x"})
         EXPECT_NE(r.out.find(o), std::string::npos) << o;
 }
 
@@ -45,11 +46,20 @@ TEST(Cli, ScriptErrorsNameTheLineAndExitWithTwo) {
 }
 
 TEST(Cli, NoDisplayIsOneLineAndExit255) {
-    const auto r =
-        run_zelvora_raw({"--data", ZV_DATA_DIR}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
-    EXPECT_EQ(r.exit_code, 255);
-    EXPECT_EQ(lines(r.err), 1) << r.err;
-    EXPECT_NE(r.err.find("display"), std::string::npos) << r.err;
+    // Display variables unset, or set but empty (a desktop session's leftovers): either way
+    // there is nothing to open a window on, and no display library may add its own complaints.
+    const std::vector<std::vector<std::string>> envs = {
+        {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"},
+        {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"},
+    };
+    for (const auto& env : envs) {
+        const auto r = run_zelvora_raw({"--data", ZV_DATA_DIR}, env);
+        EXPECT_EQ(r.exit_code, 255) << env[0];
+        EXPECT_EQ(lines(r.err), 1) << r.err;
+        EXPECT_EQ(r.err.rfind("zelvora: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("display"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 } // namespace

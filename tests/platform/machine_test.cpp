@@ -2,6 +2,8 @@
 // DOS files, clock and text console.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
 
@@ -387,6 +389,39 @@ TEST_F(Machine, DataFilesOpenReadOnlyFromTheSearchPath) {
     EXPECT_EQ(pc::dos_open("missing.dat", pc::kOpenRead), -1);
     EXPECT_EQ(pc::dos_open(".", pc::kOpenRead), -1); // a folder is not a file
     EXPECT_EQ(zv::test::read_file(d.file("data.vo")), "abcdef");
+}
+
+// Without --data a data file is looked for in the current folder first, then beside the
+// executable; --data names the only folder looked in.
+TEST_F(Machine, DataSearchOrder) {
+    zv::test::TempDir cwd, exe, data;
+    std::ofstream(cwd.file("both.dat")) << "cwd";
+    std::ofstream(exe.file("both.dat")) << "exe";
+    std::ofstream(exe.file("exe.dat")) << "exe only";
+    std::ofstream(data.file("data.dat")) << "data";
+    char old[4096];
+    ASSERT_NE(::getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(::chdir(cwd.path().c_str()), 0);
+    pc::config().exe_dir = exe.path();
+
+    auto contents = [](const char* name) {
+        const int h = pc::dos_open(name, pc::kOpenReadWrite);
+        if (h < 0) return std::string("(none)");
+        char buf[16];
+        const int32_t n = pc::dos_read(h, buf, sizeof buf);
+        pc::dos_close(h);
+        return std::string(buf, size_t(n < 0 ? 0 : n));
+    };
+    EXPECT_EQ(contents("both.dat"), "cwd");
+    EXPECT_EQ(contents("exe.dat"), "exe only");
+    EXPECT_EQ(pc::resolve_data_file("exe.dat"), exe.file("exe.dat"));
+    EXPECT_EQ(contents("data.dat"), "(none)");
+
+    pc::config().data_dir = data.path();
+    EXPECT_EQ(contents("data.dat"), "data");
+    EXPECT_EQ(contents("both.dat"), "(none)"); // neither the current folder nor the executable's
+    EXPECT_EQ(contents("exe.dat"), "(none)");
+    ASSERT_EQ(::chdir(old), 0);
 }
 
 TEST_F(Machine, CreateTruncatesAndWrites) {

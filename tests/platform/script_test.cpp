@@ -324,6 +324,17 @@ TEST(Options, GoodCommandLines) {
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.script, "s.txt");
     EXPECT_EQ(o.program_args, (std::vector<std::string>{"zelvora", "-xyz", "word"}));
+
+    pc::Options w;
+    ASSERT_TRUE(parse_args({"--no-xms", "--no-vesa", "--fullscreen", "--record=s.txt"}, w, err))
+        << err;
+    EXPECT_FALSE(w.machine.xms_present);
+    EXPECT_FALSE(w.machine.vesa_present);
+    EXPECT_TRUE(w.fullscreen);
+    EXPECT_FALSE(w.headless);
+    EXPECT_EQ(w.record, "s.txt");
+    EXPECT_EQ(w.fps, 70);
+    EXPECT_EQ(w.program_args, (std::vector<std::string>{"zelvora"}));
 }
 
 TEST(Options, BadCommandLines) {
@@ -355,7 +366,7 @@ TEST(Options, HelpListsEveryOption) {
     const std::string help = pc::usage_text();
     for (const char* o :
          {"--help", "--headless", "--script", "--record", "--fps", "--fullscreen", "--vesa",
-          "--xms-kb", "--no-xms", "--no-mouse", "--far-heap-kb", "--data", "-x"})
+          "--no-vesa", "--xms-kb", "--no-xms", "--no-mouse", "--far-heap-kb", "--data", "-x"})
         EXPECT_NE(help.find(o), std::string::npos) << o;
 }
 

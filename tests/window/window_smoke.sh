@@ -1,7 +1,9 @@
 #!/bin/bash
 # Runs the windowed build under Xvfb: waits for the window, presses Enter, lets a few seconds of
-# frames pass, then holds Esc until the program ends (Esc counts in the frame loop, which starts
-# after the two splash sequences), and expects exit code 0.
+# frames pass, holds F10 until the frame loop (which starts after the two splash sequences) has
+# written a snapshot, then holds Esc until the program ends, and expects exit code 0. The session
+# is recorded with --record; replaying the recording headless must end the same way and write a
+# snapshot identical byte for byte to the window's.
 # Usage: window_smoke.sh ZELVORA_BINARY DATA_DIR [SCREENSHOT_DIR]
 set -u
 bin=$1 data=$2 shots=${3:-${ZV_WINDOW_SHOTS:-}}
@@ -30,7 +32,7 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 shot() { [ -n "$shots" ] && command -v import >/dev/null && import -window root "$shots/$1.png"; }
 
 cd "$work"
-"$bin" --data "$data" >"$work/out" 2>"$work/err" &
+"$bin" --data "$data" --record "$work/session.txt" >"$work/out" 2>"$work/err" &
 zv_pid=$!
 
 win=
@@ -51,6 +53,17 @@ xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 xdotool key Return
 sleep 4
 shot graphics
+# F10 writes snap.pcx in every frame of the loop while it is the last key.
+xdotool keydown F10
+for _ in $(seq 400); do
+    [ -s snap.pcx ] && break
+    kill -0 "$zv_pid" 2>/dev/null || break
+    sleep 0.1
+done
+sleep 0.3
+xdotool keyup F10
+[ -s snap.pcx ] || { echo "window_smoke: F10 wrote no snapshot"; cat "$work/out" "$work/err"; exit 1; }
+sleep 0.5
 xdotool keydown Escape
 code=
 for _ in $(seq 600); do
@@ -68,4 +81,17 @@ if [ "$code" != 0 ]; then
     echo "window_smoke: exit code $code"; cat "$work/out" "$work/err"; exit 1
 fi
 grep -q 'tekan ENTER' "$work/out" || { echo "window_smoke: no Enter prompt on standard output"; cat "$work/out"; exit 1; }
+
+# The recorded session, replayed without a window, presents the same frames.
+mkdir "$work/replay"
+(cd "$work/replay" && exec "$bin" --headless --script "$work/session.txt" --data "$data") \
+    >"$work/replay/out" 2>"$work/replay/err"
+code=$?
+if [ "$code" != 0 ]; then
+    echo "window_smoke: replay exit code $code"; cat "$work/replay/err"; exit 1
+fi
+cmp "$work/snap.pcx" "$work/replay/snap.pcx" || {
+    echo "window_smoke: the replayed session's snapshot differs from the window's"; exit 1; }
+cmp -s "$work/out" "$work/replay/out" || {
+    echo "window_smoke: the replayed session's console differs from the window's"; exit 1; }
 echo "window_smoke: ok"
