@@ -136,12 +136,25 @@ TEST(MenuScript, DialogSlidesInAndOutAndNoKeepsTheProgramRunning) {
 }
 
 TEST(MenuScript, YesEndsTheProgramAfterTheSlideOut) {
+    // A frame of every present around the click on "ya": the panel still stands at 200 in the
+    // click frame and the next, slides out to 637, leaves the screen in the frame on which the
+    // dialog answers, and that frame is the last one the program presents.
     const RunResult r =
-        run_zelvora({}, kToMenu + click(600, 385) + "wait 60\n" + click(200 + 224 + 3, 216) +
-                            "wait 10\nsnap during.pcx\nwait 30\nsnap late.pcx\nwait 100\n");
+        run_zelvora({}, kToMenu + "move 20 390\nwait 2\nsnap ref.pcx\n" + click(600, 385) +
+                            "wait 60\nmove 427 216\nwait 1\ndown left\n" + snaps_every("y", 40, 1) +
+                            "wait 100\n");
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_TRUE(read_pcx(r.dir.file("during.pcx")).ok) << "ended before the slide-out";
-    EXPECT_FALSE(read_pcx(r.dir.file("late.pcx")).ok) << "still running after the slide-out";
+    const Pcx ref = snap(r, "ref.pcx");
+    std::vector<int> xs;
+    for (int i = 0; i < 40; ++i) {
+        const Pcx f = read_pcx(r.dir.file("y" + std::to_string(i) + ".pcx"));
+        if (!f.ok) break;
+        xs.push_back(panel_left(ref, f));
+    }
+    // The frame before the click, the click frame, then the 21 calls of the slide-out.
+    const std::vector<int> expected = {200, 200, 200, 310, 392, 454, 500, 535, 561, 580, 595, 606,
+                                       614, 620, 625, 628, 631, 633, 634, 635, 636, 637, -1};
+    EXPECT_EQ(xs, expected);
 }
 
 TEST(MenuScript, EscEndsFromTheMenuAndFromTheOpenDialog) {
