@@ -248,6 +248,54 @@ class ArchiveTest(unittest.TestCase):
                     if screen == "index":
                         self.assertLessEqual(h, 30, "index entries every 30 rows")
 
+    def test_centred_pictures_stand_in_the_screens_middle(self):
+        # (picture, screen, left edge the screen draws it at); the middle of what the picture
+        # shows must fall within a column of x 320, as the index entries do
+        for name, screen, left in [("kezelvoraan", "title", 250), ("kezelvoraan", "index", 250),
+                                   ("hle", "page6", 230), ("vosk", "splash1", None),
+                                   ("splash", "splash2", None)]:
+            pix = Files.pix[name]
+            h, w = pix.shape
+            if left is None:
+                x, _y, _how = [pl[1:] for pl in PLACES[name] if pl[0] == screen][0]
+                left = x - w // 2
+            cols = np.nonzero((pix != 0).any(axis=0))[0]
+            middle = left + (int(cols[0]) + int(cols[-1]) + 1) / 2
+            with self.subTest(picture=name, screen=screen):
+                self.assertLessEqual(abs(middle - 320), 1.5, middle)
+
+    def test_pictures_keep_clear_of_their_pages_diagrams(self):
+        # What each page draws itself with lines and circles, as rectangles (edges included)
+        clear = {
+            # page 3: the circle of R2 = 150 about (320, 200)
+            "page3": (170, 50, 470, 350),
+            # page 4: the circle of 170 about (400, 200), where the diagram comes to rest
+            "page4": (230, 30, 570, 370),
+            # page 8: the orbit of 100 about (320, 200), the satellite's circle of 10 and its
+            # velocity arrow, whose tip reaches x 208 at angles near 160 degrees
+            "page8": (208, 90, 432, 310),
+        }
+        for name in ORDER:
+            h, w = Files.pix[name].shape
+            for screen, x, y, how in PLACES[name]:
+                if screen not in clear or how != "at":
+                    continue
+                x0, y0, x1, y1 = clear[screen]
+                with self.subTest(picture=name, screen=screen):
+                    self.assertTrue(x + w - 1 < x0 or x > x1 or y + h - 1 < y0 or y > y1)
+        # page 9: the law stands above the table
+        self.assertLess(75 + Files.pix["kepler"].shape[0], 180)
+
+    def test_formula_sheet_columns_share_their_widths(self):
+        # the sheet's panels stand in columns at x 10, 220 and 440, two to a column
+        P = Files.pix
+        for top, bottom in [("force", "hle"), ("potential_energy", "kepler"),
+                            ("potential_gravity", "gorbit")]:
+            with self.subTest(column=top):
+                self.assertEqual(P[top].shape[1], P[bottom].shape[1])
+        self.assertLessEqual(10 + P["force"].shape[1], 220 - 10)
+        self.assertLessEqual(220 + P["kepler"].shape[1], 440 - 10)
+
     def test_menu_and_button_geometry(self):
         P = Files.pix
         hts = [P[n].shape[0] for n in ["tutor", "inter", "latih", "rumus"]]

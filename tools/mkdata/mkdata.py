@@ -63,7 +63,8 @@ def build():
         if isinstance(out, np.ndarray):
             pix = out.astype(np.uint8)
         else:
-            pix = render.quantize(out, shown, allowed_idx)
+            pix = render.quantize(out, shown, allowed_idx,
+                                  dither=pictures.DITHER.get(name, 0.0))
         used = set(np.unique(pix).tolist()) - {0}
         assert used <= set(allowed_idx), (name, sorted(used - set(allowed_idx)))
         assert used, name

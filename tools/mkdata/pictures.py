@@ -34,6 +34,10 @@ BUTTONS = [P.BUTTONS]
 # archive order: (variable, palette the screens show it with, allowed entries, painter)
 PICTURES = []
 
+# Strength of the ordered dither for the shaded bodies whose ramps are short (the earth's
+# ocean has 8 entries): without it their shading shows as rings.
+DITHER = {"_img_earth": 14.0, "_img_moon": 8.0}
+
 
 def picture(name, pal, allowed):
     def deco(fn):
@@ -239,10 +243,16 @@ def p_pointer():
     return pix
 
 
+TITLE_X = 250  # the title card and the index both put the title's left edge here
+
+
 @picture("_img_kezelvoraan", "_sec_master", INKONLY)
 def p_title():
-    m = R.text_mask("KEZELVORAAN", SANS_BOLD, 19, pad=2)
+    # 140 or 141 columns wide, so that standing at x 250 it is centred on the screen's
+    # middle like the index entries below it
+    m = R.text_mask("KEZELVORAAN", SANS_COND_BOLD, 19, pad=1)
     h, w = m.shape
+    assert abs(TITLE_X + w / 2 - 320) <= 1, w
     # brightness falls from the top of the letters to their foot; a bar underlines the word
     grad = np.linspace(1.0, 0.62, h)[:, None]
     cov = m * grad
@@ -306,24 +316,29 @@ for _kind in ("back", "next", "main"):
 
 @picture("_img_force", "_sec_master", TUT_COMMON)
 def p_force():
-    return formula_panel(200, "Daya tarikan zelvora", h=80, items=[
+    # On the formula sheet the six panels stand in three columns at x 10, 220 and 440 and
+    # two rows at y 10 and 200: the panels of a column share a width (180, 200, 172, set by
+    # the pages that show them too) and the upper row is 100 high like most of the lower.
+    return formula_panel(180, "Daya tarikan zelvora", h=100, items=[
         (r"$F = \dfrac{G\,m_1 m_2}{r^2}$", 22),
         (r"$G = 6.67\times10^{-11}\ \mathrm{N\,m^2\,kg^{-2}}$", 10),
+        (r"$r$: jarak antara pusat jasad", 0),
     ])
 
 
 @picture("_img_potential_energy", "_sec_master", PAGE4UP)
 def p_pot_energy():
-    return formula_panel(205, "Tenaga keupayaan zelvora", h=80, items=[
+    return formula_panel(200, "Tenaga keupayaan zelvora", h=100, items=[
         (r"$U = -\dfrac{G\,M m}{r}$", 22),
-        (r"$U = 0$ di infiniti", 0),
+        (r"$U = 0$ di infiniti,  unit: J", 0),
     ])
 
 
 @picture("_img_potential_gravity", "_sec_master", PAGE4UP)
 def p_pot_gravity():
-    return formula_panel(195, "Keupayaan zelvora", h=80, items=[
+    return formula_panel(172, "Keupayaan zelvora", h=100, items=[
         (r"$V = \dfrac{U}{m} = -\dfrac{G\,M}{r}$", 18),
+        (r"$V = 0$ di infiniti", 0),
         (r"unit: $\mathrm{J\,kg^{-1}}$", 0),
     ])
 
@@ -343,16 +358,32 @@ INDEX = [
 ]
 
 
-def index_entry(n, label):
-    txt = "%d.  %s" % (n, label)
-    m = R.text_mask(txt, SANS_BOLD, 15, pad=2)
+def _index_masks():
+    """The nine entries drawn on canvases of one size with one baseline, the numbers
+    right-aligned in a column and the titles starting at one column: centred on the screen's
+    middle, they then stand as an aligned list."""
+    f = R.font(SANS_BOLD, 15)
+    masks = []
+    for n, (_name, label) in enumerate(INDEX, 1):
+        im = Image.new("L", (420, 30), 0)
+        d = ImageDraw.Draw(im)
+        d.text((24, 22), "%d." % n, font=f, fill=255, anchor="rs")
+        d.text((32, 22), label, font=f, fill=255, anchor="ls")
+        masks.append(im)
+    box = [min(m.getbbox()[0] for m in masks), min(m.getbbox()[1] for m in masks),
+           max(m.getbbox()[2] for m in masks), max(m.getbbox()[3] for m in masks)]
+    box = (box[0] - 2, box[1] - 2, box[2] + 2, box[3] + 2)
+    return [np.asarray(m.crop(box), dtype=np.float64) / 255.0 for m in masks]
+
+
+def index_entry(n):
+    m = _index_masks()[n - 1]
     # full ink at 188: shifted -3 at rest (185) and +3 under the pointer (191)
     return R.levels(m * (12 / 15), 176, 191, cut=0.12)
 
 
 for _n, (_name, _label) in enumerate(INDEX, 1):
-    PICTURES.append((_name, "_sec_master", INKONLY,
-                     (lambda n=_n, label=_label: index_entry(n, label))))
+    PICTURES.append((_name, "_sec_master", INKONLY, (lambda n=_n: index_entry(n))))
 
 
 # --- graphs -----------------------------------------------------------------------------------
@@ -438,6 +469,7 @@ def p_gravity():
     return formula_panel(215, "Kekuatan medan zelvora", [
         (r"$g = \dfrac{F}{m} = \dfrac{G\,M}{r^2}$", 20),
         (r"unit: $\mathrm{N\,kg^{-1}}$", 0),
+        (r"permukaan bumi: $g = 9.81\ \mathrm{N\,kg^{-1}}$", 0),
     ])
 
 
@@ -459,7 +491,9 @@ def p_gravityr():
 
 @picture("_img_hle", "_sec_master", PAGE4UP)
 def p_hle():
-    return formula_panel(205, "Halaju lepasan", h=100, items=[
+    # 180 wide: standing at x 230 on its page it is centred on the screen's middle
+    return formula_panel(180, "Halaju lepasan", items=[
+        (r"$\frac{1}{2}\,m v^2 = \dfrac{G\,M m}{R}$", 13),
         (r"$v = \sqrt{\dfrac{2\,G\,M}{R}}$", 22),
         (r"bumi: $v \approx 11.2\ \mathrm{km\,s^{-1}}$", 0),
     ])
@@ -530,24 +564,86 @@ def p_table():
 
 @picture("_img_kepler", "_sec_master", PAGE4UP)
 def p_kepler():
-    return formula_panel(212, "Hukum Kepler ketiga", h=100, items=[
+    return formula_panel(200, "Hukum Kepler Ketiga", h=100, items=[
         (r"$T^2 = \dfrac{4\pi^2}{G\,M}\,r^3$", 20),
         (r"$\dfrac{r^3}{T^2} = \dfrac{G\,M}{4\pi^2} = $ pemalar", 13),
     ])
 
 
+def black_hole(size):
+    """A black hole as the page draws it: a dark disc inside a glowing ring of light, light
+    paths falling in, and its radius R marked."""
+    im = R.canvas(size, size)
+    c = size / 2.0
+    yy, xx = np.mgrid[0:size, 0:size]
+    d = np.sqrt((xx - c + 0.5) ** 2 + (yy - c + 0.5) ** 2)
+    rh = size * 0.25  # the radius R: nothing, not even light, comes back from inside it
+    glow = np.exp(-((d - rh * 1.18) / (rh * 0.16)) ** 2)
+    halo = np.clip(1 - (d - rh) / (c - rh), 0, 1) ** 2.5 * 0.5
+    a = np.zeros((size, size, 4))
+    ring = np.clip(glow + halo, 0, 1)
+    a[..., :3] = np.array(YELLOW)[None, None] * np.clip(glow, 0, 1)[..., None] + np.array(
+        RED)[None, None] * (halo * (1 - np.clip(glow, 0, 1)))[..., None]
+    a[..., 3] = np.where(d > rh, ring * 255, 0)
+    im = Image.fromarray(np.uint8(np.rint(np.clip(a, 0, 255))), "RGBA")
+    dr = ImageDraw.Draw(im)
+    # the dark disc, darker than the panel around it
+    dr.ellipse((c - rh, c - rh, c + rh, c + rh), fill=(2, 4, 10, 255))
+    # two light paths, bent round the hole and falling in
+    for start in (160, 340):
+        pts = []
+        for k in range(40):
+            t = k / 39.0
+            ang = math.radians(start) + t * 1.9
+            rad = (c - 2) * (1 - t) + rh * 0.9 * t
+            pts.append((c + rad * math.cos(ang), c + rad * math.sin(ang)))
+        dr.line(pts, fill=GREEN + (255,), width=1)
+        ex, ey = pts[-1]
+        px, py = pts[-4]
+        ang = math.atan2(ey - py, ex - px)
+        dr.polygon([(ex, ey), (ex - 6 * math.cos(ang - 0.45), ey - 6 * math.sin(ang - 0.45)),
+                    (ex - 6 * math.cos(ang + 0.45), ey - 6 * math.sin(ang + 0.45))],
+                   fill=GREEN + (255,))
+    # the radius
+    dr.line((c, c, c + rh - 1, c), fill=WHITE + (255,))
+    R.paste(im, R.math_rgba(r"$R$", 11, WHITE), (int(c + rh * 0.3), int(c - 14)))
+    return im
+
+
 @picture("_img_radius", "_sec_master", PAGE4UP)
 def p_radius():
-    return formula_panel(210, "Jejari lubang gelap", [
-        (r"$c = \sqrt{\dfrac{2\,G\,M}{R}}$", 15),
-        (r"$R = \dfrac{2\,G\,M}{c^2}$", 22),
-        (r"$c = 3.00\times10^{8}\ \mathrm{m\,s^{-1}}$", 10),
-    ])
+    # the equations on the left, the hole on the right, a worked example below: the mass of
+    # the quiz's black hole, 6.4 x 10^24 kg (the earth's), gives R = 2GM/c^2 = 9.5 mm
+    w, h = 300, 196
+    im = panel(w, h, "Jejari lubang gelap")
+    left = [R.math_rgba(r"$c = \sqrt{\dfrac{2\,G\,M}{R}}$", 15),
+            R.math_rgba(r"$R = \dfrac{2\,G\,M}{c^2}$", 22),
+            R.math_rgba(r"$c = 3.00\times10^{8}\ \mathrm{m\,s^{-1}}$", 10, INKMID)]
+    col_w = 160
+    y = 26
+    for part in left:
+        assert part.size[0] <= col_w - 8, part.size
+        R.paste(im, part, ((col_w - part.size[0]) // 2 + 2, y))
+        y += part.size[1] + 8
+    hole = black_hole(118)
+    R.paste(im, hole, (col_w + 8, 20))
+    cap = note("cahaya tidak dapat lari", 9)
+    R.paste(im, cap, (col_w + 8 + (118 - cap.size[0]) // 2, 140))
+    r_mm = 2 * 6.67e-11 * 6.4e24 / (3.00e8 ** 2) * 1000
+    ex = R.math_rgba(r"contoh: $M = 6.4\times10^{24}\ \mathrm{kg}\ \rightarrow\ "
+                     r"R = %.1f\ \mathrm{mm}$" % r_mm, 11, WHITE)
+    assert ex.size[0] <= w - 12, ex.size
+    d = ImageDraw.Draw(im)
+    d.line((8, 160, w - 9, 160), fill=RIM + (255,))
+    R.paste(im, ex, ((w - ex.size[0]) // 2, 168))
+    return im
 
 
 @picture("_img_gorbit", "_sec_master", PAGE4UP)
 def p_gorbit():
-    return formula_panel(190, "Gerakan satelit", [
+    # 172 wide: on its page it ends before the satellite's orbit (x 220, less the satellite's
+    # radius of 10 and its velocity arrow, which reaches x 208)
+    return formula_panel(172, "Gerakan satelit", [
         (r"$\dfrac{G\,M m}{r^2} = \dfrac{m v^2}{r}$", 15),
         (r"$v = \sqrt{\dfrac{G\,M}{r}}$", 17),
         (r"$T = \dfrac{2\pi r}{v} = 2\pi\sqrt{\dfrac{r^3}{G\,M}}$", 14),
@@ -597,8 +693,11 @@ def smooth_noise(rng, h, w, scale):
 
 @picture("_img_moon", "_sec_master", TUT_COMMON)
 def p_moon():
+    # lit from the upper right and falling off steeply: the page prints "m1: jasad" in its
+    # near-white 190 from 30 columns left of the centre across the middle, on the dark side
     rng = np.random.default_rng(101)
-    return sphere_shade(60, (230, 230, 234), (26, 26, 30), rng=rng, texture=0.25,
+    return sphere_shade(60, (230, 230, 234), (26, 26, 30), rng=rng, texture=0.25, gamma=2.2,
+                        light_dir=(0.6, -0.6),
                         spots=[(20, 22, 5), (38, 30, 4), (27, 42, 6), (42, 16, 3)])
 
 
@@ -667,8 +766,9 @@ def p_earth():
     a[..., :3] = np.where(land[..., None] & (dist[..., None] < n / 2 - 1), landcol, a[..., :3])
     # cut-away quarter (lower right) showing crust, mantle and core
     cut = (xx >= c) & (yy >= c) & (dist < n / 2)
-    layers = [(0.97, (160, 110, 60)), (0.9, (230, 110, 10)), (0.5, (255, 190, 60)),
-              (0.28, (255, 235, 120))]
+    # crust, mantle, outer core (from 0.55 of the radius) and inner core (0.19), to scale
+    layers = [(0.97, (160, 110, 60)), (0.9, (230, 110, 10)), (0.55, (255, 190, 60)),
+              (0.19, (255, 235, 120))]
     for frac, colr in layers:
         m = cut & (dist < frac * n / 2)
         a[m, :3] = colr

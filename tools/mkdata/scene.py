@@ -11,6 +11,7 @@ from pictures import smooth_noise, sphere_shade, gradient_text
 
 W, H = 640, 400
 SPHERE_CENTRE = (380, 200)
+SPLASH2_CENTRE_X = 300  # where the second splash centres its picture
 SPHERE_RADIUS = 76.0  # the top of the sphere (y 124) stays under the typed line at y 110
 
 
@@ -99,10 +100,13 @@ def splash1_rgba():
 
 
 def splash2_rgba():
-    """The title picture: a ringed planet and the name of the chapter."""
-    w, h = 320, 200
+    """The title picture: a ringed planet and the name of the chapter. The screen centres the
+    picture on x 300, so its content stands 20 columns right of the picture's middle to sit in
+    the middle of the screen."""
+    w, h = 340, 190
+    mid = w // 2 + (320 - SPLASH2_CENTRE_X)
     im = R.canvas(w, h)
-    cx, cy = 160, 70
+    cx, cy = mid, 66
     glow = _radial(cx, cy, 90, w, h) ** 2
     ga = R.mask_to_rgba(glow * 0.6, (80, 40, 140))
     im.alpha_composite(ga)
@@ -117,10 +121,11 @@ def splash2_rgba():
     im.alpha_composite(ring.crop((0, cy, w, h)), dest=(0, cy))
     title = gradient_text("KEZELVORAAN", R.SANS_BOLD, 35, (255, 255, 255), (180, 120, 255),
                           glow=(60, 10, 90))
-    im.alpha_composite(title, dest=((w - title.size[0]) // 2, 128))
-    sub = R.mask_to_rgba(R.text_mask("bab kezelvoraan  \u00b7  fizik", R.SANS, 13, pad=1),
+    im.alpha_composite(title, dest=(mid - title.size[0] // 2, 122))
+    sub = R.mask_to_rgba(R.text_mask("fizik  \u00b7  semester 1", R.SANS, 13, pad=1),
                          (220, 200, 255))
-    im.alpha_composite(sub, dest=((w - sub.size[0]) // 2, 180))
+    im.alpha_composite(sub, dest=(mid - sub.size[0] // 2, 172))
+    assert w * h <= 65531
     return im
 
 
