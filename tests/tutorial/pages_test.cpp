@@ -324,7 +324,9 @@ TEST_F(PageFrame, FadeInRangesHeldDuringSwitchAndNothingDrawnWhileTheMenuReturns
         // The menu fading back in: nothing drawn, the captions cleared on every frame.
         ASSERT_TRUE(frames_until([] { return _myk[0] != 0; }, 3000));
         _doneswitchfadeout = 1;
+        _selected = c.page; // the index entry that led here: forgotten for the next visit
         frame();
+        EXPECT_EQ(_selected, 0);
         EXPECT_EQ(_myk[0], 0);
         EXPECT_EQ(first, 1);
         EXPECT_FALSE(main_shown());
