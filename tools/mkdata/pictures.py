@@ -207,6 +207,14 @@ def p_dlg():
     # title bar behind the title the program prints at (15, 6)
     rr(d, (4, 3, DLG_W - 5, 14), 4, fill=(18, 30, 70, 255))
     d.line((8, 32, DLG_W - 9, 32), fill=(50, 80, 150, 255))
+    # between the question and the buttons: the program's emblem, a ringed planet, and a hint
+    ball = sphere_shade(20, (170, 240, 255), (0, 18, 24), gamma=0.9)
+    R.paste(im, ball, (14, 42))
+    d.ellipse((8, 48, 40, 56), outline=(255, 190, 60, 255))
+    R.paste(im, ball.crop((0, 0, 20, 10)), (14, 42))
+    hint = note("pilih ya untuk keluar, tidak untuk kembali", 9, (150, 190, 240))
+    assert 50 + hint.size[0] <= DLG_W - 8, hint.size
+    R.paste(im, hint, (50, 47))
     R.paste(im, dlg_button(28, "ya", False), (224, 73))
     R.paste(im, dlg_button(32, "tidak", False), (256, 73))
     return im
