@@ -25,17 +25,10 @@ void HeadlessBackend::present(const Screen& s) {
         std::memcpy(frame_dac_, s.dac, sizeof frame_dac_);
         has_frame_ = true;
     }
-    // A wait that is next in the script counts this present as its first.
-    const auto& cmds = script_.commands;
-    if (wait_left_ == 0) {
-        while (next_ < cmds.size() && cmds[next_].op == ScriptCommand::Wait && cmds[next_].a == 0)
-            ++next_;
-        if (next_ < cmds.size() && cmds[next_].op == ScriptCommand::Wait) {
-            wait_left_ = cmds[next_].a;
-            wait_line_ = cmds[next_].line;
-            ++next_;
-        }
-    }
+    // No wait running: the commands up to the next wait were given before this frame (a polling
+    // loop takes them one at a time and may have left some), so they are delivered now and the
+    // wait after them counts this present as its first, as a recording counts it.
+    if (wait_left_ == 0) run_commands(false);
     if (wait_left_ > 0) --wait_left_;
     run_commands(false);
 }

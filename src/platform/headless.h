@@ -3,13 +3,13 @@
 // kept for `snap`. The clock is simulated: it starts at 2000-01-01 00:00:00 UTC and advances
 // 1/fps second per presented frame, until a script's `clock` command takes it over.
 //
-// When commands run: a `wait N` lets N presents happen (a present that finds the wait next in
-// the script is its first); the commands after it run at the end of the present that completes
-// it, so the program sees them before or during the next frame, as an interrupt or the mouse
-// driver would deliver them. A delay runs the commands up to the next
+// When commands run: a `wait N` lets N presents happen; the commands after it run at the end of
+// the present that completes it, so the program sees them before or during the next frame, as an
+// interrupt or the mouse driver would deliver them. A delay runs the commands up to the next
 // wait. A polling wait without frames (the program waiting for Enter) runs one command per poll,
 // so that each key byte is seen; reaching a `wait` there is an error, since no frame would ever
-// come to complete it. Running past the last command asks the program to end.
+// come to complete it. Commands it leaves run at the next present, and the wait after them
+// counts that present as its first. Running past the last command asks the program to end.
 #pragma once
 
 #include <cstdint>

@@ -295,9 +295,15 @@ void SdlWindow::delay(const Screen& s, unsigned ms) {
 
 void SdlWindow::idle(const Screen& s) {
     if (dirty_ || !have_last_ || s.mode != last_.mode) render(s);
+    // The polling loop looks at the keyboard bytes after every poll, as the program's busy
+    // wait looked at them between two keyboard interrupts: hand it at most one key event per
+    // poll, so that a press and its release that arrive together (a quick tap, a remote
+    // desktop) are both seen. The events after it wait for the next poll, which comes at once.
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, 10)) handle(e);
-    poll_events();
+    if (SDL_WaitEventTimeout(&e, 10)) {
+        handle(e);
+        while (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP && SDL_PollEvent(&e)) handle(e);
+    }
     if (dirty_) render(s);
     next_deadline_ = 0;
 }

@@ -152,9 +152,8 @@ TEST_F(Runner, PollsRunOneCommandEachThenWaitsCountPresents) {
     start("press enter\nrelease enter\nwait 3\npress esc\n");
     pc::idle_poll();
     EXPECT_EQ(pc::inp(0x60), 0x1C); // a polling loop sees the make code before the break
-    pc::vertical_retrace();         // the first frame runs the release and starts the wait
+    pc::vertical_retrace(); // the first frame runs the release left over and is the wait's first
     EXPECT_EQ(pc::inp(0x60), 0x9C);
-    pc::vertical_retrace();
     pc::vertical_retrace();
     EXPECT_EQ(pc::inp(0x60), 0x9C);
     EXPECT_FALSE(pc::quit_requested());

@@ -50,7 +50,13 @@ shot console
 # Without a window manager the keyboard follows the pointer: put it over the window.
 eval "$(xdotool getwindowgeometry --shell "$win")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+# A quick tap: Enter's press and release reach the program together (it is stopped meanwhile);
+# the prompt must still see the press.
+sleep 0.2
+kill -STOP "$zv_pid"
 xdotool key Return
+sleep 0.2
+kill -CONT "$zv_pid"
 sleep 4
 shot graphics
 # F10 writes snap.pcx in every frame of the loop while it is the last key.
