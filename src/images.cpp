@@ -211,7 +211,7 @@ int _init_fonts() {
     for (_objitem& e : _fonts) e = _objitem{};
     const int h = _reset("fonts.dat");
     if (h == -1) {
-        set_load_error("fonts.dat: cannot be opened");
+        set_load_error("%s", pc::data_open_failure("fonts.dat").c_str());
         return 0;
     }
     _fseek(h, 0);

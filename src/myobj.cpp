@@ -133,7 +133,7 @@ int _load_myobj() {
     for (_objitem& e : _objlist) e.handle = 0;
     _big_h = _reset("data.vo");
     if (_big_h == -1) {
-        set_load_error("data.vo: cannot be opened");
+        set_load_error("%s", pc::data_open_failure("data.vo").c_str());
         return 0;
     }
     for (unsigned char* index : kArchiveOrder)

@@ -639,6 +639,20 @@ std::string resolve_data_file(const char* name) {
     return "";
 }
 
+std::string data_search_path() {
+    if (!g_config.data_dir.empty()) return g_config.data_dir;
+    std::string s = "the current folder";
+    if (!g_config.exe_dir.empty()) s += ", " + g_config.exe_dir;
+    return s + ", " + ZV_INSTALLED_DATA_DIR;
+}
+
+std::string data_open_failure(const char* name) {
+    const std::string path = resolve_data_file(name);
+    if (path.empty())
+        return std::string(name) + ": not found (looked in " + data_search_path() + ")";
+    return path + ": cannot be opened for reading";
+}
+
 int dos_open(const char* name, int access) {
     // The program asks for read/write access to its data files, but never writes them; they
     // are opened for reading so that an installation the learner cannot write to still starts.

@@ -143,6 +143,11 @@ int32_t dos_tell(int handle);
 void dos_close(int handle);
 // The full path a data file name resolves to ("" when it is found nowhere); for messages.
 std::string resolve_data_file(const char* name);
+// The folders data files are looked for in, in order, for messages ("data, beside ...").
+std::string data_search_path();
+// One line for the engineer when data file `name` could not be opened: where it was looked for,
+// or that it was found but could not be read.
+std::string data_open_failure(const char* name);
 
 // Function 0x2C: the time of day.
 struct DosTime {

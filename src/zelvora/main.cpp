@@ -249,6 +249,7 @@ int zelvora_main(int argc, char** argv) {
     if (h == -1) {
         pc::con_printf("error!\n");
         release_assets();
+        pc::con_error("%s", pc::data_open_failure("sphere.dat").c_str());
         return -1;
     }
     _blockread(h, _poly, sizeof _poly);
