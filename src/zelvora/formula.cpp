@@ -9,10 +9,6 @@
 
 namespace zv {
 
-namespace {
-
-} // namespace
-
 int _goto_rumus() {
     // Entry: the menu fades out over 64 frames while it goes on drawing. On the last of these
     // frames the screen is handed over blank.
