@@ -7,7 +7,7 @@
 
 namespace zv {
 
-// The XMS move request, 16 bytes packed as the XMS specification lays it out.
+// The XMS move request, 16 bytes packed as the XMS driver interface lays it out.
 #pragma pack(push, 1)
 struct _XMSstruct {
     uint32_t l;

@@ -527,7 +527,7 @@ void xms_driver(XmsRegs& r) {
             fail(r, kErrBadLength);
             break;
         }
-        // The request as the XMS specification lays it out, little-endian, packed.
+        // The request as the XMS driver interface lays it out, little-endian, packed.
         const auto* q = static_cast<const uint8_t*>(r.ds_si);
         auto u32 = [q](int o) {
             return uint32_t(q[o]) | uint32_t(q[o + 1]) << 8 | uint32_t(q[o + 2]) << 16 |

@@ -5,6 +5,7 @@
 #include "myobj.h"
 #include "zelvora/app.h"
 #include "zelvora/buttons.h"
+#include "zelvora/menu.h"
 #include "zelvora/store.h"
 
 namespace zv {
@@ -13,16 +14,7 @@ int _goto_rumus() {
     // Entry: the menu fades out over 64 frames while it goes on drawing. On the last of these
     // frames the screen is handed over blank.
     if (_myblend > 0) {
-        _blend(0, 192, static_cast<unsigned char>(_myblend));
-        _blend(208, 239, static_cast<unsigned char>(_myblend));
-        _myblend--;
-        _mypageblend = 0;
-        if (_myblend == 0) {
-            _options = 0;
-            _clear_xms();
-            _send_xms_virtual();
-            _send_frame();
-        }
+        _fade_menu_out();
         return 0;
     }
 

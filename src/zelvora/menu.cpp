@@ -277,4 +277,17 @@ void reset_menu() {
     sw = {};
 }
 
+void _fade_menu_out() {
+    _blend(0, 192, static_cast<unsigned char>(_myblend));
+    _blend(208, 239, static_cast<unsigned char>(_myblend));
+    _myblend--;
+    _mypageblend = 0;
+    if (_myblend == 0) {
+        _options = 0;
+        _clear_xms();
+        _send_xms_virtual();
+        _send_frame();
+    }
+}
+
 } // namespace zv

@@ -44,6 +44,12 @@ void _mouse_effect();
 // One frame of the 129-frame return to the menu, while _goto_main is set.
 void _switch_main();
 
+// The activity's side of leaving the menu, one frame of it: the menu's colours (entries 0..192
+// and 208..239 of the menu palette) go down one level while the menu still draws, and the
+// activity's own fade-in level is held at 0. On the frame the level reaches 0 the menu is left:
+// the screen store is blanked and the black screen presented at once.
+void _fade_menu_out();
+
 // Returns the menu's globals and statics to their start values.
 void reset_menu();
 

@@ -235,16 +235,7 @@ int _goto_latihan() {
     if (_myblend > 0) {
         st.markah = st.jumlah = st.jawab = st.penilaian = st.k = 0;
         st.selesai = 0;
-        _blend(0, 192, static_cast<unsigned char>(_myblend));
-        _blend(208, 239, static_cast<unsigned char>(_myblend));
-        _myblend--;
-        _mypageblend = 0;
-        if (_myblend == 0) {
-            _options = 0;
-            _clear_xms();
-            _send_xms_virtual();
-            _send_frame();
-        }
+        _fade_menu_out();
         return 0;
     }
 

@@ -237,9 +237,6 @@ int _goto_interaktif() {
     // Entry: the menu fades out over 64 frames while it goes on drawing; every visit starts the
     // particle afresh. On the last of these frames the screen is handed over blank.
     if (_myblend > 0) {
-        _blend(0, 192, static_cast<unsigned char>(_myblend));
-        _blend(208, 239, static_cast<unsigned char>(_myblend));
-        _myblend--;
         capt = "mula";
         st.g = kStartG;
         st.x = st.x3 = st.x2;
@@ -247,13 +244,7 @@ int _goto_interaktif() {
         st.vx = 1;
         st.vy = 0;
         st.move = st.move2 = st.j = st.j2 = st.eg = 0;
-        _mypageblend = 0;
-        if (_myblend == 0) {
-            _options = 0;
-            _clear_xms();
-            _send_xms_virtual();
-            _send_frame();
-        }
+        _fade_menu_out();
         return 0;
     }
 
