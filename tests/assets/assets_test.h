@@ -28,6 +28,7 @@
 #include "xms.h"
 #include "zelvora/app.h"
 #include "zelvora/effects.h"
+#include "zelvora/main.h"
 #include "zelvora/random.h"
 #include "zelvora/stars.h"
 #include "zelvora/store.h"
@@ -53,21 +54,6 @@ class CaptureBackend final : public pc::Backend {
     std::string console, errors;
 };
 
-inline void reset_units() {
-    reset_grafik();
-    reset_mouse();
-    reset_xms();
-    reset_buffers();
-    reset_images();
-    reset_myobj();
-    reset_store();
-    reset_stars();
-    reset_effects();
-    reset_text();
-    reset_random();
-    reset_app_state();
-}
-
 // A glyph of "fonts.dat": w x h pixels, all of `colour` unless px gives them.
 struct Glyph {
     int w = 3, h = 5;
@@ -90,8 +76,7 @@ class AssetsTest : public ::testing::Test {
         configure(pc::config());
         pc::config().data_dir = dir.path();
         pc::set_backend(&backend);
-        pc::reset();
-        reset_units();
+        reset_all();
         ASSERT_EQ(_xms_detect(), 1);
         ASSERT_EQ(_init_buffers(), 1);
         ASSERT_EQ(_init_640x400(), 0);
@@ -101,8 +86,7 @@ class AssetsTest : public ::testing::Test {
         if (_big_h != -1) _close(_big_h);
         pc::set_backend(nullptr);
         pc::config() = pc::Config{};
-        pc::reset();
-        reset_units();
+        reset_all();
     }
     // Lets a test change the machine before it starts.
     virtual void configure(pc::Config&) {}

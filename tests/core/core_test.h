@@ -17,6 +17,7 @@
 #include "platform/backend.h"
 #include "platform/pc.h"
 #include "xms.h"
+#include "zelvora/main.h"
 
 namespace zv::test {
 
@@ -50,22 +51,12 @@ class CoreTest : public ::testing::Test {
     void SetUp() override {
         pc::config() = pc::Config{};
         pc::set_backend(&backend);
-        pc::reset();
-        reset_grafik();
-        reset_keyb();
-        reset_mouse();
-        reset_xms();
-        reset_buffers();
+        reset_all();
     }
     void TearDown() override {
         pc::set_backend(nullptr);
         pc::config() = pc::Config{};
-        pc::reset();
-        reset_grafik();
-        reset_keyb();
-        reset_mouse();
-        reset_xms();
-        reset_buffers();
+        reset_all();
     }
 
     // The byte of the virtual screen behind pixel (x, y), read from the bank storage.
