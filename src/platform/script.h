@@ -14,6 +14,10 @@
 //   quit               ask the program to end, as closing the window does
 //
 // Blank lines and lines starting with '#' are ignored.
+//
+// `type` holds each key for one frame. The simulation's number entry takes a key in the frame
+// after the one in which its change was noticed, so a key held for one frame reaches it as its
+// release; hold keys there for two frames (press, wait 2, release, wait 1), as a hand does.
 #pragma once
 
 #include <cstdint>
