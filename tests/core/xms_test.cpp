@@ -106,11 +106,11 @@ TEST_F(XmsTest, MovesCopyExactlyTheirLength) {
         }
     }
     // The request is the one 16-byte structure, holding the last move.
-    EXPECT_EQ(_xmsstruct.l, 4095u);
-    EXPECT_EQ(_xmsstruct.srch, 0);
-    EXPECT_EQ(_xmsstruct.srco, _wb1);
-    EXPECT_EQ(_xmsstruct.desth, h);
-    EXPECT_EQ(_xmsstruct.desto, 4097u);
+    EXPECT_EQ(uint32_t(_xmsstruct.l), 4095u);
+    EXPECT_EQ(int(_xmsstruct.srch), 0);
+    EXPECT_EQ(uint32_t(_xmsstruct.srco), _wb1);
+    EXPECT_EQ(int(_xmsstruct.desth), h);
+    EXPECT_EQ(uint32_t(_xmsstruct.desto), 4097u);
 }
 
 TEST_F(XmsTest, MovesReachTheBanksOfTheVirtualScreenAndNothingBeyond) {

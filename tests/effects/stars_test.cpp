@@ -14,12 +14,12 @@ TEST_F(StarsTest, PlacementDrawsTheGeneratorInOrder) {
         const int x = random(640), y = random(400), c = 192 + random(5);
         const int a = random(3) == 2 ? -1 : 1;
         const int k = 1 + random(5);
-        EXPECT_EQ(_star[i].x, x);
-        EXPECT_EQ(_star[i].y, y);
-        EXPECT_EQ(_star[i].c, c);
-        EXPECT_EQ(_star[i].a, a);
-        EXPECT_EQ(_star[i].k, k);
-        EXPECT_EQ(_star[i].t, 0);
+        EXPECT_EQ(int(_star[i].x), x);
+        EXPECT_EQ(int(_star[i].y), y);
+        EXPECT_EQ(int(_star[i].c), c);
+        EXPECT_EQ(int(_star[i].a), a);
+        EXPECT_EQ(int(_star[i].k), k);
+        EXPECT_EQ(int(_star[i].t), 0);
     }
     // The field is varied: every slowness and colour occurs, and about a third twinkle down.
     int down = 0, slow[6] = {}, colour[256] = {};
@@ -106,8 +106,8 @@ TEST_F(StarsTest, WrapStepsAre639And399) {
         _my = int16_t(c.my);
         _flush_virtual(0);
         _star_effect();
-        EXPECT_EQ(_star[0].x, c.wx) << c.x << "," << c.y;
-        EXPECT_EQ(_star[0].y, c.wy) << c.x << "," << c.y;
+        EXPECT_EQ(int(_star[0].x), c.wx) << c.x << "," << c.y;
+        EXPECT_EQ(int(_star[0].y), c.wy) << c.x << "," << c.y;
         EXPECT_EQ(vpixel(c.wx, c.wy), 192);
     }
 }
@@ -127,7 +127,7 @@ TEST_F(StarsTest, TwinkleEverySeventhCallWithinTheBand) {
     }
     for (int f = 0; f < 6; ++f) EXPECT_EQ(c0[size_t(f)], 192) << f;
     EXPECT_EQ(c0[6], 195);
-    EXPECT_EQ(_star[0].x, 10); // the pointer in the still zone: no move
+    EXPECT_EQ(int(_star[0].x), 10); // the pointer in the still zone: no move
     // At the twinkles (every seventh frame): 195, 195, 196, 197, 197, 196, 195, 195.
     std::vector<int> at_twinkles;
     for (size_t f = 6; f < c0.size(); f += 7) at_twinkles.push_back(c0[f]);
