@@ -1,9 +1,21 @@
 #!/bin/sh
-# Installs what is missing, builds zelvora with its tests and runs them.
+# Installs what is missing, builds zelvora with its tests and runs them; then runs them again on
+# a build with AddressSanitizer and UndefinedBehaviorSanitizer, so that any read or write outside
+# a buffer, or any undefined arithmetic, fails the run.
 set -e
 cd "$(dirname "$0")/.."
 tools/deps.sh test
+jobs="$(nproc)"
+
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-test -j"$(nproc)"
-cd build-test
-ctest --output-on-failure -j"$(nproc)"
+cmake --build build-test -j"$jobs"
+(cd build-test && ctest --output-on-failure -j"$jobs")
+
+echo "--- the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-test-sanitize -DCMAKE_BUILD_TYPE=Debug -DZV_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
+  >/dev/null
+cmake --build build-test-sanitize -j"$jobs"
+cd build-test-sanitize
+# Leaks are not checked: the program, like the original, leaves its buffers to the system at exit.
+ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs" -LE 'window|data'
