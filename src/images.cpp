@@ -89,6 +89,13 @@ bool header_fits(const char* what) {
     return true;
 }
 
+// An entry's width, height and byte size (low 16 bits) as the header in _pinfo gives them.
+void size_from_header(_objitem& e) {
+    e.x = int16_t(_pinfo.x2 + 1);
+    e.y = int16_t(_pinfo.y2 + 1);
+    e.sz = uint16_t((uint32_t(_pinfo.x2) + 1) * (uint32_t(_pinfo.y2) + 1));
+}
+
 int decoded_lines() {
     return int(_pinfo.y2) - int(_pinfo.y) + 1;
 }
@@ -136,9 +143,7 @@ uint16_t _load_img_big(uint16_t l) {
     if (!read_exact(_big_h, _buf1, sz - 128, load.what)) return 0;
     load.data_len = sz - 128;
 
-    e.x = int16_t(_pinfo.x2 + 1);
-    e.y = int16_t(_pinfo.y2 + 1);
-    e.sz = uint16_t((uint32_t(_pinfo.x2) + 1) * (uint32_t(_pinfo.y2) + 1));
+    size_from_header(e);
     e.handle = _read_pcx(l);
     if (e.handle == 0) return 0;
     pc::con_printf(".");
@@ -148,13 +153,13 @@ uint16_t _load_img_big(uint16_t l) {
 uint16_t _read_pcx(uint16_t l) {
     if (l >= 100 || !_buf1 || !_buf2) return 0;
     _objitem& e = _objlist[l];
-    if (!header_fits(load.what[0] ? load.what : "data.vo")) return 0;
+    const char* what = load.what[0] ? load.what : "data.vo";
+    if (!header_fits(what)) return 0;
     const uint32_t width = uint32_t(_pinfo.x2) + 1;
     const uint32_t srclen = load.data_len < kBufSize ? load.data_len : kBufSize;
     if (!decode_lines(reinterpret_cast<uint8_t*>(_buf2), 0, width, decoded_lines(), _pinfo.bpl,
                       reinterpret_cast<const uint8_t*>(_buf1), srclen)) {
-        set_load_error("%s: its scan lines run past the end of the entry",
-                       load.what[0] ? load.what : "data.vo");
+        set_load_error("%s: its scan lines run past the end of the entry", what);
         return 0;
     }
 
@@ -168,8 +173,7 @@ uint16_t _read_pcx(uint16_t l) {
         return true;
     };
     auto no_bank = [&]() {
-        set_load_error("%s: no XMS bank for it (XMS error 0x%02X)",
-                       load.what[0] ? load.what : "data.vo", unsigned(_xms_error));
+        set_load_error("%s: no XMS bank for it (XMS error 0x%02X)", what, unsigned(_xms_error));
         return uint16_t(0);
     };
     if (pcx.o == 0 && !open_bank()) return no_bank();
@@ -247,9 +251,7 @@ int _read_font(int i, int h) {
     if (!read_exact(h, _buf1, uint32_t(n - 128), load.what)) return 0;
     load.data_len = uint32_t(n - 128);
 
-    e.x = int16_t(_pinfo.x2 + 1);
-    e.y = int16_t(_pinfo.y2 + 1);
-    e.sz = uint16_t((uint32_t(_pinfo.x2) + 1) * (uint32_t(_pinfo.y2) + 1));
+    size_from_header(e);
     const uint16_t at = _read_pcx_fonts();
     if (at == 0xFFFF) {
         if (!load.error[0])

@@ -158,6 +158,14 @@ void _dealloc_myobj() {
     for (_objitem& e : _objlist) e.handle = 0;
 }
 
+int img_w(unsigned int i) {
+    return i < 100 ? _objlist[i].x : 0;
+}
+
+int img_h(unsigned int i) {
+    return i < 100 ? _objlist[i].y : 0;
+}
+
 void reset_myobj() {
     for (_objitem& e : _objlist) e = _objitem{};
     _big_h = -1;

@@ -44,6 +44,10 @@ int _load_myobj();
 // Frees every picture bank, each once.
 void _dealloc_myobj();
 
+// Width and height of catalogue picture i; 0 for an index outside the catalogue.
+int img_w(unsigned int i);
+int img_h(unsigned int i);
+
 void reset_myobj();
 
 } // namespace zv

@@ -711,9 +711,16 @@ void dos_close(int handle) {
 // ---------------------------------------------------------------------------------------------
 // Clock
 
+namespace {
+// Whole seconds of a microsecond clock, rounded down (also before 1970).
+int64_t floor_seconds(int64_t us) {
+    return us >= 0 ? us / 1000000 : (us - 999999) / 1000000;
+}
+} // namespace
+
 DosTime dos_get_time() {
     const int64_t us = g_backend->clock_us();
-    const int64_t secs = us >= 0 ? us / 1000000 : (us - 999999) / 1000000;
+    const int64_t secs = floor_seconds(us);
     const int64_t day = ((secs % 86400) + 86400) % 86400;
     const int64_t frac = us - secs * 1000000;
     DosTime t{};
@@ -725,8 +732,7 @@ DosTime dos_get_time() {
 }
 
 int64_t unix_time() {
-    const int64_t us = g_backend->clock_us();
-    return us >= 0 ? us / 1000000 : (us - 999999) / 1000000;
+    return floor_seconds(g_backend->clock_us());
 }
 
 void delay(unsigned ms) {

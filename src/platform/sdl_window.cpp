@@ -82,7 +82,7 @@ class SdlWindow final : public Backend {
     PixelFormat fmt_{};
     Scaler scaler_;
     Rect frame_{};
-    int surf_w_ = 0, surf_h_ = 0, src_h_ = 0;
+    int surf_w_ = 0, surf_h_ = 0;
     std::vector<uint8_t> text_pixels_ = std::vector<uint8_t>(640 * 400, 0);
     SDL_Surface* staging_ = nullptr; // only when the window surface is not 32 bits a pixel
 
@@ -212,7 +212,6 @@ void SdlWindow::render(const Screen& s) {
             text_colours_.update(kTextColours);
         }
         SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-        src_h_ = 0;
         dirty_ = false;
     }
     SDL_Surface* target = staging_ ? staging_ : surf;
@@ -232,7 +231,6 @@ void SdlWindow::render(const Screen& s) {
         src_h = 400;
         table = text_colours_.pixels();
     }
-    if (src_h != src_h_) src_h_ = src_h;
     scaler_.set_geometry(640, src_h, frame_.w, frame_.h);
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
     auto* dst = static_cast<uint8_t*>(target->pixels) + std::ptrdiff_t(frame_.y) * target->pitch +

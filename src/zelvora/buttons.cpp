@@ -41,14 +41,6 @@ struct {
     int x = 0, y = 0, d = 0, x2 = 0, r = 0, v = 0;
 } dlg;
 
-constexpr unsigned int kEntries = sizeof _objlist / sizeof _objlist[0];
-int pic_w(unsigned int i) {
-    return i < kEntries ? _objlist[i].x : 0;
-}
-int pic_h(unsigned int i) {
-    return i < kEntries ? _objlist[i].y : 0;
-}
-
 void put(unsigned int img, int x, int y) {
     _put_img(static_cast<uint16_t>(img), static_cast<int16_t>(x), static_cast<int16_t>(y));
 }
@@ -58,7 +50,7 @@ void put(unsigned int img, int x, int y) {
 void page_button(int& on, unsigned int off_img, unsigned int on_img, int x, int y, int x1, int x2,
                  int p) {
     if (_doneswitchfadeout == 0) put(on ? on_img : off_img, x, y);
-    if (isin(_mx, _my, x1, y, x2, y + pic_h(off_img))) {
+    if (isin(_mx, _my, x1, y, x2, y + img_h(off_img))) {
         if (_mb == 1 && _goto_main == 0) {
             _switching = 1;
             _topage = p;
@@ -82,13 +74,13 @@ void _main_button() {
 }
 
 void _next_button(int p) {
-    const int w = pic_w(_img_next_off);
+    const int w = img_w(_img_next_off);
     page_button(but_on.next, _img_next_off, _img_next_on, _nextx, _nexty, _nextx + kDeadColumns,
                 _nextx + w, p);
 }
 
 void _back_button(int p) {
-    const int w = pic_w(_img_back_off);
+    const int w = img_w(_img_back_off);
     page_button(but_on.back, _img_back_off, _img_back_on, _backx, _backy, _backx,
                 _backx + w - kDeadColumns, p);
 }

@@ -22,11 +22,7 @@ int _goto_rumus() {
 
     // The sheet is drawn complete from its first frame; only its brightness rises, through
     // levels 0 to 62 of the second palette.
-    if (_mypageblend < 63) {
-        _blend_sec(0, 192, static_cast<unsigned char>(_mypageblend));
-        _blend_sec(208, 239, static_cast<unsigned char>(_mypageblend));
-        _mypageblend++;
-    }
+    _fade_activity_in(_blend_sec);
 
     if (!_doneswitchfadeout) {
         _put_img(_img_force, 10, 10);

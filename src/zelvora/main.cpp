@@ -36,9 +36,9 @@ constexpr uint8_t kScanEnter = 28;
 constexpr uint8_t kScanF = 33;
 constexpr uint8_t kScanF10 = 68;
 
-// The releases after a failure once the screen store exists: the keyboard handler, the picture
-// banks (there are none yet when the archive itself failed, unless it was refused halfway
-// through), the screen store and the archive handle.
+// Everything the program holds once the screen store exists, given back on every way out from
+// there: the keyboard handler, the picture banks (there are none yet when the archive itself
+// failed, unless it was refused halfway through), the screen store and the archive handle.
 void release_assets() {
     _keyb_clear();
     _dealloc_myobj();
@@ -143,8 +143,7 @@ void frame_loop() {
         if (sinfo) draw_overlay();
 
         if (_newconfirm) {
-            const int r = _confirm(const_cast<char*>("keluar"),
-                                   const_cast<char*>("adakah anda pasti untuk keluar?"));
+            const int r = _confirm("keluar", "adakah anda pasti untuk keluar?");
             if (_newconfirm == 0 && r) _tamat = 1;
         }
         _mouse_effect();
@@ -169,10 +168,7 @@ void frame_loop() {
 void shutdown() {
     _fade_out();
     pc::bios_text_mode();
-    _dealloc_myobj();
-    _xms_dealloc(_xms_h);
-    _close(_big_h);
-    _keyb_clear();
+    release_assets();
 }
 
 } // namespace
@@ -268,38 +264,22 @@ int zelvora_main(int argc, char** argv) {
         if (pc::quit_requested()) {
             // Closing the window at the prompt ends the program as a normal exit would.
             pc::bios_text_mode();
-            _dealloc_myobj();
-            _xms_dealloc(_xms_h);
-            _close(_big_h);
-            _keyb_clear();
+            release_assets();
             return 0;
         }
         pc::idle_poll();
     }
 
-    if (vesa_major <= 1 || _force_mode) {
-        _force_mode = 1;
-        pc::con_printf("_init_640x480(): ");
-        if (_init_640x480() == -1) {
-            pc::bios_text_mode();
-            pc::con_printf("init 640x480 failed! possibly insufficient far heap.");
-            _dealloc_myobj();
-            _xms_dealloc(_xms_h);
-            _keyb_clear();
-            _close(_big_h);
-            return -1;
-        }
-    } else {
-        pc::con_printf("_init_640x400(): ");
-        if (_init_640x400() == -1) {
-            pc::bios_text_mode();
-            pc::con_printf("init 640x400 failed! possibly insufficient far heap.");
-            _dealloc_myobj();
-            _xms_dealloc(_xms_h);
-            _keyb_clear();
-            _close(_big_h);
-            return -1;
-        }
+    // Below VESA 2 (or without a VESA BIOS), and with the switch, the 640x480 mode is used: the
+    // 400 rows of the virtual screen then go to the middle of the display.
+    if (vesa_major <= 1) _force_mode = 1;
+    const char* const mode_name = _force_mode ? "640x480" : "640x400";
+    pc::con_printf("_init_%s(): ", mode_name);
+    if ((_force_mode ? _init_640x480() : _init_640x400()) == -1) {
+        pc::bios_text_mode();
+        pc::con_printf("init %s failed! possibly insufficient far heap.", mode_name);
+        release_assets();
+        return -1;
     }
 
     // The first frame is black; the menu's colours go into the colour table at once, and the

@@ -99,8 +99,9 @@ int angle(int a) {
     return m < 0 ? m + 360 : m;
 }
 
-// Truncation toward zero of a rotated coordinate; values no point of a sphere file can reach
-// (infinities, NaN) end up off any screen instead of being undefined.
+// Truncation toward zero of a rotated coordinate. The points come from a data file, so a damaged
+// one may hold anything: NaN counts as 0, and magnitudes beyond 1e9 (infinities included) are
+// held there, off any screen, rather than converted with undefined results.
 long trunc_long(double v) {
     if (std::isnan(v)) return 0;
     if (v >= 1e9) return 1000000000L;
@@ -130,15 +131,6 @@ const Item kItems[4] = {
     {&_img_rumus, &_rumus_x, &_rumus_y, 7, &_rumus},
 };
 
-// Width and height of catalogue picture i; 0 for an index outside the catalogue.
-constexpr unsigned int kEntries = sizeof _objlist / sizeof _objlist[0];
-int pic_w(unsigned int i) {
-    return i < kEntries ? _objlist[i].x : 0;
-}
-int pic_h(unsigned int i) {
-    return i < kEntries ? _objlist[i].y : 0;
-}
-
 } // namespace
 
 int isin(int tx, int ty, int x, int y, int x2, int y2) {
@@ -146,8 +138,8 @@ int isin(int tx, int ty, int x, int y, int x2, int y2) {
 }
 
 int isinobj(int tx, int ty, int x, int y, unsigned int i) {
-    if (i >= kEntries) return 0;
-    return isin(tx, ty, x, y, x + pic_w(i), y + pic_h(i));
+    if (i >= sizeof _objlist / sizeof _objlist[0]) return 0;
+    return isin(tx, ty, x, y, x + img_w(i), y + img_h(i));
 }
 
 int _opt_act() {
@@ -170,7 +162,7 @@ void _options_effect() {
             _put_img(*it.img, static_cast<int16_t>(x), static_cast<int16_t>(y));
         }
     }
-    const int w = pic_w(_img_tamat_off), h = pic_h(_img_tamat_off);
+    const int w = img_w(_img_tamat_off), h = img_h(_img_tamat_off);
     if (isin(_mx, _my, _tamat_x, _tamat_y, _tamat_x + w, _tamat_y + h) && _opt_act() == 0) {
         _put_img(_img_tamat_on, static_cast<int16_t>(_tamat_x), static_cast<int16_t>(_tamat_y));
         if (_mb == 1) _newconfirm = 1;
@@ -208,26 +200,45 @@ void _environment_effect() {
 }
 
 // The point is turned about the y axis by roty, then about the z axis by rotz, then about the
-// x axis by rotx, and projected by dropping z.
+// x axis by rotx, and projected by dropping z. The sines and cosines of the three angles are
+// looked up once for a whole drawing of the sphere.
+namespace {
+
+struct Turn {
+    double cy, sy, cz, sz, cx, sx;
+};
+
+Turn current_turn() {
+    return {_ct[angle(roty)], _st[angle(roty)], _ct[angle(rotz)],
+            _st[angle(rotz)], _ct[angle(rotx)], _st[angle(rotx)]};
+}
+
+long turned_x(const Turn& r, const _3dpixel& t) {
+    const double u = r.cy * t.x - r.sy * t.z;
+    return trunc_long(u * r.cz + r.sz * t.y);
+}
+
+long turned_y(const Turn& r, const _3dpixel& t) {
+    const double u = r.cy * t.x - r.sy * t.z;
+    const double w = r.sy * t.x + r.cy * t.z;
+    return trunc_long(w * r.sx + (r.cz * t.y - u * r.sz) * r.cx);
+}
+
+} // namespace
+
 long gx(_3dpixel t) {
-    const double cy = _ct[angle(roty)], sy = _st[angle(roty)];
-    const double cz = _ct[angle(rotz)], sz = _st[angle(rotz)];
-    const double u = cy * t.x - sy * t.z;
-    return trunc_long(u * cz + sz * t.y);
+    return turned_x(current_turn(), t);
 }
 
 long gy(_3dpixel t) {
-    const double cy = _ct[angle(roty)], sy = _st[angle(roty)];
-    const double cz = _ct[angle(rotz)], sz = _st[angle(rotz)];
-    const double cx = _ct[angle(rotx)], sx = _st[angle(rotx)];
-    const double u = cy * t.x - sy * t.z;
-    const double w = sy * t.x + cy * t.z;
-    return trunc_long(w * sx + (cz * t.y - u * sz) * cx);
+    return turned_y(current_turn(), t);
 }
 
 int drawpoly() {
+    const Turn r = current_turn();
     for (const _3dpixel& t : _poly)
-        _putpixel(to_screen(gx(t), kSphereX), to_screen(gy(t), kSphereY), kSphereColour);
+        _putpixel(to_screen(turned_x(r, t), kSphereX), to_screen(turned_y(r, t), kSphereY),
+                  kSphereColour);
     return 0;
 }
 
@@ -288,6 +299,14 @@ void _fade_menu_out() {
         _send_xms_virtual();
         _send_frame();
     }
+}
+
+int _fade_activity_in(void (*blend)(unsigned char, unsigned char, unsigned char)) {
+    if (_mypageblend >= 63) return 0;
+    blend(0, 192, static_cast<unsigned char>(_mypageblend));
+    blend(208, 239, static_cast<unsigned char>(_mypageblend));
+    _mypageblend++;
+    return 1;
 }
 
 } // namespace zv

@@ -50,6 +50,11 @@ void _switch_main();
 // the screen store is blanked and the black screen presented at once.
 void _fade_menu_out();
 
+// The activity's side of coming in, one frame of it: while _mypageblend is below 63, entries
+// 0..192 and 208..239 are set from palette `blend` at that level (0 to 62) and the level goes up
+// one. Returns 1 on the frames that took a step, 0 once the activity is at full brightness.
+int _fade_activity_in(void (*blend)(unsigned char, unsigned char, unsigned char));
+
 // Returns the menu's globals and statics to their start values.
 void reset_menu();
 

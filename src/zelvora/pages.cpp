@@ -62,13 +62,6 @@ bool after(int k) {
     return _myk[k - 1] != 0;
 }
 
-int width(unsigned int h) {
-    return h < 100 ? static_cast<int>(_objlist[h].x) : 0;
-}
-int height(unsigned int h) {
-    return h < 100 ? static_cast<int>(_objlist[h].y) : 0;
-}
-
 // ---- Page 1: two bodies and the field between them ----------------------------------------
 
 const char p1_c1[] = "Kezelvoraan ialah kewujudan daya tarikan pada jasad";
@@ -203,8 +196,8 @@ void _tutorial_page1() {
         // degree per frame, timer or not).
         p1.px = static_cast<int>(p1.r * _ct[p1.j]);
         p1.py = static_cast<int>(p1.r * _st[p1.j]);
-        p1.x2 = p1.x - (width(_img_asteroid) >> 1) + p1.px;
-        p1.y2 = p1.y - (height(_img_asteroid) >> 1) + p1.py;
+        p1.x2 = p1.x - (img_w(_img_asteroid) >> 1) + p1.px;
+        p1.y2 = p1.y - (img_h(_img_asteroid) >> 1) + p1.py;
         p1.j++;
         if (p1.j >= 360) p1.j = 0;
         // The field ring pulses with half the orbit's angle: radius 0 up to 2 * (l >> 1).
@@ -274,14 +267,14 @@ void _tutorial_page3() {
     }
     if (page_frame(3, _blend_4, 92)) {
         caption_chain(p3_caps);
-        const int R = width(_img_earth) >> 1;
+        const int R = img_w(_img_earth) >> 1;
         const int R1 = R - 30;
         const double ct = _ct[p3.d];
         const double st = _st[p3.d];
 
         _put_img_center(_img_earth, p3.x, p3.y);
         if (after(1)) _put_img(_img_gravity_small, 10, 90);
-        _print(lbl_M1_jasad, p3.x, p3.y - (height(_img_earth) >> 1) - 10, kInk);
+        _print(lbl_M1_jasad, p3.x, p3.y - (img_h(_img_earth) >> 1) - 10, kInk);
 
         // The body's own radius, to the right.
         _print(lbl_R, p3.x + R + 5, p3.y - 3, kInk);
@@ -321,7 +314,7 @@ void _tutorial_page4() {
         // The small body is carried outwards, one pixel per step of the timer, 100 in all.
         if (_wait(5) && after(2) && p4.j < 100) p4.j++;
         // The label sits above the earth-sized outline although this page shows the sun.
-        _print(lbl_M1_jasad, p4.x, p4.y - (height(_img_earth) >> 1) - 10, kInk);
+        _print(lbl_M1_jasad, p4.x, p4.y - (img_h(_img_earth) >> 1) - 10, kInk);
         _circle(p4.x, p4.y, p4.l, kInk);
         _circle(p4.x, p4.y, p4.l2, kInk);
         _put_img_center(_img_rock2, p4.x + p4.l + p4.j, p4.y);

@@ -159,7 +159,7 @@ void question_step() {
     _soalan_tag& q = soalan[st.nombor];
     if (!_printquestion(q.text)) return;
     q.lawat = 1;
-    const int w = _objlist[static_cast<unsigned>(st.img_a) % 100].x >> 1;
+    const int w = img_w(static_cast<unsigned>(st.img_a)) >> 1;
 
     static const char* const letters[4] = {"a", "b", "c", "d"};
     for (int m = 0; m < 4; m++) {
@@ -242,12 +242,7 @@ int _goto_latihan() {
     _main_button();
 
     // Fade-in over 63 frames (levels 0 to 62), with nothing but the main button on the screen.
-    if (_mypageblend < 63) {
-        _blend_4(0, 192, static_cast<unsigned char>(_mypageblend));
-        _blend_4(208, 239, static_cast<unsigned char>(_mypageblend));
-        _mypageblend++;
-        return 0;
-    }
+    if (_fade_activity_in(_blend_4)) return 0;
 
     // The generator starts from the clock's second on every frame, so the questions drawn
     // depend on the second in which each is drawn.

@@ -258,8 +258,8 @@ int _goto_interaktif() {
         if (by > kFloor) by = kFloor;
         if (by < -32768) by = -32768;
         _put_img_center(_img_tball, bx, by);
-        st.v = _objlist[_img_tball].x >> 1;
-        st.v2 = _objlist[_img_tball].y >> 1;
+        st.v = img_w(_img_tball) >> 1;
+        st.v2 = img_h(_img_tball) >> 1;
         mula = {320, 377, 349, 387};
         reset = {354, 377, 390, 387};
         zelvora = {268, 377, 315, 387};
@@ -330,12 +330,7 @@ int _goto_interaktif() {
     _main_button();
 
     // The screen fades in over 63 frames (levels 0 to 62); the particle waits until it is done.
-    if (_mypageblend < 63) {
-        _blend_sec(0, 192, static_cast<unsigned char>(_mypageblend));
-        _blend_sec(208, 239, static_cast<unsigned char>(_mypageblend));
-        _mypageblend++;
-        return 0;
-    }
+    if (_fade_activity_in(_blend_sec)) return 0;
 
     if (!_doneswitchfadeout && st.move) step_motion();
     return 0;

@@ -71,20 +71,12 @@ int _ptext(const char* s, int y) {
     const int x0 = 380 - (6 * ptext.sl) / 2;
     // Characters 0 to l; index sl is the terminating character, which is blank. A line shorter
     // than the one typed before (without a reset) shows no more than its own characters.
-    auto draw = [&]() {
-        const int last = ptext.l < ptext.sl ? ptext.l : ptext.sl - 1;
-        for (int i = 0; i <= last; ++i)
-            _prchar(static_cast<unsigned char>(s[i]), int16_t(x0 + 6 * i), int16_t(y), kTypeColour);
-    };
-    if (!_wait3(5)) {
-        draw();
-        return 0;
-    }
-    if (ptext.l >= ptext.sl) {
-        draw();
-        return 1;
-    }
-    draw();
+    const int last = ptext.l < ptext.sl ? ptext.l : ptext.sl - 1;
+    for (int i = 0; i <= last; ++i)
+        _prchar(static_cast<unsigned char>(s[i]), int16_t(x0 + 6 * i), int16_t(y), kTypeColour);
+    // One character more each time the 5/80 s wait fires; once all are out the line is done.
+    if (!_wait3(5)) return 0;
+    if (ptext.l >= ptext.sl) return 1;
     ptext.l++;
     return 0;
 }
@@ -99,15 +91,15 @@ int _put_text(const char* s, int x, int y) {
     if (len > kMaxFlash) len = kMaxFlash;
     if (mytexti == 0)
         for (int i = 0; i < len; ++i) gtext.cc[i] = 15;
-    int shown = mytexti < 0 ? 0 : (mytexti > len ? len : mytexti);
+    const int shown = mytexti < 0 ? 0 : (mytexti > len ? len : mytexti);
+    // On a timer step one more character comes next frame; between steps the flashes die down.
     if (_wait_text(2)) {
-        draw_flashing(s, shown, x, y);
         mytexti++;
     } else {
         for (int i = 0; i < shown; ++i)
             if (gtext.cc[i] > 0) gtext.cc[i]--;
-        draw_flashing(s, shown, x, y);
     }
+    draw_flashing(s, shown, x, y);
     if (mytexti >= len) {
         mytexti = 0;
         return 1;
