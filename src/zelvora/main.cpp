@@ -36,14 +36,23 @@ constexpr uint8_t kScanEnter = 28;
 constexpr uint8_t kScanF = 33;
 constexpr uint8_t kScanF10 = 68;
 
-// Everything the program holds once the screen store exists, given back on every way out from
-// there: the keyboard handler, the picture banks (there are none yet when the archive itself
-// failed, unless it was refused halfway through), the screen store and the archive handle.
+// Everything the program holds once the screen store exists, given back when a loading step
+// fails: the keyboard handler first, then the picture banks (there are none yet when the archive
+// itself failed, unless it was refused halfway through), the screen store and the archive.
 void release_assets() {
     _keyb_clear();
     _dealloc_myobj();
     _xms_dealloc(_xms_h);
     _close(_big_h);
+}
+
+// The releases at the end of a run: the picture banks, the screen store, the archive, and the
+// keyboard handler last, so that the keyboard belongs to the program until the very end.
+void release_at_exit() {
+    _dealloc_myobj();
+    _xms_dealloc(_xms_h);
+    _close(_big_h);
+    _keyb_clear();
 }
 
 // One of the two opening splash sequences: stars only until the start wait fires, then the
@@ -168,7 +177,7 @@ void frame_loop() {
 void shutdown() {
     _fade_out();
     pc::bios_text_mode();
-    release_assets();
+    release_at_exit();
 }
 
 } // namespace
@@ -264,7 +273,7 @@ int zelvora_main(int argc, char** argv) {
         if (pc::quit_requested()) {
             // Closing the window at the prompt ends the program as a normal exit would.
             pc::bios_text_mode();
-            release_assets();
+            release_at_exit();
             return 0;
         }
         pc::idle_poll();
@@ -278,7 +287,10 @@ int zelvora_main(int argc, char** argv) {
     if ((_force_mode ? _init_640x480() : _init_640x400()) == -1) {
         pc::bios_text_mode();
         pc::con_printf("init %s failed! possibly insufficient far heap.", mode_name);
-        release_assets();
+        _dealloc_myobj();
+        _xms_dealloc(_xms_h);
+        _keyb_clear();
+        _close(_big_h);
         return -1;
     }
 
