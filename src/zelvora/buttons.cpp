@@ -88,10 +88,7 @@ void _back_button(int p) {
 void _switching_to_page() {
     // The old page keeps running while its colours fade to black.
     if (page.k > 0 && page.k2 == 0) {
-        if (page.k == 64) _get_palette(_switch);
-        page.k--;
-        _blend_switch(0, 191, static_cast<unsigned char>(page.k));
-        _blend_switch(208, 239, static_cast<unsigned char>(page.k));
+        _fade_switch_step(page.k);
         return;
     }
     // The change: the new page starts from its first step; the caption colours come back at

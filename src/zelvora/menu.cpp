@@ -249,10 +249,7 @@ void _mouse_effect() {
 void _switch_main() {
     // Fade-out: the activity keeps running while its colours go to black.
     if (sw.k > 0 && sw.k2 == 0) {
-        if (sw.k == 64) _get_palette(_switch);
-        sw.k--;
-        _blend_switch(0, 191, static_cast<unsigned char>(sw.k));
-        _blend_switch(208, 239, static_cast<unsigned char>(sw.k));
+        _fade_switch_step(sw.k);
         return;
     }
     // Fade-in: the menu is drawn again from the next frame; at black the store gets the menu
@@ -307,6 +304,13 @@ int _fade_activity_in(void (*blend)(unsigned char, unsigned char, unsigned char)
     blend(208, 239, static_cast<unsigned char>(_mypageblend));
     _mypageblend++;
     return 1;
+}
+
+void _fade_switch_step(int& k) {
+    if (k == 64) _get_palette(_switch);
+    k--;
+    _blend_switch(0, 191, static_cast<unsigned char>(k));
+    _blend_switch(208, 239, static_cast<unsigned char>(k));
 }
 
 } // namespace zv

@@ -50,6 +50,11 @@ void _switch_main();
 // the screen store is blanked and the black screen presented at once.
 void _fade_menu_out();
 
+// One frame of the fade to black that begins both screen transitions (the return to the menu
+// and the page change): at level 64 the colour table as shown is saved into `_switch`, then
+// entries 0..191 and 208..239 go one level down from it. `k` is the transition's own level.
+void _fade_switch_step(int& k);
+
 // The activity's side of coming in, one frame of it: while _mypageblend is below 63, entries
 // 0..192 and 208..239 are set from palette `blend` at that level (0 to 62) and the level goes up
 // one. Returns 1 on the frames that took a step, 0 once the activity is at full brightness.
