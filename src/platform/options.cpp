@@ -34,6 +34,9 @@ const char* usage_text() {
            "  --fps N           frames per second (1..1000, default 70); headless: the simulated\n"
            "                    clock advances 1/N second per frame\n"
            "  --fullscreen      start in full screen (Alt+Enter toggles)\n"
+           "  --scale MODE      window scaling: sharp (default), nearest or integer\n"
+           "  --aspect A        window aspect: 4:3 (default, as a monitor showed it) or square\n"
+           "  --version         show the version and exit\n"
            "  --vesa M.N        emulate a VESA BIOS of version M.N (default 2.0)\n"
            "  --no-vesa         emulate a video card without a VESA BIOS\n"
            "  --xms-kb N        size of the extended memory pool in KiB (default 16384)\n"
@@ -86,6 +89,31 @@ bool parse_options(int argc, const char* const* argv, Options& out, std::string&
         if (name == "--help") {
             if (!flag()) return false;
             out.help = true;
+        } else if (name == "--version") {
+            if (!flag()) return false;
+            out.version = true;
+        } else if (name == "--scale") {
+            if (!take()) return false;
+            if (value == "sharp")
+                out.scale = Scale::sharp;
+            else if (value == "nearest")
+                out.scale = Scale::nearest;
+            else if (value == "integer")
+                out.scale = Scale::integer;
+            else {
+                error = "bad value '" + value + "' for --scale (sharp, nearest or integer)";
+                return false;
+            }
+        } else if (name == "--aspect") {
+            if (!take()) return false;
+            if (value == "4:3")
+                out.square_aspect = false;
+            else if (value == "square")
+                out.square_aspect = true;
+            else {
+                error = "bad value '" + value + "' for --aspect (4:3 or square)";
+                return false;
+            }
         } else if (name == "--headless") {
             if (!flag()) return false;
             out.headless = true;

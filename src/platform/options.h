@@ -8,8 +8,18 @@
 
 namespace zv::pc {
 
+// How the window fits the frame into its surface.
+enum class Scale {
+    sharp,   // nearest neighbour to the largest whole factor, then a blend only along the edges
+    nearest, // plain nearest neighbour to the full rectangle
+    integer, // whole multiples only, with a border
+};
+
 struct Options {
     bool help = false;
+    bool version = false;
+    Scale scale = Scale::sharp;
+    bool square_aspect = false; // --aspect square: the frame's pixels shown square, not at 4:3
     bool headless = false;
     std::string script; // "-" = standard input
     std::string record;
