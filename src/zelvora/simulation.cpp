@@ -75,20 +75,22 @@ double clampd(double v, double lo, double hi) {
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
-// One button: live when the pointer is on it and `enabled` holds. Draws the caption, and returns
-// 1 when the button acts: the shared press latch was set by a left press on a live button and
-// the mouse buttons are now all up.
-int button(const bound& b, const char* caption, int dx, int enabled) {
+// One button: live when the pointer is on it and `enabled` holds. Draws the caption; sets the
+// shared press latch while a live button is under the pointer with the left button alone down,
+// and sets `acts` when the latch is set and every mouse button is up again. Returns whether the
+// button is live.
+int button(const bound& b, const char* caption, int dx, int enabled, int& acts) {
     const int live = enabled && isin(_mx, _my, b.x, b.y, b.x2, b.y2);
     _print(caption, static_cast<int16_t>(b.x + dx), static_cast<int16_t>(b.y + 3),
            live ? kLit : kText);
+    acts = 0;
     if (!live) return 0;
     if (_mb == 1 && st.click == 0) st.click = 1;
     if (st.click && _mb == 0) {
         st.click = 0;
-        return 1;
+        acts = 1;
     }
-    return 0;
+    return 1;
 }
 
 // A readout: the label, then the value as getstring writes it.
@@ -292,7 +294,12 @@ int _goto_interaktif() {
         readout("halaju y : ", st.vy, 60);
         readout("zelvora  : ", st.g, 75);
 
-        if (button(mula, capt, 3, st.eg == 0)) {
+        // The three buttons share one press latch. A press counts once it is on a live button,
+        // wherever it began, and acts when it is released there; a press let go away from every
+        // live button is forgotten, so that merely passing over a button later does nothing.
+        int acts = 0, any_live = 0;
+        any_live |= button(mula, capt, 3, st.eg == 0, acts);
+        if (acts) {
             if (st.move == 0) {
                 st.move = 1;
                 capt = " xx ";
@@ -301,7 +308,8 @@ int _goto_interaktif() {
                 capt = "mula";
             }
         }
-        if (button(reset, capt2, 4, st.eg == 0)) {
+        any_live |= button(reset, capt2, 4, st.eg == 0, acts);
+        if (acts) {
             st.vx = 1;
             st.vy = 0;
             st.g = kStartG;
@@ -311,8 +319,12 @@ int _goto_interaktif() {
             st.move = 0;
             capt = "mula";
         }
-        if (button(zelvora, capt3, 4, st.move == 0 && st.move2 == 0 && st.eg == 0 && _mb != 2))
-            _open_gravity_entry();
+        // The gravity value cannot be changed while the motion runs, the ball is dragged or a
+        // velocity is being pulled with the right button (alone or with the left one).
+        any_live |= button(zelvora, capt3, 4,
+                           st.move == 0 && st.move2 == 0 && st.eg == 0 && (_mb & 2) == 0, acts);
+        if (acts) _open_gravity_entry();
+        if (_mb == 0 && !any_live) st.click = 0;
 
         _rect(zelvora.x, zelvora.y, zelvora.x2, zelvora.y2, kFrame);
         _rect(mula.x, mula.y, mula.x2, mula.y2, kFrame);
