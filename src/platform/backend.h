@@ -1,16 +1,28 @@
-// One backend per platform: the window (SDL2), the headless runner, later the browser. The
-// emulated PC (pc.h) owns all the machine state; a backend only shows it and feeds it input.
+// One backend per platform: the window (SDL2) and the headless runner. The emulated PC (pc.h)
+// owns all the machine state and every fact about the program it runs; a backend only shows
+// what the `Screen` describes and feeds input back, so it needs no knowledge of the program.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace zv::pc {
 
-// What the display shows right now.
+// What the display shows right now, filled by the machine at every call.
 struct Screen {
-    uint16_t mode;           // 3 = 80x25 text, 0x100 = 640x400, 0x101 = 640x480
-    const uint8_t* vram;     // graphics modes: 640 bytes per row, rows 0..height-1
-    int width, height;       // graphics modes: 640x400 or 640x480
+    uint16_t mode;       // 3 = 80x25 text, 0x100 = 640x400, 0x101 = 640x480
+    const uint8_t* vram; // graphics modes: `width` bytes per row, display rows 0..height-1
+    int width, height;   // graphics modes: the display's size in pixels (640x400 or 640x480)
+    // The program's picture: display rows frame_top .. frame_top + frame_rows - 1, `width`
+    // pixels wide. In 640x400 that is the whole display (0, 400); in 640x480 the 400-row
+    // picture sits on rows 40..439 and the rows around it stay black. The mouse pointer lives
+    // on this picture: columns 0..width-1, rows 0..frame_rows-1. In text mode (0, 400): the
+    // console is drawn as 640x400 pixels.
+    int frame_top, frame_rows;
+    // Where the mouse driver puts the pointer when it is reset, in picture coordinates. The
+    // program puts its own pointer there as graphics begins, so a backend that follows a
+    // system cursor (the window) starts it there and reports motion from that point.
+    int pointer_x, pointer_y;
     const uint8_t (*dac)[3]; // the colour table, 6-bit components
     const uint16_t* text;    // text mode: 80x25 cells, character in the low byte, attribute high
     int cursor_x, cursor_y;  // text mode: cursor cell
@@ -35,8 +47,11 @@ class Backend {
     virtual int64_t clock_us() = 0;
 
     // Console output before graphics starts also goes to standard output (the backend decides
-    // how; the text console itself is kept by the machine).
-    virtual void console_output(const char* s) = 0;
+    // how; the text console itself is kept by the machine). `s` is every byte the program
+    // printed, NUL bytes included (a "%c" of 0 prints one): write all of them, e.g. with
+    // fwrite(s.data(), 1, s.size(), stdout), never with fputs or "%s", which stop at the first
+    // NUL. Not NUL-terminated.
+    virtual void console_output(std::string_view s) = 0;
 
     // The learner asked to leave (window closed, script ended).
     virtual bool quit() = 0;
@@ -44,8 +59,9 @@ class Backend {
     // The mouse driver is being asked for its state: deliver input that is waiting, without
     // showing anything and without waiting.
     virtual void pump() {}
-    // A diagnostic line for the engineer; the machine has already put it on the text console.
-    virtual void error_output(const char* s) { (void)s; }
+    // A diagnostic line for the engineer, ending in a line break; the machine has already put it
+    // on the text console. Like console output, every byte of `s` counts (not NUL-terminated).
+    virtual void error_output(std::string_view s) { (void)s; }
 };
 
 // The backend the machine talks to (never null: a silent headless backend is installed by

@@ -1,5 +1,6 @@
 #include "platform/headless.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,33 +15,38 @@ constexpr int64_t kStartSeconds = 946684800; // 2000-01-01 00:00:00 UTC
 }
 
 HeadlessBackend::HeadlessBackend(Script script, int fps)
-    : script_(std::move(script)), fps_(fps > 0 ? fps : 70), frame_(640 * 400, 0) {}
+    : script_(std::move(script)), fps_(fps > 0 ? fps : 70) {}
 
 void HeadlessBackend::present(const Screen& s) {
     ++presents_;
-    if (s.mode == 0x100 || s.mode == 0x101) {
-        // In the 480-line mode the virtual screen sits on display rows 40..439.
-        const uint8_t* rows = s.mode == 0x101 ? s.vram + 40 * 640 : s.vram;
-        std::memcpy(frame_.data(), rows, frame_.size());
+    if ((s.mode == 0x100 || s.mode == 0x101) && s.vram && s.width > 0 && s.frame_rows > 0 &&
+        s.frame_top >= 0 && s.frame_top + s.frame_rows <= s.height) {
+        // Only the picture's rows are kept; the size changes at most once, so no frame
+        // allocates.
+        const size_t bytes = size_t(s.width) * size_t(s.frame_rows);
+        if (frame_.size() != bytes) frame_.assign(bytes, 0);
+        frame_w_ = s.width;
+        frame_h_ = s.frame_rows;
+        std::memcpy(frame_.data(), s.vram + size_t(s.frame_top) * size_t(s.width), bytes);
         std::memcpy(frame_dac_, s.dac, sizeof frame_dac_);
         has_frame_ = true;
     }
     // No wait running: the commands up to the next wait were given before this frame (a polling
     // loop takes them one at a time and may have left some), so they are delivered now and the
     // wait after them counts this present as its first, as a recording counts it.
-    if (wait_left_ == 0) run_commands(false);
+    if (wait_left_ == 0) run_commands(s, false);
     if (wait_left_ > 0) --wait_left_;
-    run_commands(false);
+    run_commands(s, false);
 }
 
 void HeadlessBackend::refresh(const Screen&) {}
 
-void HeadlessBackend::delay(const Screen&, unsigned) {
-    run_commands(false);
+void HeadlessBackend::delay(const Screen& s, unsigned) {
+    run_commands(s, false);
 }
 
-void HeadlessBackend::idle(const Screen&) {
-    run_commands(true);
+void HeadlessBackend::idle(const Screen& s) {
+    run_commands(s, true);
 }
 
 int64_t HeadlessBackend::clock_us() {
@@ -48,20 +54,20 @@ int64_t HeadlessBackend::clock_us() {
     return kStartSeconds * 1000000 + presents_ * 1000000 / fps_;
 }
 
-void HeadlessBackend::console_output(const char* s) {
+void HeadlessBackend::console_output(std::string_view s) {
     if (capture_) {
         captured_ += s;
     } else {
-        std::fputs(s, stdout);
+        std::fwrite(s.data(), 1, s.size(), stdout);
     }
 }
 
-void HeadlessBackend::error_output(const char* s) {
+void HeadlessBackend::error_output(std::string_view s) {
     if (capture_) {
         captured_ += s;
     } else {
         std::fflush(stdout);
-        std::fputs(s, stderr);
+        std::fwrite(s.data(), 1, s.size(), stderr);
     }
 }
 
@@ -79,7 +85,12 @@ void HeadlessBackend::error(const ScriptCommand& c, const std::string& msg) {
     std::exit(2);
 }
 
-void HeadlessBackend::run_commands(bool polling) {
+void HeadlessBackend::run_commands(const Screen& s, bool polling) {
+    if (!pointer_known_) {
+        pointer_known_ = true;
+        pointer_x_ = s.pointer_x;
+        pointer_y_ = s.pointer_y;
+    }
     const auto& cmds = script_.commands;
     if (polling && wait_left_ > 0) {
         error(ScriptCommand{ScriptCommand::Wait, wait_line_, 0, 0, {}},
@@ -105,7 +116,7 @@ void HeadlessBackend::run_commands(bool polling) {
             return;
         }
         ++next_;
-        if (!execute(c)) return;
+        if (!execute(c, s)) return;
         // A polling loop looks at its input after every poll: one command each.
         if (polling) break;
     }
@@ -115,14 +126,17 @@ void HeadlessBackend::run_commands(bool polling) {
     }
 }
 
-bool HeadlessBackend::execute(const ScriptCommand& c) {
+bool HeadlessBackend::execute(const ScriptCommand& c, const Screen& s) {
+    // The pointer stays on the picture.
+    const int64_t max_x = s.width > 0 ? s.width - 1 : 0;
+    const int64_t max_y = s.frame_rows > 0 ? s.frame_rows - 1 : 0;
     switch (c.op) {
     case ScriptCommand::Key:
         keyboard_byte(uint8_t(c.a));
         break;
     case ScriptCommand::Move: {
-        const int x = c.a < 0 ? 0 : c.a > 639 ? 639 : int(c.a);
-        const int y = c.b < 0 ? 0 : c.b > 399 ? 399 : int(c.b);
+        const int x = int(std::clamp<int64_t>(c.a, 0, max_x));
+        const int y = int(std::clamp<int64_t>(c.b, 0, max_y));
         mouse_motion(x - pointer_x_, y - pointer_y_);
         pointer_x_ = x;
         pointer_y_ = y;
@@ -131,8 +145,8 @@ bool HeadlessBackend::execute(const ScriptCommand& c) {
     case ScriptCommand::Motion: {
         mouse_motion(int(c.a), int(c.b));
         const int64_t x = pointer_x_ + c.a, y = pointer_y_ + c.b;
-        pointer_x_ = x < 0 ? 0 : x > 639 ? 639 : int(x);
-        pointer_y_ = y < 0 ? 0 : y > 399 ? 399 : int(y);
+        pointer_x_ = int(std::clamp<int64_t>(x, 0, max_x));
+        pointer_y_ = int(std::clamp<int64_t>(y, 0, max_y));
         break;
     }
     case ScriptCommand::Down:
@@ -148,7 +162,7 @@ bool HeadlessBackend::execute(const ScriptCommand& c) {
             error(c, "no frame has been presented yet");
             return false;
         }
-        if (!write_snapshot_pcx(c.file, frame_.data(), frame_dac_)) {
+        if (!write_snapshot_pcx(c.file, frame_.data(), frame_w_, frame_h_, frame_dac_)) {
             error(c, "cannot write '" + c.file + "'");
             return false;
         }

@@ -31,8 +31,8 @@ class HeadlessBackend final : public Backend {
     void delay(const Screen& s, unsigned ms) override;
     void idle(const Screen& s) override;
     int64_t clock_us() override;
-    void console_output(const char* s) override;
-    void error_output(const char* s) override;
+    void console_output(std::string_view s) override;
+    void error_output(std::string_view s) override;
     bool quit() override { return quit_; }
 
     // Where a run-time error of the script goes (the default writes it to standard error and
@@ -44,14 +44,17 @@ class HeadlessBackend final : public Backend {
     const std::string& captured() const { return captured_; }
 
     int64_t presents() const { return presents_; }
-    // The last presented frame: 640x400 palette indices and the colour table it was shown with.
+    // The program's picture in the last presented frame (the display rows the screen names as
+    // the picture: 640x400 palette indices) and the colour table it was shown with.
     bool has_frame() const { return has_frame_; }
+    int frame_width() const { return frame_w_; }
+    int frame_rows() const { return frame_h_; }
     const uint8_t* frame() const { return frame_.data(); }
     const uint8_t (*frame_dac() const)[3] { return frame_dac_; }
 
   private:
-    void run_commands(bool polling);
-    bool execute(const ScriptCommand& c);
+    void run_commands(const Screen& s, bool polling);
+    bool execute(const ScriptCommand& c, const Screen& s);
     void error(const ScriptCommand& c, const std::string& msg);
 
     Script script_;
@@ -62,11 +65,14 @@ class HeadlessBackend final : public Backend {
     int64_t presents_ = 0;
     bool clock_fixed_ = false;
     int64_t clock_fixed_us_ = 0;
-    int pointer_x_ = 320, pointer_y_ = 200;
+    // Where the pointer is on the picture: taken from the first screen shown, then followed.
+    bool pointer_known_ = false;
+    int pointer_x_ = 0, pointer_y_ = 0;
     uint16_t buttons_ = 0;
     bool quit_ = false;
     bool has_frame_ = false;
     std::vector<uint8_t> frame_;
+    int frame_w_ = 0, frame_h_ = 0;
     uint8_t frame_dac_[256][3] = {};
     ErrorHandler on_error_ = nullptr;
     bool capture_ = false;

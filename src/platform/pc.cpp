@@ -32,7 +32,7 @@ class SilentBackend final : public Backend {
     void delay(const Screen&, unsigned) override {}
     void idle(const Screen&) override {}
     int64_t clock_us() override { return kStart * 1000000 + presents_ * 1000000 / 70; }
-    void console_output(const char*) override {}
+    void console_output(std::string_view) override {}
     bool quit() override { return false; }
     void restart() { presents_ = 0; }
 
@@ -63,6 +63,12 @@ struct XmsBlock {
     uint32_t kb = 0;
     std::vector<uint8_t> bytes;
 };
+
+// The program's picture: 640 x 400 pixels. The 640x400 mode shows it as the whole display; the
+// 640x480 mode has 40 black rows above and below it. The mouse driver keeps its cursor on the
+// picture and, when reset, puts it at the centre, where the program starts its own pointer.
+constexpr int kPictureWidth = 640, kPictureRows = 400;
+constexpr int kPointerStartX = 320, kPointerStartY = 200;
 
 constexpr int kMaxXmsHandles = 1024;
 constexpr int kFirstDosHandle = 5; // 0..4 are the standard devices under DOS
@@ -98,7 +104,7 @@ struct Machine {
     // mouse driver
     int32_t mickeys_x = 0, mickeys_y = 0;
     uint16_t buttons = 0;
-    int32_t mouse_x = 320, mouse_y = 200; // the driver's own cursor (unused by the program)
+    int32_t mouse_x = kPointerStartX, mouse_y = kPointerStartY; // the driver's own cursor
 
     // XMS
     std::vector<XmsBlock> xms; // handle h is xms[h - 1]
@@ -129,8 +135,12 @@ Screen make_screen() {
     Screen s{};
     s.mode = mc.mode;
     s.vram = mc.vram.data();
-    s.width = 640;
-    s.height = mc.mode == 0x101 ? 480 : 400;
+    s.width = kPictureWidth;
+    s.height = mc.mode == 0x101 ? 480 : kPictureRows;
+    s.frame_rows = kPictureRows;
+    s.frame_top = (s.height - kPictureRows) / 2;
+    s.pointer_x = kPointerStartX;
+    s.pointer_y = kPointerStartY;
     s.dac = mc.dac;
     s.text = mc.text.data();
     s.cursor_x = mc.cur_x;
@@ -366,8 +376,8 @@ void int33(MouseRegs& r) {
         r.ax = 0xFFFF;
         r.bx = 3; // three buttons
         mc.mickeys_x = mc.mickeys_y = 0;
-        mc.mouse_x = 320;
-        mc.mouse_y = 200;
+        mc.mouse_x = kPointerStartX;
+        mc.mouse_y = kPointerStartY;
         break;
     case 0x0003:
         g_backend->pump();
@@ -393,8 +403,8 @@ void mouse_motion(int dx, int dy) {
     };
     add(mc.mickeys_x, dx);
     add(mc.mickeys_y, dy);
-    mc.mouse_x = std::min(639, std::max(0, mc.mouse_x + std::min(1000, std::max(-1000, dx))));
-    mc.mouse_y = std::min(399, std::max(0, mc.mouse_y + std::min(1000, std::max(-1000, dy))));
+    mc.mouse_x = std::clamp(mc.mouse_x + std::clamp(dx, -1000, 1000), 0, kPictureWidth - 1);
+    mc.mouse_y = std::clamp(mc.mouse_y + std::clamp(dy, -1000, 1000), 0, kPictureRows - 1);
 }
 
 void mouse_buttons(uint16_t buttons) {
@@ -763,10 +773,12 @@ void newline() {
     }
 }
 
-void console_put(const char* s) {
+// Every byte is a character: a NUL takes a cell of its own and shows blank, as on the PC's text
+// screen, where character 0 has an empty glyph.
+void console_put(std::string_view s) {
     Machine& mc = m();
-    for (; *s; ++s) {
-        const auto c = static_cast<unsigned char>(*s);
+    for (const char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
         switch (c) {
         case '\n':
             newline();
@@ -793,20 +805,35 @@ void console_put(const char* s) {
 
 } // namespace
 
-void con_write(const char* s) {
-    if (!s) return;
+void con_write(std::string_view s) {
     console_put(s);
     g_backend->console_output(s);
     if (m().mode == 3) g_backend->refresh(make_screen());
 }
 
+void con_write(const char* s) {
+    if (s) con_write(std::string_view(s));
+}
+
 void con_printf(const char* fmt, ...) {
+    // The count vsnprintf returns is what was printed: a "%c" of 0 puts a NUL inside the text,
+    // and it is written with the rest.
+    // A text longer than the buffer is formatted again at its full length, so none is lost.
     char buf[1024];
-    va_list ap;
+    va_list ap, again;
     va_start(ap, fmt);
-    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_copy(again, ap);
+    const int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
     va_end(ap);
-    con_write(buf);
+    if (n > 0 && size_t(n) < sizeof buf) {
+        con_write(std::string_view(buf, size_t(n)));
+    } else if (n > 0) {
+        std::string long_text(size_t(n) + 1, '\0');
+        std::vsnprintf(long_text.data(), long_text.size(), fmt, again);
+        long_text.pop_back();
+        con_write(std::string_view(long_text));
+    }
+    va_end(again);
 }
 
 void con_error(const char* fmt, ...) {
@@ -817,9 +844,9 @@ void con_error(const char* fmt, ...) {
     va_end(ap);
     const size_t len = n < 0 ? 0 : std::min(size_t(n), sizeof buf - 2);
     buf[len] = '\n';
-    buf[len + 1] = 0;
-    console_put(buf);
-    g_backend->error_output(buf);
+    const std::string_view line(buf, len + 1);
+    console_put(line);
+    g_backend->error_output(line);
     if (m().mode == 3) g_backend->refresh(make_screen());
 }
 

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zv::pc {
 
@@ -162,8 +163,10 @@ void delay(unsigned ms);
 
 // ---------------------------------------------------------------------------------------------
 // Console output of the program (text mode): goes to standard output and to the text console
-// that the window shows.
-void con_write(const char* s);
+// that the window shows. Every byte counts, NUL included: on the console a NUL takes a cell and
+// shows blank; standard output gets it as printed.
+void con_write(std::string_view s);
+void con_write(const char* s); // up to its terminating NUL
 void con_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // One diagnostic line for the engineer (a refused data file, ...): goes to standard error and,
 // so that a learner without a terminal sees it too, to the text console. A newline is added.

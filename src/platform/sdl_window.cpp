@@ -57,8 +57,8 @@ class SdlWindow final : public Backend {
     void idle(const Screen& s) override;
     void pump() override { poll_events(); }
     int64_t clock_us() override;
-    void console_output(const char* s) override;
-    void error_output(const char* s) override;
+    void console_output(std::string_view s) override;
+    void error_output(std::string_view s) override;
     bool quit() override { return quit_; }
 
     void hold();
@@ -437,14 +437,14 @@ int64_t SdlWindow::clock_us() {
     return us;
 }
 
-void SdlWindow::console_output(const char* s) {
-    std::fputs(s, stdout);
+void SdlWindow::console_output(std::string_view s) {
+    std::fwrite(s.data(), 1, s.size(), stdout);
     std::fflush(stdout);
 }
 
-void SdlWindow::error_output(const char* s) {
+void SdlWindow::error_output(std::string_view s) {
     std::fflush(stdout);
-    std::fputs(s, stderr);
+    std::fwrite(s.data(), 1, s.size(), stderr);
 }
 
 void SdlWindow::hold() {

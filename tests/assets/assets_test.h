@@ -46,9 +46,9 @@ class CaptureBackend final : public pc::Backend {
     void delay(const pc::Screen&, unsigned) override {}
     void idle(const pc::Screen&) override {}
     int64_t clock_us() override { return clock; }
-    void console_output(const char* s) override { console += s; }
+    void console_output(std::string_view s) override { console += s; }
     bool quit() override { return false; }
-    void error_output(const char* s) override { errors += s; }
+    void error_output(std::string_view s) override { errors += s; }
 
     int64_t clock = 946684800LL * 1000000; // 2000-01-01 00:00:00
     std::string console, errors;

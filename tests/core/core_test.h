@@ -37,7 +37,7 @@ class RecordingBackend final : public pc::Backend {
     }
     void idle(const pc::Screen&) override {}
     int64_t clock_us() override { return 946684800LL * 1000000; }
-    void console_output(const char* s) override { console += s; }
+    void console_output(std::string_view s) override { console += s; }
     bool quit() override { return false; }
 
     int presents = 0;

@@ -459,7 +459,7 @@ struct ScreenCapture : pc::Backend {
     void delay(const pc::Screen&, unsigned) override {}
     void idle(const pc::Screen&) override {}
     int64_t clock_us() override { return 0; }
-    void console_output(const char* s) override { out += s; }
+    void console_output(std::string_view s) override { out += s; }
     bool quit() override { return false; }
 };
 

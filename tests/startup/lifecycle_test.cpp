@@ -53,7 +53,9 @@ class Recorder final : public pc::Backend {
         }
     }
     int64_t clock_us() override { return 946684800LL * 1000000 + presents * 1000000 / 70; }
-    void console_output(const char* s) override { console.push_back({pc::video_mode(), s}); }
+    void console_output(std::string_view s) override {
+        console.push_back({pc::video_mode(), std::string(s)});
+    }
     bool quit() override { return presents >= quit_after; }
 
     std::string text() const {
