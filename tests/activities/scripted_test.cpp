@@ -372,9 +372,9 @@ TEST_F(Activities, WhileTypingStartAndResetAreDeadButTheArrowWorks) {
     EXPECT_NEAR(b.y, 200, 1.5);
 }
 
-TEST_F(Activities, PressReleasedOffTheButtonsActsOnTheNextButtonReached) {
-    // A press begun on the start button and released elsewhere starts nothing, but stays
-    // latched: the reset button then acts as soon as the pointer reaches it, with no press.
+TEST_F(Activities, PressReleasedOffTheButtonsActsNowhere) {
+    // A press begun on the start button and released elsewhere starts nothing, and is
+    // forgotten: the reset button lights when the pointer reaches it, but does not act.
     std::string s = start_in(kInteraktifY) + snap("s0.pcx") +
                     "move 340 200\ndown right\nwait 1\nup right\n" + kOnMula + "wait 1\n" +
                     snap("lit.pcx") + "down left\nwait 1\nmove 500 300\nwait 1\nup left\nwait 3\n" +
@@ -396,7 +396,7 @@ TEST_F(Activities, PressReleasedOffTheButtonsActsOnTheNextButtonReached) {
 
     const Pcx rs = frame(r, "reset.pcx");
     EXPECT_TRUE(Glyphs("reset", 358, 380).in(rs, 191));
-    EXPECT_TRUE(Glyphs("halaju x : 1.0000", 10, 50).in(rs, 186));
+    EXPECT_TRUE(Glyphs("halaju x : 10.000", 10, 50).in(rs, 186));
     EXPECT_TRUE(Glyphs("mula", 323, 380).in(rs, 186));
 }
 
