@@ -1,0 +1,109 @@
+#include "platform/input_latch.h"
+
+namespace zv::pc {
+
+namespace {
+constexpr uint8_t kExtendedPrefix = 0xE0;
+
+int clamp_sum(int a, int b) {
+    const long long v = static_cast<long long>(a) + b;
+    return v < -1000000 ? -1000000 : v > 1000000 ? 1000000 : int(v);
+}
+} // namespace
+
+void InputLatch::key_byte(uint8_t b, bool repeat) {
+    // A repeat only says the key is still down; while earlier bytes wait it adds nothing.
+    if (repeat && key_count_ > 0) return;
+    if (key_count_ == kCapacity) {
+        // The program has not looked for a long time: the oldest byte is forgotten.
+        key_head_ = (key_head_ + 1) % kCapacity;
+        --key_count_;
+    }
+    keys_[(key_head_ + key_count_) % kCapacity] = b;
+    ++key_count_;
+}
+
+void InputLatch::mouse_motion(int dx, int dy) {
+    if (dx == 0 && dy == 0) return;
+    if (mouse_count_ > 0) {
+        MouseEvent& tail = mouse_[(mouse_head_ + mouse_count_ - 1) % kCapacity];
+        if (!tail.is_buttons) {
+            tail.dx = clamp_sum(tail.dx, dx);
+            tail.dy = clamp_sum(tail.dy, dy);
+            return;
+        }
+    }
+    if (mouse_count_ == kCapacity) return; // dozens of clicks waiting: this move is dropped
+    mouse_[(mouse_head_ + mouse_count_) % kCapacity] = MouseEvent{false, 0, dx, dy};
+    ++mouse_count_;
+}
+
+void InputLatch::mouse_buttons(uint16_t buttons) {
+    buttons = uint16_t(buttons & 7);
+    if (buttons == queued_buttons_) return;
+    queued_buttons_ = buttons;
+    if (mouse_count_ == kCapacity) {
+        // No room: the last waiting change takes the new state instead, or the oldest event
+        // is forgotten.
+        MouseEvent& tail = mouse_[(mouse_head_ + mouse_count_ - 1) % kCapacity];
+        if (tail.is_buttons) {
+            tail.buttons = buttons;
+            return;
+        }
+        mouse_head_ = (mouse_head_ + 1) % kCapacity;
+        --mouse_count_;
+    }
+    mouse_[(mouse_head_ + mouse_count_) % kCapacity] = MouseEvent{true, buttons, 0, 0};
+    ++mouse_count_;
+}
+
+void InputLatch::deliver_keys(InputSink& out, bool one) {
+    while (key_count_ > 0 && key_hold_ == 0) {
+        const uint8_t b = keys_[key_head_];
+        key_head_ = (key_head_ + 1) % kCapacity;
+        --key_count_;
+        out.key_byte(b);
+        // Nothing reads the prefix by itself: the byte after it comes at once.
+        if (b == kExtendedPrefix) continue;
+        key_hold_ = kKeyFrames;
+        if (one) break;
+    }
+}
+
+void InputLatch::deliver_mouse(InputSink& out) {
+    while (mouse_count_ > 0) {
+        const MouseEvent& e = mouse_[mouse_head_];
+        if (e.is_buttons) {
+            if (button_hold_ > 0) break; // everything after a held change waits behind it
+            out.mouse_buttons(e.buttons);
+            delivered_buttons_ = e.buttons;
+            button_hold_ = kButtonFrames;
+        } else {
+            out.mouse_motion(e.dx, e.dy);
+        }
+        mouse_head_ = (mouse_head_ + 1) % kCapacity;
+        --mouse_count_;
+    }
+}
+
+void InputLatch::frame(InputSink& out) {
+    if (key_hold_ > 0) --key_hold_;
+    if (button_hold_ > 0) --button_hold_;
+    deliver_keys(out, false);
+    deliver_mouse(out);
+}
+
+void InputLatch::poll(InputSink& out) {
+    key_hold_ = 0; // the loop looked at the byte after the previous poll
+    deliver_keys(out, true);
+    deliver_mouse(out);
+}
+
+void InputLatch::clear() {
+    // What was delivered stays delivered; only the waiting events go.
+    key_head_ = key_count_ = key_hold_ = 0;
+    mouse_head_ = mouse_count_ = button_hold_ = 0;
+    queued_buttons_ = delivered_buttons_;
+}
+
+} // namespace zv::pc
