@@ -322,6 +322,25 @@ class ArchiveTest(unittest.TestCase):
         # the simulation grabs the ball with a rectangle of rock2's size
         self.assertEqual(P["rock2"].shape, P["tball"].shape)
 
+    def test_round_bodies_show_round_on_a_4_3_screen(self):
+        # 640x400 on a 4:3 screen: a pixel is (3 / 400) / (4 / 640) = 1.2 times taller than
+        # wide, so a body that looks round covers 1.2 columns per row
+        aspect = (3 / 400) / (4 / 640)
+        for name in ["moon", "earth", "sun", "tball"]:
+            pix = Files.pix[name]
+            rows = np.nonzero((pix != 0).any(axis=1))[0]
+            cols = np.nonzero((pix != 0).any(axis=0))[0]
+            h, w = rows[-1] - rows[0] + 1, cols[-1] - cols[0] + 1
+            with self.subTest(picture=name):
+                self.assertLessEqual(abs(w - aspect * h), 1.5, (w, h))
+                # and the ink is a disc, not a box: the corners stay transparent
+                self.assertEqual(int(pix[rows[0], cols[0]]), 0)
+                self.assertEqual(int(pix[rows[-1], cols[-1]]), 0)
+                # its widest row is the middle one, its tallest column the middle one
+                mid_r, mid_c = (rows[0] + rows[-1]) // 2, (cols[0] + cols[-1]) // 2
+                self.assertGreaterEqual(np.count_nonzero(pix[mid_r]), w - 2)
+                self.assertGreaterEqual(np.count_nonzero(pix[:, mid_c]), h - 2)
+
     def test_fixed_colours_read_on_black(self):
         for pal_name, idx in [("_master", [186, 239, 230, 255]),
                               ("_sec_master", [180, 186, 190, 191]),

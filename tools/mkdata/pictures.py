@@ -209,9 +209,10 @@ def p_dlg():
     d.line((8, 32, DLG_W - 9, 32), fill=(50, 80, 150, 255))
     # between the question and the buttons: the program's emblem, a ringed planet, and a hint
     ball = sphere_shade(20, (170, 240, 255), (0, 18, 24), gamma=0.9)
-    R.paste(im, ball, (14, 42))
+    bx = 24 - ball.size[0] // 2  # the ball and its ring share the centre column 24
+    R.paste(im, ball, (bx, 42))
     d.ellipse((8, 48, 40, 56), outline=(255, 190, 60, 255))
-    R.paste(im, ball.crop((0, 0, 20, 10)), (14, 42))
+    R.paste(im, ball.crop((0, 0, ball.size[0], 10)), (bx, 42))
     hint = note("pilih ya untuk keluar, tidak untuk kembali", 9, (150, 190, 240))
     assert 50 + hint.size[0] <= DLG_W - 8, hint.size
     R.paste(im, hint, (50, 47))
@@ -660,13 +661,37 @@ def p_gorbit():
 
 # --- the bodies of the diagrams --------------------------------------------------------------
 
-def sphere_shade(size, lit, dark, light_dir=(-0.6, -0.6), gamma=1.0, rng=None, texture=0.0,
-                 spots=()):
-    """A lit ball, size x size, as RGBA, with optional mottling and dark spots (craters)."""
-    n = size
-    yy, xx = np.mgrid[0:n, 0:n]
-    c = (n - 1) / 2.0
-    dx, dy = (xx - c) / (n / 2.0), (yy - c) / (n / 2.0)
+# In the 640x400 modes a 4:3 monitor stretches 400 lines over the height that 480 would fill at
+# square pixels, so each pixel shows 480 / 400 = 1.2 times taller than wide. A body that is to
+# look round is therefore drawn 1.2 times wider than tall. (The 640x480 mode has square pixels;
+# the pictures serve both modes and are drawn for 640x400, the one every screen starts in.)
+PIXEL_ASPECT = 1.2
+
+
+def round_width(height):
+    """The width in frame pixels of a body that shows round at the given height."""
+    return int(round(height * PIXEL_ASPECT))
+
+
+def ellipse_coords(w, h):
+    """Per pixel: the offset from the centre in units of the half-axes (dx, dy), so that
+    dx^2 + dy^2 = 1 is the rim of a body w x h, and the distance from the centre in units of
+    the half-height, which counts on-screen distance in lines."""
+    yy, xx = np.mgrid[0:h, 0:w]
+    dx = (xx - (w - 1) / 2.0) / (w / 2.0)
+    dy = (yy - (h - 1) / 2.0) / (h / 2.0)
+    return dx, dy
+
+
+def sphere_shade(height, lit, dark, light_dir=(-0.6, -0.6), gamma=1.0, rng=None, texture=0.0,
+                 spots=(), width=None):
+    """A lit ball as RGBA, height rows tall and by default round_width(height) columns wide
+    (round on the screen), with optional mottling and dark spots (craters). Spots are given as
+    (x, y, r) on a square grid of height x height and stretched with the ball."""
+    h = height
+    w = round_width(h) if width is None else width
+    yy, xx = np.mgrid[0:h, 0:w]
+    dx, dy = ellipse_coords(w, h)
     rr2 = dx * dx + dy * dy
     inside = rr2 <= 1.0
     dz = np.sqrt(np.clip(1 - rr2, 0, 1))
@@ -674,17 +699,20 @@ def sphere_shade(size, lit, dark, light_dir=(-0.6, -0.6), gamma=1.0, rng=None, t
     lz = math.sqrt(max(0.0, 1 - lx * lx - ly * ly))
     shade = np.clip(dx * lx + dy * ly + dz * lz, 0, 1) ** gamma
     if texture and rng is not None:
-        noise = smooth_noise(rng, n, n, 4) * texture
+        noise = smooth_noise(rng, h, w, 4) * texture
         shade = np.clip(shade * (1 + noise), 0, 1)
+    sx_scale = w / float(h)
     for (sx, sy, sr) in spots:
-        d = np.sqrt((xx - sx) ** 2 + (yy - sy) ** 2)
+        # distance on the screen, in lines: columns count 1 / sx_scale of a line
+        d = np.sqrt(((xx + 0.5) / sx_scale - (sx + 0.5)) ** 2 + (yy - sy) ** 2)
         shade = np.where(d < sr, shade * 0.62, shade)
         rim = (d >= sr) & (d < sr + 1.2)
         shade = np.where(rim, np.clip(shade * 1.15, 0, 1), shade)
     rgb = np.array(dark)[None, None] * (1 - shade[..., None]) + np.array(lit) * shade[..., None]
-    a = np.zeros((n, n, 4))
+    a = np.zeros((h, w, 4))
     a[..., :3] = rgb
-    edge = np.clip((1.0 - np.sqrt(rr2)) * n / 2.0 + 0.5, 0, 1)
+    # anti-aliased rim: coverage falls over about one line at the edge
+    edge = np.clip((1.0 - np.sqrt(rr2)) * h / 2.0 + 0.5, 0, 1)
     a[..., 3] = np.where(inside | (edge > 0), edge * 255, 0)
     return Image.fromarray(np.uint8(np.rint(a)), "RGBA")
 
@@ -762,23 +790,27 @@ def p_rock():
 @picture("_img_earth", "_4_master", PAGE3)
 def p_earth():
     rng = np.random.default_rng(303)
-    n = 140
-    im = sphere_shade(n, (130, 200, 255), (4, 16, 50), gamma=0.8)
+    h = 140  # the page sets the label above it and the radius lines from its size
+    im = sphere_shade(h, (130, 200, 255), (4, 16, 50), gamma=0.8)
+    w = im.size[0]
     a = np.asarray(im, dtype=np.float64).copy()
-    yy, xx = np.mgrid[0:n, 0:n]
-    c = (n - 1) / 2
-    land = smooth_noise(rng, n, n, 14) > 0.18
-    dist = np.sqrt((xx - c) ** 2 + (yy - c) ** 2)
+    dx, dy = ellipse_coords(w, h)
+    # continents drawn on the screen's proportions: the noise is made on a grid of lines and
+    # stretched across the columns with the body
+    land = np.asarray(Image.fromarray(np.uint8(smooth_noise(rng, h, h, 14) > 0.18) * 255)
+                      .resize((w, h), Image.NEAREST)) > 0
+    dist = np.sqrt(dx * dx + dy * dy)  # 1 on the rim
     shade = a[..., 2:3] / 255.0
     landcol = np.array([80, 170, 70]) * (0.35 + 0.65 * shade)
-    a[..., :3] = np.where(land[..., None] & (dist[..., None] < n / 2 - 1), landcol, a[..., :3])
+    a[..., :3] = np.where(land[..., None] & (dist[..., None] < 1 - 2.0 / h), landcol,
+                          a[..., :3])
     # cut-away quarter (lower right) showing crust, mantle and core
-    cut = (xx >= c) & (yy >= c) & (dist < n / 2)
+    cut = (dx >= 0) & (dy >= 0) & (dist < 1)
     # crust, mantle, outer core (from 0.55 of the radius) and inner core (0.19), to scale
     layers = [(0.97, (160, 110, 60)), (0.9, (230, 110, 10)), (0.55, (255, 190, 60)),
               (0.19, (255, 235, 120))]
     for frac, colr in layers:
-        m = cut & (dist < frac * n / 2)
+        m = cut & (dist < frac)
         a[m, :3] = colr
     a[cut, 3] = 255
     return Image.fromarray(np.uint8(np.rint(a)), "RGBA")
@@ -788,11 +820,12 @@ def p_earth():
 def p_sun():
     rng = np.random.default_rng(404)
     n = 84
-    yy, xx = np.mgrid[0:n, 0:n]
-    c = (n - 1) / 2
-    d = np.sqrt((xx - c) ** 2 + (yy - c) ** 2) / (n / 2)
+    w = round_width(n)
+    dx, dy = ellipse_coords(w, n)
+    d = np.sqrt(dx * dx + dy * dy)  # 1 where the corona ends
     core = 30 / 42
-    noise = smooth_noise(rng, n, n, 5)
+    noise = np.asarray(Image.fromarray(np.uint8((smooth_noise(rng, n, n, 5) + 1) * 127.5))
+                       .resize((w, n), Image.BICUBIC), dtype=np.float64) / 127.5 - 1
     t = np.clip(1 - d / core, 0, 1) ** 0.5 + 0.08 * noise
     stops = [np.array(s, dtype=np.float64) for s in
              [(170, 30, 0), (255, 130, 0), (255, 220, 60), (255, 255, 220)]]
@@ -803,7 +836,7 @@ def p_sun():
     rgb = st[i] * (1 - f) + st[i + 1] * f
     # corona: a soft glow beyond the disc
     glow = np.clip((1 - d) / (1 - core), 0, 1) ** 1.5
-    a = np.zeros((n, n, 4))
+    a = np.zeros((n, w, 4))
     disc = d <= core
     a[..., :3] = np.where(disc[..., None], rgb, np.array([255, 130, 0]) * glow[..., None] + 0)
     a[..., 3] = np.where(disc, 255, glow * 255)
@@ -812,11 +845,18 @@ def p_sun():
 
 @picture("_img_rock2", "_sec_master", PAGE4UP)
 def p_rock2():
-    im = R.canvas(16, 16)
+    # as wide as the simulation's ball: the simulation grabs the ball with a rectangle of
+    # this picture's size
+    w = round_width(16)
+    im = R.canvas(w, 16)
     d = ImageDraw.Draw(im)
-    d.polygon([(1, 7), (5, 2), (11, 1), (15, 6), (14, 12), (8, 15), (2, 12)],
+
+    def sx(pts):
+        return [(x * (w - 1) / 15.0, y) for x, y in pts]
+
+    d.polygon(sx([(1, 7), (5, 2), (11, 1), (15, 6), (14, 12), (8, 15), (2, 12)]),
               fill=(110, 80, 55, 255), outline=(50, 34, 22, 255))
-    d.polygon([(5, 3), (11, 2), (13, 6), (7, 7)], fill=(215, 190, 150, 255))
+    d.polygon(sx([(5, 3), (11, 2), (13, 6), (7, 7)]), fill=(215, 190, 150, 255))
     return im
 
 
@@ -827,7 +867,8 @@ def p_tball():
 
 def quiz_ball(lit, dark):
     # a ring, dark in the middle, so the letter the quiz prints on it stays readable
-    im = sphere_shade(20, lit, dark, gamma=0.9)
+    # kept 20 x 20: the quiz finds a click on a ball with a square of its width
+    im = sphere_shade(20, lit, dark, gamma=0.9, width=20)
     a = np.asarray(im, dtype=np.float64).copy()
     yy, xx = np.mgrid[0:20, 0:20]
     d = np.sqrt((xx - 9.5) ** 2 + (yy - 9.5) ** 2)

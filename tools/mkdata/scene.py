@@ -7,7 +7,7 @@ import numpy as np
 from PIL import Image, ImageDraw, ImageFilter
 
 import render as R
-from pictures import smooth_noise, sphere_shade, gradient_text
+from pictures import PIXEL_ASPECT, gradient_text, round_width, smooth_noise, sphere_shade
 
 W, H = 640, 400
 SPHERE_CENTRE = (380, 200)
@@ -15,9 +15,11 @@ SPLASH2_CENTRE_X = 300  # where the second splash centres its picture
 SPHERE_RADIUS = 76.0  # the top of the sphere (y 124) stays under the typed line at y 110
 
 
-def _radial(cx, cy, r, w=W, h=H):
+def _radial(cx, cy, r, w=W, h=H, aspect=1.0):
+    """1 at (cx, cy) falling to 0 at r lines away; with aspect 1.2 columns count 1/1.2 of a
+    line, so the glow shows round on a 4:3 screen."""
     yy, xx = np.mgrid[0:h, 0:w]
-    return np.clip(1 - np.sqrt((xx - cx) ** 2 + (yy - cy) ** 2) / r, 0, 1)
+    return np.clip(1 - np.sqrt(((xx - cx) / aspect) ** 2 + (yy - cy) ** 2) / r, 0, 1)
 
 
 def background_rgb():
@@ -45,11 +47,12 @@ def background_rgb():
         b = float(rng.uniform(40, 110))
         sky[y, x] = np.maximum(sky[y, x], [b, b, b * 1.15])
     # dim planet with a lit rim, low on the left, below the menu items
+    # (columns count 1 / PIXEL_ASPECT of a line, so its rim shows round on a 4:3 screen)
     cx, cy, r = 110, 585, 260
-    d = np.sqrt((xx - cx) ** 2 + (yy - cy) ** 2)
+    d = np.sqrt(((xx - cx) / PIXEL_ASPECT) ** 2 + (yy - cy) ** 2)
     body = d <= r
     lx, ly = 0.55, -0.8
-    nx, ny = (xx - cx) / r, (yy - cy) / r
+    nx, ny = (xx - cx) / (r * PIXEL_ASPECT), (yy - cy) / r
     lit = np.clip(nx * lx + ny * ly, 0, 1) ** 2.5
     planet = np.array([8, 16, 34]) + lit[..., None] * np.array([40, 90, 130])
     bands = smooth_noise(rng, H, W, 8)[..., None] * np.array([3, 5, 8])
@@ -88,9 +91,11 @@ def splash1_rgba():
     rd.ellipse((cx - 95, cy - 22, cx + 95, cy + 22), outline=(255, 200, 80, 255), width=4)
     im.alpha_composite(ring.crop((0, 0, w, cy)), dest=(0, 0))
     ball = sphere_shade(96, (140, 210, 255), (6, 20, 60), gamma=0.9)
-    im.alpha_composite(ball, dest=(cx - 48, cy - 48))
+    im.alpha_composite(ball, dest=(cx - ball.size[0] // 2, cy - 48))
     im.alpha_composite(ring.crop((0, cy, w, h)), dest=(0, cy))
-    d.ellipse((cx + 62, cy - 30, cx + 76, cy - 16), fill=(255, 240, 190, 255))
+    # a small moon above the ring, round on the screen like the planet
+    mw = round_width(14)
+    d.ellipse((cx + 66, cy - 31, cx + 66 + mw, cy - 17), fill=(255, 240, 190, 255))
     name = gradient_text("ZELVORA", R.SANS_BOLD, 36, (255, 244, 200), (230, 140, 30),
                          glow=(80, 30, 0))
     im.alpha_composite(name, dest=((w - name.size[0]) // 2, 132))
@@ -107,7 +112,7 @@ def splash2_rgba():
     mid = w // 2 + (320 - SPLASH2_CENTRE_X)
     im = R.canvas(w, h)
     cx, cy = mid, 66
-    glow = _radial(cx, cy, 90, w, h) ** 2
+    glow = _radial(cx, cy, 90, w, h, aspect=PIXEL_ASPECT) ** 2
     ga = R.mask_to_rgba(glow * 0.6, (80, 40, 140))
     im.alpha_composite(ga)
     ring = R.canvas(w, h)
@@ -117,7 +122,7 @@ def splash2_rgba():
                    outline=colr + (255,), width=3)
     im.alpha_composite(ring.crop((0, 0, w, cy)), dest=(0, 0))
     ball = sphere_shade(104, (255, 200, 140), (40, 8, 30), gamma=0.8)
-    im.alpha_composite(ball, dest=(cx - 52, cy - 52))
+    im.alpha_composite(ball, dest=(cx - ball.size[0] // 2, cy - 52))
     im.alpha_composite(ring.crop((0, cy, w, h)), dest=(0, cy))
     title = gradient_text("KEZELVORAAN", R.SANS_BOLD, 35, (255, 255, 255), (180, 120, 255),
                           glow=(60, 10, 90))
