@@ -448,5 +448,41 @@ class SphereTest(unittest.TestCase):
         self.assertLess(float(np.abs(pts.mean(axis=0)).max()), 0.05 * R)
 
 
+class IconTest(unittest.TestCase):
+    ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+    def icon(self, size):
+        path = os.path.join(self.ROOT, "dist", "icons", "hicolor", "%dx%d" % (size, size),
+                            "apps", "zelvora.png")
+        im = Image.open(path)
+        im.load()
+        return im
+
+    def test_every_hicolor_size_is_a_square_rgba_picture_of_its_size(self):
+        for size in (16, 32, 48, 64, 128, 256):
+            with self.subTest(size=size):
+                im = self.icon(size)
+                self.assertEqual(im.format, "PNG")
+                self.assertEqual(im.size, (size, size))
+                self.assertEqual(im.mode, "RGBA")
+                a = np.asarray(im)
+                # transparent corners, an opaque planet in the middle
+                for y, x in [(0, 0), (0, size - 1), (size - 1, 0), (size - 1, size - 1)]:
+                    self.assertEqual(int(a[y, x, 3]), 0)
+                self.assertEqual(int(a[size // 2, size // 2, 3]), 255)
+
+    def test_window_icon_header_holds_the_64_pixel_icon(self):
+        with open(os.path.join(self.ROOT, "src", "platform", "window_icon.h")) as f:
+            text = f.read()
+        w = int(text.split("window_icon_width = ")[1].split(";")[0])
+        h = int(text.split("window_icon_height = ")[1].split(";")[0])
+        self.assertEqual((w, h), (64, 64))
+        body = text.split("window_icon_rgba[")[1].split("{", 1)[1].split("}", 1)[0]
+        vals = [int(v, 16) for v in body.replace("\n", " ").split(",") if v.strip()]
+        self.assertEqual(len(vals), 64 * 64 * 4)
+        arr = np.array(vals, dtype=np.uint8).reshape(64, 64, 4)
+        self.assertTrue((arr == np.asarray(self.icon(64))).all())
+
+
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0]])

@@ -7,7 +7,11 @@
   fonts.dat   64 PCX glyphs (2-byte length before each)
   sphere.dat  800 points of three little-endian doubles
 
-Usage: mkdata.py --out DIR | --check [--against DIR] | --preview DIR
+and the program's icon (dist/icons/hicolor/*/apps/zelvora.png and src/platform/window_icon.h,
+written under --icons ROOT, the checkout).
+
+Usage: mkdata.py --out DIR [--icons ROOT] | --check [--against DIR] [--icons ROOT]
+       | --preview DIR
 """
 
 import argparse
@@ -23,6 +27,7 @@ sys.path.insert(0, HERE)
 import numpy as np  # noqa: E402
 
 import glyphs  # noqa: E402
+import icons  # noqa: E402
 import palettes as P  # noqa: E402
 import pcx  # noqa: E402
 import pictures  # noqa: E402
@@ -129,29 +134,40 @@ def write(files, out):
             f.write(files[name])
 
 
-def check(against):
+def write_icons(root):
+    for rel, data in icons.build().items():
+        path = os.path.join(root, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+
+
+def check(against, icon_root):
     files = build()
     bad = []
-    for name in FILES:
-        path = os.path.join(against, name)
+    wanted = [(os.path.join(against, name), files[name]) for name in FILES]
+    wanted += [(os.path.join(icon_root, rel), data) for rel, data in icons.build().items()]
+    for path, new in wanted:
         try:
             with open(path, "rb") as f:
                 old = f.read()
         except OSError:
             bad.append("%s (missing)" % path)
             continue
-        if old != files[name]:
-            first = next((i for i, (a, b) in enumerate(zip(old, files[name])) if a != b),
-                         min(len(old), len(files[name])))
+        if old != new:
+            first = next((i for i, (a, b) in enumerate(zip(old, new)) if a != b),
+                         min(len(old), len(new)))
             bad.append("%s (committed %d bytes, generated %d, first difference at byte %d)"
-                       % (path, len(old), len(files[name]), first))
+                       % (path, len(old), len(new), first))
     if bad:
         print("mkdata: the committed data files differ from a fresh generation:")
         for b in bad:
             print("  " + b)
-        print("regenerate them with: /usr/bin/python3 tools/mkdata/mkdata.py --out data")
+        print("regenerate them with: /usr/bin/python3 tools/mkdata/mkdata.py --out data"
+              " --icons .")
         return 1
-    print("mkdata: %s reproduce byte for byte" % ", ".join(FILES))
+    print("mkdata: %s and the %d icon files reproduce byte for byte"
+          % (", ".join(FILES), len(wanted) - len(FILES)))
     return 0
 
 
@@ -161,12 +177,15 @@ def main(argv=None):
     ap.add_argument("--check", action="store_true",
                     help="generate in memory and compare with the files in --against")
     ap.add_argument("--against", default=os.path.join(HERE, "..", "..", "data"))
+    ap.add_argument("--icons", metavar="ROOT", default=None,
+                    help="with --out: also write the icon files under ROOT (the checkout); "
+                    "with --check: compare them there (default: this checkout)")
     ap.add_argument("--preview", metavar="DIR",
                     help="generate into a temporary folder and write PNG previews into DIR")
     a = ap.parse_args(argv)
     t0 = time.monotonic()
     if a.check:
-        rc = check(a.against)
+        rc = check(a.against, a.icons or os.path.join(HERE, "..", ".."))
     elif a.preview:
         import preview
 
@@ -176,6 +195,8 @@ def main(argv=None):
         rc = 0
     elif a.out:
         write(build(), a.out)
+        if a.icons:
+            write_icons(a.icons)
         rc = 0
     else:
         ap.print_help()
