@@ -29,8 +29,21 @@ void _fseek(int h, uint32_t ofs) {
     pc::dos_seek(h, ofs);
 }
 
-void _close(int h) {
-    pc::dos_close(h);
+int _close(int h) {
+    return pc::dos_close(h) ? 1 : -1;
+}
+
+int _rewrite_temp(const char* filename, std::string& temp_name) {
+    if (!filename) return -1;
+    return pc::dos_create_temp(filename, temp_name);
+}
+
+int _rename(const char* from, const char* to) {
+    return pc::dos_rename(from, to) ? 1 : -1;
+}
+
+int _erase(const char* filename) {
+    return pc::dos_delete(filename) ? 1 : -1;
 }
 
 uint32_t _tell(int h) {

@@ -74,8 +74,10 @@ bool decode_lines(uint8_t* dst, uint32_t base, uint32_t width, int lines, uint32
 // The header checks both decoders make: the scan line must hold the width, and the picture must
 // fit a work buffer and a 16-bit size. `what` names the file for the message.
 bool header_fits(const char* what) {
-    const uint32_t width = uint32_t(_pinfo.x2) + 1;
-    const uint32_t height = uint32_t(_pinfo.y2) + 1;
+    // 64-bit, so that a 65536 x 65536 header cannot wrap to a small size whichever test runs
+    // first.
+    const uint64_t width = uint64_t(_pinfo.x2) + 1;
+    const uint64_t height = uint64_t(_pinfo.y2) + 1;
     if (_pinfo.bpl < width) {
         set_load_error("%s: scan lines of %u bytes are shorter than the width %u", what,
                        unsigned(_pinfo.bpl), unsigned(width));
@@ -267,9 +269,11 @@ uint16_t _read_pcx_fonts() {
     if (!_buf1 || !_buf2) return 0xFFFF;
     load.error[0] = '\0';
     const uint32_t width = uint32_t(_pinfo.x2) + 1;
-    // The true size, not its low 16 bits, so that a glyph of 65536 bytes cannot pass as 0.
-    const uint32_t size = width * (uint32_t(_pinfo.y2) + 1);
-    if (glyphs.o + size > 0xFFFF) return 0xFFFF;
+    // The true size, not its low 16 bits (nor its low 32), so that a glyph of 65536 bytes or of
+    // 65536 x 65536 cannot pass as 0.
+    const uint64_t true_size = uint64_t(width) * (uint64_t(_pinfo.y2) + 1);
+    if (glyphs.o + true_size > 0xFFFF) return 0xFFFF;
+    const uint32_t size = uint32_t(true_size);
     const char* what = load.what[0] ? load.what : "fonts.dat";
     if (!header_fits(what)) return 0xFFFF;
     const uint32_t srclen = load.data_len < kBufSize ? load.data_len : kBufSize;

@@ -2,10 +2,13 @@
 // drivers, DOS files and clock, the text console. See pc.h for the shape of each service.
 #include "platform/pc.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/signals.h"
 
 #ifndef ZV_INSTALLED_DATA_DIR
 #define ZV_INSTALLED_DATA_DIR "/usr/local/share/zelvora"
@@ -415,7 +419,7 @@ void request_quit() {
     m().quit = true;
 }
 bool quit_requested() {
-    return m().quit || g_backend->quit();
+    return m().quit || g_backend->quit() || quit_signal() != 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -632,6 +636,15 @@ std::FILE* file_of(int handle) {
 
 } // namespace
 
+namespace {
+// The reason of the last failed file call (errno), for function 0x59.
+int g_dos_errno = 0;
+bool dos_failed() {
+    g_dos_errno = errno;
+    return false;
+}
+} // namespace
+
 std::string resolve_data_file(const char* name) {
     if (!name || !*name) return "";
     if (name[0] == '/') return is_regular_file(name) ? name : "";
@@ -677,7 +690,7 @@ int dos_open(const char* name, int access) {
 int dos_create(const char* name) {
     if (!name || !*name) return -1;
     std::FILE* f = std::fopen(name, "wb");
-    if (!f) return -1;
+    if (!f) return dos_failed(), -1;
     return new_handle(f, true);
 }
 
@@ -696,7 +709,7 @@ int32_t dos_write(int handle, const void* buf, uint16_t len) {
     std::FILE* f = file_of(handle);
     if (!f || (!buf && len) || !m().writable[size_t(handle)]) return -1;
     const size_t n = len ? std::fwrite(buf, 1, len, f) : 0;
-    if (n < len) return -1;
+    if (n < len) return dos_failed(), -1;
     return int32_t(n);
 }
 
@@ -711,11 +724,73 @@ int32_t dos_tell(int handle) {
     return t < 0 || t > 0x7FFFFFFF ? -1 : int32_t(t);
 }
 
-void dos_close(int handle) {
-    if (std::FILE* f = file_of(handle)) {
-        std::fclose(f);
-        m().files[size_t(handle)] = nullptr;
+bool dos_close(int handle) {
+    std::FILE* f = file_of(handle);
+    if (!f) return false;
+    // Written bytes wait in the library's buffer; a disk that is full shows here at the latest.
+    const bool error = std::ferror(f) != 0;
+    const bool closed = std::fclose(f) == 0;
+    m().files[size_t(handle)] = nullptr;
+    if (error) {
+        g_dos_errno = EIO;
+        return false;
     }
+    return closed || dos_failed();
+}
+
+int dos_create_temp(const char* name, std::string& temp_name) {
+    if (!name || !*name) return -1;
+    // Created exclusively (never an existing file), readable as any file the program creates.
+    static unsigned serial = 0;
+    for (int tries = 0; tries < 100; ++tries) {
+        const std::string t = std::string(name) + "." + std::to_string(::getpid()) + "-" +
+                              std::to_string(serial++) + ".tmp";
+        const int fd = ::open(t.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            dos_failed();
+            return -1;
+        }
+        std::FILE* f = ::fdopen(fd, "wb");
+        if (!f) {
+            dos_failed();
+            ::close(fd);
+            ::unlink(t.c_str());
+            return -1;
+        }
+        const int h = new_handle(f, true);
+        if (h < 0) {
+            g_dos_errno = EMFILE;
+            ::unlink(t.c_str());
+            return -1;
+        }
+        temp_name = t;
+        return h;
+    }
+    g_dos_errno = EEXIST;
+    return -1;
+}
+
+bool dos_rename(const char* from, const char* to) {
+    if (!from || !to) return false;
+    return std::rename(from, to) == 0 || dos_failed();
+}
+
+bool dos_delete(const char* name) {
+    if (!name) return false;
+    return std::remove(name) == 0 || dos_failed();
+}
+
+std::string dos_full_name(const char* name) {
+    if (!name) return "";
+    if (name[0] == '/') return name;
+    char buf[4096];
+    if (!::getcwd(buf, sizeof buf)) return name;
+    return join(buf, name);
+}
+
+std::string dos_error_text() {
+    return g_dos_errno ? std::strerror(g_dos_errno) : "unknown error";
 }
 
 // ---------------------------------------------------------------------------------------------

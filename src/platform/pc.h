@@ -139,9 +139,24 @@ int32_t dos_read(int handle, void* buf, uint16_t len);
 int32_t dos_write(int handle, const void* buf, uint16_t len);
 // Function 0x42, method 0: position from the start of the file.
 void dos_seek(int handle, uint32_t ofs);
-// Current position (the run-time library's tell) and close.
+// Current position (the run-time library's tell) and close. The close reports whether
+// everything written reached the disk (false: a full disk or an I/O error on the last bytes).
 int32_t dos_tell(int handle);
-void dos_close(int handle);
+bool dos_close(int handle);
+// Function 0x5A: create a new file with a unique name beside `name` in the current directory
+// (for a file that must only ever appear whole: written under this name, then renamed onto
+// `name`); the chosen name is returned in `temp_name`. -1 on failure.
+int dos_create_temp(const char* name, std::string& temp_name);
+// Function 0x56: rename a file. A file of the new name is replaced in one step, so the new name
+// never names a half-written file. false on failure.
+bool dos_rename(const char* from, const char* to);
+// Function 0x41: delete a file. false on failure.
+bool dos_delete(const char* name);
+// Function 0x60: the full path of a file name in the current directory, for messages.
+std::string dos_full_name(const char* name);
+// Function 0x59: why the last failed create, write, close, rename or delete failed, in words
+// ("No space left on device").
+std::string dos_error_text();
 // The full path a data file name resolves to ("" when it is found nowhere); for messages.
 std::string resolve_data_file(const char* name);
 // The folders data files are looked for in, in order, for messages ("data, beside ...").

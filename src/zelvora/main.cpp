@@ -337,6 +337,7 @@ void reset_all() {
     reset_simulation();
     reset_quiz();
     reset_formula();
+    reset_snapshot();
     reset_random();
     reset_app_state();
 }

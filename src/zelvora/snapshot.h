@@ -4,7 +4,10 @@
 
 namespace zv {
 
-// Writes "snap.pcx". A file that cannot be created is passed over silently.
+// Writes "snap.pcx" whole or not at all, and says on the error console where it went or why it
+// could not be written (once per press of F10, and whenever the outcome changes).
 void _snapshot();
+
+void reset_snapshot();
 
 } // namespace zv
