@@ -1,0 +1,149 @@
+// Shared by the Chromium tests: a static server for web/dist on 127.0.0.1, the system chromium
+// driven by playwright-core, and the native headless runner whose output the page must match.
+'use strict';
+const { chromium } = require('playwright-core');
+const { execFileSync, spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+
+const root = path.resolve(__dirname, '..', '..');
+const dist = path.join(root, 'web', 'dist');
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    const r = spawnSync('sh', ['-c', 'command -v ' + name], { encoding: 'utf8' });
+    if (r.status === 0 && r.stdout.trim()) return r.stdout.trim();
+  }
+  throw new Error('no chromium on PATH (apt-get install chromium)');
+}
+
+function nativePath() {
+  const p = process.env.ZELVORA_NATIVE || path.join(root, 'build-web-native', 'src', 'zelvora');
+  if (!fs.existsSync(p)) throw new Error('no native zelvora at ' + p + ' (tools/web.sh test builds it)');
+  return p;
+}
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.txt': 'text/plain',
+};
+
+// Serves web/dist, and under /t/ the scripts a test writes into `scripts`. Every response is
+// logged with its size so that tests can add up what a page loaded.
+async function serve() {
+  const scripts = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvora-web-'));
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://x');
+    let file;
+    if (url.pathname.startsWith('/t/')) file = path.join(scripts, path.basename(url.pathname));
+    else file = path.join(dist, url.pathname === '/' ? 'index.html' : path.normalize(url.pathname));
+    if (!file.startsWith(scripts) && !file.startsWith(dist)) file = '';
+    fs.readFile(file, (err, body) => {
+      if (err) {
+        res.writeHead(404);
+        res.end();
+        return;
+      }
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      res.end(body);
+    });
+  });
+  await new Promise(r => server.listen(0, '127.0.0.1', r));
+  const base = 'http://127.0.0.1:' + server.address().port + '/';
+  return {
+    base,
+    scripts,
+    // Puts a script where the page can fetch it as t/NAME.
+    script(name, text) {
+      fs.writeFileSync(path.join(scripts, name), text);
+      return 't/' + name;
+    },
+    close() {
+      server.close();
+      fs.rmSync(scripts, { recursive: true, force: true });
+    },
+  };
+}
+
+async function launch() {
+  const args = [
+    '--disable-gpu',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--no-first-run',
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return chromium.launch({ executablePath: chromiumPath(), args });
+}
+
+// The native headless runner on `text`: exit code, standard output and error, and every file
+// it wrote into its (empty) working folder.
+function native(text, args = []) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvora-native-'));
+  try {
+    fs.writeFileSync(path.join(dir, 'input.script'), text);
+    const r = spawnSync(nativePath(), ['--headless', '--script', 'input.script', ...args], {
+      cwd: dir,
+      maxBuffer: 1 << 26,
+    });
+    const files = {};
+    for (const name of fs.readdirSync(dir)) {
+      if (name !== 'input.script') files[name] = fs.readFileSync(path.join(dir, name));
+    }
+    return { code: r.status, stdout: r.stdout, stderr: r.stderr, files };
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The page's scripted runner on the same text: navigates to index.html?script=..., waits for
+// the end of the run and collects what the page reports.
+async function scripted(page, srv, name, text, args = [], timeout = 120000) {
+  const rel = srv.script(name, text);
+  const query = '?script=' + encodeURIComponent(rel) + args.map(a => '&arg=' + encodeURIComponent(a)).join('');
+  await page.goto(srv.base + 'index.html' + query);
+  await page.waitForFunction(() => window.zelvoraDone === true, null, { timeout, polling: 100 });
+  return page.evaluate(() => {
+    const files = {};
+    for (const [k, v] of Object.entries(window.zelvoraFiles)) files[k] = Array.from(v);
+    return {
+      code: window.zelvoraExit,
+      stdout: Array.from(window.zelvoraStdout || []),
+      stderr: Array.from(window.zelvoraStderr || []),
+      files,
+    };
+  }).then(r => {
+    const files = {};
+    for (const [k, v] of Object.entries(r.files)) files[k] = Buffer.from(v);
+    return { code: r.code, stdout: Buffer.from(r.stdout), stderr: Buffer.from(r.stderr), files };
+  });
+}
+
+// A 256-colour PCX as the program writes it (every pixel a byte, or 0xC1 then a byte of 0xC0 or
+// more), read independently of the program: 640x400 indices and the 256 colours, 8 bits each.
+function readPcx(buf) {
+  const w = buf.readUInt16LE(8) - buf.readUInt16LE(4) + 1;
+  const h = buf.readUInt16LE(10) - buf.readUInt16LE(6) + 1;
+  const px = new Uint8Array(w * h);
+  let i = 128,
+    o = 0;
+  while (o < px.length && i < buf.length) {
+    const b = buf[i++];
+    if ((b & 0xc0) === 0xc0) {
+      const n = b & 0x3f,
+        v = buf[i++];
+      for (let k = 0; k < n && o < px.length; k++) px[o++] = v;
+    } else px[o++] = b;
+  }
+  const pal = buf.subarray(buf.length - 768);
+  return { w, h, px, pal, rgb: (x, y) => { const c = px[y * w + x]; return [pal[3 * c], pal[3 * c + 1], pal[3 * c + 2]]; } };
+}
+
+module.exports = { root, dist, serve, launch, native, scripted, readPcx, execFileSync };
