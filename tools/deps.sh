@@ -1,13 +1,19 @@
 #!/bin/sh
 # Installs the Debian packages zelvora needs that are missing on this machine.
-# Usage: tools/deps.sh run|test
+# Usage: tools/deps.sh run|test|package|shots
 set -e
 run_pkgs="cmake g++ make pkg-config libsdl2-dev"
 test_pkgs="$run_pkgs libgtest-dev googletest libbenchmark-dev python3-pil python3-matplotlib python3-numpy fonts-dejavu-core xvfb xdotool xauth"
+# package: what CPack needs for the .deb (dpkg-shlibdeps finds the run-time dependencies)
+package_pkgs="$run_pkgs dpkg-dev file"
+# shots: the screenshots' conversion to PNG
+shots_pkgs="$run_pkgs python3-pil"
 case "$1" in
   run) want="$run_pkgs" ;;
+  package) want="$package_pkgs" ;;
+  shots) want="$shots_pkgs" ;;
   test) want="$test_pkgs" ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  *) echo "usage: $0 run|test|package|shots" >&2; exit 2 ;;
 esac
 missing=""
 for p in $want; do

@@ -1,8 +1,13 @@
 #!/bin/sh
-# Installs what is missing, builds zelvora and starts the courseware in a window.
+# Installs what is missing, builds zelvora and starts the courseware in a window. It runs in the
+# folder it was started from, so that F10 writes snap.pcx (and --record its script) there; the
+# data files are read from the checkout's data/ by path. Options are passed on (see --help).
 set -e
-cd "$(dirname "$0")/.."
+here="$(pwd)"
+top="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$top"
 tools/deps.sh run
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZV_TESTS=OFF -DZV_BENCH=OFF >/dev/null
 cmake --build build -j"$(nproc)" --target zelvora
-exec build/src/zelvora --data data "$@"
+cd "$here"
+exec "$top/build/src/zelvora" --data "$top/data" "$@"

@@ -1,0 +1,72 @@
+# What `cmake --install` puts where (GNU layout under CMAKE_INSTALL_PREFIX), and the Debian
+# package CPack makes of it. The executable's own rule is with its target in src/.
+#
+#   bin/zelvora                                   the program
+#   share/zelvora/{data.vo,fonts.dat,sphere.dat}  its data (found as ../share/zelvora from bin/)
+#   share/applications/zelvora.desktop            the menu entry (Education;Science;)
+#   share/icons/hicolor/NxN/apps/zelvora.png      the icon, 16 to 256
+#   share/man/man6/zelvora.6                      the manual page (section 6: games and demos,
+#                                                 where Debian files educational programs too)
+#   share/doc/zelvora/                            copyright (the project's licence and the
+#                                                 console font's), LICENSE, the font's OFL text,
+#                                                 README.md, CHANGELOG.md
+
+include(GNUInstallDirs)
+
+install(FILES data/data.vo data/fonts.dat data/sphere.dat
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zelvora)
+
+install(FILES dist/zelvora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(size 16 32 48 64 128 256)
+  install(FILES dist/icons/hicolor/${size}x${size}/apps/zelvora.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+
+# Debian compresses manual pages (gzip -9n: no name or time stamp, so the package is the same
+# from one build to the next); elsewhere the page goes in as it is.
+find_program(ZV_GZIP gzip)
+if(ZV_GZIP)
+  set(ZV_MAN_PAGE ${CMAKE_BINARY_DIR}/zelvora.6.gz)
+  add_custom_command(OUTPUT ${ZV_MAN_PAGE}
+    COMMAND ${ZV_GZIP} -9nc ${CMAKE_SOURCE_DIR}/dist/zelvora.6 > ${ZV_MAN_PAGE}
+    DEPENDS ${CMAKE_SOURCE_DIR}/dist/zelvora.6
+    COMMENT "Compressing the manual page")
+  add_custom_target(zelvora_man ALL DEPENDS ${ZV_MAN_PAGE})
+else()
+  set(ZV_MAN_PAGE ${CMAKE_SOURCE_DIR}/dist/zelvora.6)
+endif()
+install(FILES ${ZV_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+install(FILES dist/copyright LICENSE src/platform/console_font_OFL.txt README.md CHANGELOG.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# --- the Debian package: tools/package.sh runs `cpack -G DEB` in a Release build -------------
+set(CPACK_PACKAGE_NAME zelvora)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "zelvora developers")
+set(CPACK_PACKAGE_CONTACT "zelvora developers <zelvora@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "school physics courseware on gravitation, in Malay")
+set(CPACK_PACKAGE_DESCRIPTION
+  "A one-chapter physics courseware for secondary school learners: a nine-page animated \
+tutorial on gravitation, a particle simulation under a gravity the learner types in, a \
+five-question quiz and a formula sheet, all in Malay, drawn as on a 640x400 PC screen of \
+the DOS era. It runs in a window (SDL2) or headless from an input script.")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  # The program looks for its data in the data folder of CMAKE_INSTALL_PREFIX first; a package
+  # built from another prefix relies on the ../share/zelvora fallback alone.
+  message(STATUS "zelvora: CMAKE_INSTALL_PREFIX is ${CMAKE_INSTALL_PREFIX}; for a Debian "
+                 "package configure with -DCMAKE_INSTALL_PREFIX=/usr (tools/package.sh does)")
+endif()
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # zelvora_VERSION_ARCH.deb
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://zelvora.invalid/")
+# dpkg-shlibdeps names the libraries the executable links (SDL2, the C++ run-time) as the
+# package's dependencies, with the versions this build needs.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
+set(CPACK_GENERATOR DEB)
+include(CPack)
