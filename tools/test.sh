@@ -11,6 +11,9 @@ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-test -j"$jobs"
 (cd build-test && ctest --output-on-failure -j"$jobs")
 
+echo "--- the Debian package: built, installed with apt, run from another folder, purged"
+tests/package/deb_test.sh
+
 echo "--- the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-test-sanitize -DCMAKE_BUILD_TYPE=Debug -DZV_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
