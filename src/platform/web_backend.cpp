@@ -14,8 +14,11 @@ namespace zv::pc {
 namespace {
 
 // Suspends the program until the browser's next animation frame; returns its time stamp.
-EM_ASYNC_JS(double, zv_wait_animation_frame, (),
-            { return await new Promise(resolve = > requestAnimationFrame(resolve)); });
+// clang-format off
+EM_ASYNC_JS(double, zv_wait_animation_frame, (), {
+    return await new Promise(function(resolve) { requestAnimationFrame(resolve); });
+});
+// clang-format on
 
 double now_ms() {
     return emscripten_get_now();
@@ -23,6 +26,13 @@ double now_ms() {
 
 // A blank console for a text screen that has no cells yet.
 const uint16_t kBlankConsole[80 * 25] = {};
+
+// How far behind its deadlines the program may fall and still catch up by running frames
+// without waiting: four frames, and at least more than a display refresh, so that a frame rate
+// above the display's is still kept; beyond it (a hidden tab, a debugger) pacing starts afresh.
+double catch_up_ms(double frame_ms) {
+    return std::max(4 * frame_ms, 100.0);
+}
 
 bool is_graphics(uint16_t mode) {
     return mode == 0x100 || mode == 0x101;
@@ -221,7 +231,7 @@ void WebLiveBackend::present(const Screen& s) {
     // it; on a display slower than the frame rate some refreshes show two frames' progress, on a
     // faster one some frames stay for two refreshes, and over a second there are fps frames.
     const double now = t1;
-    if (deadline_ == 0 || now - deadline_ > 4 * frame_ms_) {
+    if (deadline_ == 0 || now - deadline_ > catch_up_ms(frame_ms_)) {
         deadline_ = now + frame_ms_; // the first frame, or far behind (a hidden tab): afresh
     } else {
         deadline_ += frame_ms_;
@@ -318,7 +328,7 @@ void WebScriptBackend::on_error(const std::string& message) {
 
 void WebScriptBackend::pace() {
     const double now = now_ms();
-    if (deadline_ == 0 || now - deadline_ > 4 * frame_ms_) {
+    if (deadline_ == 0 || now - deadline_ > catch_up_ms(frame_ms_)) {
         deadline_ = now + frame_ms_;
     } else {
         deadline_ += frame_ms_;

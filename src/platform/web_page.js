@@ -26,7 +26,9 @@
   let scriptPath = null;
   if (scriptName !== null) {
     const clean = scriptName.split('/').filter(p => p !== '' && p !== '.' && p !== '..');
-    scriptPath = '/scripts/' + (clean.length ? clean.join('/') : 'script');
+    // Kept under the name it was fetched by, relative to the program's folder, so that the
+    // runner's messages name it as the headless runner names its --script.
+    scriptPath = clean.length ? clean.join('/') : 'script';
     Module.arguments = ['--headless', '--script', scriptPath].concat(args);
   } else {
     Module.arguments = args;
@@ -48,40 +50,85 @@
     setTimeout(() => URL.revokeObjectURL(url), 10000);
   }
 
+  const inFolder = path => path && path.startsWith(cwd + '/');
+  const nameOf = path => path.slice(cwd.length + 1);
+
   function fileWritten(path) {
-    const name = path.startsWith(cwd + '/') ? path.slice(cwd.length + 1) : path;
-    let bytes;
     try {
-      bytes = FS.readFile(path);
+      window.zelvoraFiles[nameOf(path)] = FS.readFile(path);
     } catch (e) {
-      return;
+      /* gone already */
     }
-    window.zelvoraFiles[name] = bytes;
-    if (learner && name === 'snap.pcx') download(bytes, name);
+  }
+
+  // A file has its final name (the program writes its snapshot under a temporary name and
+  // renames it into place, so a half-written snap.pcx is never seen).
+  function fileInPlace(name) {
+    if (learner && name === 'snap.pcx' && window.zelvoraFiles[name]) {
+      download(window.zelvoraFiles[name], name);
+    }
   }
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
+    FS.chdir(cwd);
+    if (scriptPath !== null) {
+      addRunDependency('zelvora-script');
+      fetch(scriptName, { cache: 'no-store' })
+        .then(r => (r.ok ? r.arrayBuffer() : Promise.reject(new Error('HTTP ' + r.status))))
+        .then(buf => {
+          const dir = scriptPath.slice(0, scriptPath.lastIndexOf('/'));
+          if (dir) FS.mkdirTree(cwd + '/' + dir);
+          FS.writeFile(cwd + '/' + scriptPath, new Uint8Array(buf));
+        })
+        .catch(e => console.error('zelvora: cannot fetch the script ' + scriptName + ': ' + e))
+        .finally(() => {
+          watchFiles();
+          removeRunDependency('zelvora-script');
+        });
+    } else {
+      watchFiles();
+    }
+  });
+
+  function watchFiles() {
     const close = FS.close;
     FS.close = function (stream) {
       const path = stream.path;
       const writing = (stream.flags & 3) !== 0; // O_WRONLY or O_RDWR
       const r = close.apply(this, arguments);
-      if (writing && path && path.startsWith(cwd + '/')) fileWritten(path);
+      if (writing && inFolder(path)) {
+        fileWritten(path);
+        fileInPlace(nameOf(path));
+      }
       return r;
     };
-    FS.chdir(cwd);
-    if (scriptPath === null) return;
-    addRunDependency('zelvora-script');
-    fetch(scriptName, { cache: 'no-store' })
-      .then(r => (r.ok ? r.arrayBuffer() : Promise.reject(new Error('HTTP ' + r.status))))
-      .then(buf => {
-        FS.mkdirTree(scriptPath.slice(0, scriptPath.lastIndexOf('/')));
-        FS.writeFile(scriptPath, new Uint8Array(buf));
-      })
-      .catch(e => console.error('zelvora: cannot fetch the script ' + scriptName + ': ' + e))
-      .finally(() => removeRunDependency('zelvora-script'));
-  });
+    const rename = FS.rename;
+    FS.rename = function (from, to) {
+      const r = rename.apply(this, arguments);
+      const src = PATH_FS.resolve(from),
+        dst = PATH_FS.resolve(to);
+      if (inFolder(src) && window.zelvoraFiles[nameOf(src)] !== undefined) {
+        const bytes = window.zelvoraFiles[nameOf(src)];
+        delete window.zelvoraFiles[nameOf(src)];
+        if (inFolder(dst)) {
+          window.zelvoraFiles[nameOf(dst)] = bytes;
+          fileInPlace(nameOf(dst));
+        }
+      } else if (inFolder(dst)) {
+        fileWritten(dst);
+        fileInPlace(nameOf(dst));
+      }
+      return r;
+    };
+    const unlink = FS.unlink;
+    FS.unlink = function (p) {
+      const r = unlink.apply(this, arguments);
+      const abs = PATH_FS.resolve(p);
+      if (inFolder(abs)) delete window.zelvoraFiles[nameOf(abs)];
+      return r;
+    };
+  }
 
   // ------------------------------------------------------------------------------------------
   // The canvas: 640 pixels wide, 400 or 480 rows as the display mode has, scaled by the browser

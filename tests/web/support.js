@@ -83,21 +83,23 @@ async function launch() {
   return chromium.launch({ executablePath: chromiumPath(), args });
 }
 
-// The native headless runner on `text`: exit code, standard output and error, and every file
-// it wrote into its (empty) working folder.
-function native(text, args = []) {
+// The native headless runner on `text`, read from `name` (the path the page fetches the script
+// by, so that messages naming it agree): exit code, standard output and error, and every file it
+// wrote into its (otherwise empty) working folder.
+function native(text, args = [], name = 't/input.script') {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvora-native-'));
   try {
-    fs.writeFileSync(path.join(dir, 'input.script'), text);
-    const r = spawnSync(nativePath(), ['--headless', '--script', 'input.script', ...args], {
+    fs.mkdirSync(path.join(dir, path.dirname(name)), { recursive: true });
+    fs.writeFileSync(path.join(dir, name), text);
+    const r = spawnSync(nativePath(), ['--headless', '--script', name, ...args], {
       cwd: dir,
       maxBuffer: 1 << 26,
     });
     const files = {};
-    for (const name of fs.readdirSync(dir)) {
-      if (name !== 'input.script') files[name] = fs.readFileSync(path.join(dir, name));
+    for (const f of fs.readdirSync(dir, { withFileTypes: true })) {
+      if (f.isFile()) files[f.name] = fs.readFileSync(path.join(dir, f.name));
     }
-    return { code: r.status, stdout: r.stdout, stderr: r.stderr, files };
+    return { code: r.status, stdout: r.stdout, stderr: r.stderr, files, folder: dir };
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
@@ -146,4 +148,7 @@ function readPcx(buf) {
   return { w, h, px, pal, rgb: (x, y) => { const c = px[y * w + x]; return [pal[3 * c], pal[3 * c + 1], pal[3 * c + 2]]; } };
 }
 
-module.exports = { root, dist, serve, launch, native, scripted, readPcx, execFileSync };
+// The page's program runs in this folder of its file system.
+const pageFolder = '/home/web_user';
+
+module.exports = { pageFolder, root, dist, serve, launch, native, scripted, readPcx, execFileSync };
