@@ -31,58 +31,295 @@ int ColourTable::update(const uint8_t (*dac)[3]) {
     return changed;
 }
 
-Rect fit_4_3(int w, int h) {
+Rect fit_aspect(int w, int h, int num, int den) {
     Rect r;
-    if (w <= 0 || h <= 0) return r;
-    if (int64_t(w) * 3 > int64_t(h) * 4) {
+    if (w <= 0 || h <= 0 || num <= 0 || den <= 0) return r;
+    if (int64_t(w) * den > int64_t(h) * num) {
         r.h = h;
-        r.w = int(int64_t(h) * 4 / 3);
+        r.w = int(int64_t(h) * num / den);
     } else {
         r.w = w;
-        r.h = int(int64_t(w) * 3 / 4);
+        r.h = int(int64_t(w) * den / num);
     }
     r.x = (w - r.w) / 2;
     r.y = (h - r.h) / 2;
     return r;
 }
 
-void Scaler::set_geometry(int src_w, int src_h, int dst_w, int dst_h) {
-    if (src_w == src_w_ && src_h == src_h_ && dst_w == dst_w_ && dst_h == dst_h_) return;
-    src_w_ = std::max(0, src_w);
-    src_h_ = std::max(0, src_h);
-    dst_w_ = std::max(0, dst_w);
-    dst_h_ = std::max(0, dst_h);
-    xmap_.resize(size_t(dst_w_));
-    ymap_.resize(size_t(dst_h_));
-    // Pixel centres: output x shows source pixel floor((x + 0.5) * src / dst).
-    for (int x = 0; x < dst_w_; ++x)
-        xmap_[size_t(x)] =
-            uint16_t(std::min<int64_t>(src_w_ - 1, (int64_t(2 * x + 1) * src_w_) / (2 * dst_w_)));
-    for (int y = 0; y < dst_h_; ++y)
-        ymap_[size_t(y)] =
-            uint16_t(std::min<int64_t>(src_h_ - 1, (int64_t(2 * y + 1) * src_h_) / (2 * dst_h_)));
+Rect fit_4_3(int w, int h) {
+    return fit_aspect(w, h, 4, 3);
+}
+
+Rect place_frame(int w, int h, int src_w, int src_h, int num, int den, bool whole_multiples) {
+    if (!whole_multiples || src_w <= 0 || src_h <= 0 || num <= 0 || den <= 0)
+        return fit_aspect(w, h, num, den);
+    // A frame pixel is shown num * src_h / (den * src_w) times as wide as it is tall; the
+    // tallest block of ky rows whose nearest whole width kx still fits is taken.
+    for (int ky = h / src_h; ky >= 1; --ky) {
+        const int64_t q = int64_t(den) * src_w;
+        const int kx = int(std::max<int64_t>(1, (2 * int64_t(ky) * num * src_h + q) / (2 * q)));
+        if (int64_t(kx) * src_w > w) continue;
+        Rect r;
+        r.w = kx * src_w;
+        r.h = ky * src_h;
+        r.x = (w - r.w) / 2;
+        r.y = (h - r.h) / 2;
+        return r;
+    }
+    return fit_aspect(w, h, num, den);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Finding what changed
+
+int FrameDiff::compare(const uint8_t* src, int pitch, int w, int h, const uint32_t* colours,
+                       uint32_t* masks) {
+    w = std::clamp(w, 0, kMaxSrcW);
+    h = std::clamp(h, 0, kMaxSrcH);
+    const int bands = (h + kTileRows - 1) / kTileRows;
+    const int tiles = (w + kTileCols - 1) / kTileCols;
+    const uint32_t all = tiles >= 32 ? ~0u : (1u << tiles) - 1;
+    if (!valid_ || w != w_ || h != h_) {
+        for (int b = 0; b < bands; ++b) masks[b] = all;
+        for (int y = 0; y < h; ++y)
+            std::memcpy(shown_ + std::ptrdiff_t(y) * w, src + std::ptrdiff_t(y) * pitch, size_t(w));
+        std::memcpy(colours_, colours, sizeof colours_);
+        valid_ = true;
+        w_ = w;
+        h_ = h;
+        return bands * tiles;
+    }
+    // Colours whose 32-bit value changed: every pixel showing one of them looks different.
+    bool recoloured[256];
+    bool any_recoloured = false;
+    for (int i = 0; i < 256; ++i) {
+        recoloured[i] = colours[i] != colours_[i];
+        any_recoloured |= recoloured[i];
+    }
+    std::memcpy(colours_, colours, sizeof colours_);
+    int changed = 0;
+    for (int b = 0; b < bands; ++b) {
+        uint32_t m = 0;
+        const int y1 = std::min(h, (b + 1) * kTileRows);
+        for (int y = b * kTileRows; y < y1; ++y) {
+            const uint8_t* a = src + std::ptrdiff_t(y) * pitch;
+            uint8_t* old = shown_ + std::ptrdiff_t(y) * w;
+            if (std::memcmp(a, old, size_t(w)) != 0) {
+                for (int t = 0; t < tiles; ++t) {
+                    const int x0 = t * kTileCols, n = std::min(kTileCols, w - x0);
+                    if (std::memcmp(a + x0, old + x0, size_t(n)) != 0) m |= 1u << t;
+                }
+                std::memcpy(old, a, size_t(w));
+            }
+            if (any_recoloured && m != all) {
+                for (int t = 0; t < tiles; ++t) {
+                    if (m & (1u << t)) continue;
+                    const int x0 = t * kTileCols, x1 = std::min(w, x0 + kTileCols);
+                    for (int x = x0; x < x1; ++x)
+                        if (recoloured[a[x]]) {
+                            m |= 1u << t;
+                            break;
+                        }
+                }
+            }
+        }
+        masks[b] = m;
+        changed += __builtin_popcount(m);
+    }
+    return changed;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scaling
+
+namespace {
+
+// a * (256 - w) + b * w, per 8-bit channel, two channels at a time.
+inline uint32_t blend(uint32_t a, uint32_t b, uint32_t w) {
+    const uint32_t iw = 256 - w;
+    const uint32_t rb = (((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+    const uint32_t ga =
+        (((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
+    return rb | ga;
+}
+
+} // namespace
+
+void Scaler::map_axis(std::vector<Tap>& taps, int src_n, int dst_n, bool sharp) const {
+    taps.assign(size_t(dst_n), Tap{0, 0});
+    for (int i = 0; i < dst_n; ++i) {
+        Tap t{};
+        if (!sharp || dst_n < src_n) {
+            // Pixel centres: output i shows source pixel floor((i + 0.5) * src / dst).
+            t.src =
+                uint16_t(std::min<int64_t>(src_n - 1, (int64_t(2 * i + 1) * src_n) / (2 * dst_n)));
+        } else {
+            // Output pixel i covers source [i * src / dst, (i + 1) * src / dst), in units of
+            // 1 / dst: [a, b). When a source edge c lies inside, the pixel is the blend of the two
+            // source pixels by the share of the output pixel each covers.
+            const int64_t a = int64_t(i) * src_n, b = a + src_n;
+            const int64_t s0 = a / dst_n, c = (s0 + 1) * dst_n;
+            t.src = uint16_t(s0);
+            if (c < b && s0 + 1 < src_n) {
+                const int64_t w = (512 * (b - c) + src_n) / (2 * src_n); // rounded, 0..256
+                if (w >= 256) {
+                    t.src = uint16_t(s0 + 1);
+                } else if (w > 0) {
+                    t.w = uint16_t(w);
+                }
+            }
+        }
+        taps[size_t(i)] = t;
+    }
+}
+
+void Scaler::set_geometry(int src_w, int src_h, int dst_w, int dst_h, bool sharp) {
+    src_w = std::clamp(src_w, 0, kMaxSrcW);
+    src_h = std::clamp(src_h, 0, kMaxSrcH);
+    dst_w = std::max(0, dst_w);
+    dst_h = std::max(0, dst_h);
+    if (src_w == src_w_ && src_h == src_h_ && dst_w == dst_w_ && dst_h == dst_h_ &&
+        sharp == sharp_ && !xtaps_.empty())
+        return;
+    src_w_ = src_w;
+    src_h_ = src_h;
+    dst_w_ = dst_w;
+    dst_h_ = dst_h;
+    sharp_ = sharp;
+    map_axis(xtaps_, src_w_, dst_w_, sharp);
+    map_axis(ytaps_, src_h_, dst_h_, sharp);
+    // Output columns of each tile: from the first column showing the tile's first source column,
+    // or the blended column before it that also shows it, to the first column of the next tile.
+    const int tiles = (src_w_ + kTileCols - 1) / kTileCols;
+    tile_x0_.assign(size_t(tiles) + 1, dst_w_);
+    for (int x = dst_w_ - 1; x >= 0; --x) {
+        const Tap& t = xtaps_[size_t(x)];
+        const int first = t.src / kTileCols, last = (t.src + (t.w ? 1 : 0)) / kTileCols;
+        for (int k = first; k <= last && k < tiles; ++k) tile_x0_[size_t(k)] = x;
+    }
+    tile_end_.assign(size_t(tiles), 0);
+    for (int x = 0; x < dst_w_; ++x) {
+        const Tap& t = xtaps_[size_t(x)];
+        tile_end_[size_t(t.src / kTileCols)] = x + 1;
+    }
+    for (auto& r : rows_) r.assign(size_t(dst_w_), 0);
+    row_of_[0] = row_of_[1] = -1;
+}
+
+void Scaler::expand(const uint8_t* s, const uint32_t* colours, uint32_t* out, uint32_t mask) const {
+    const int tiles = int(tile_end_.size());
+    for (int t = 0; t < tiles;) {
+        if (!(mask & (1u << t))) {
+            ++t;
+            continue;
+        }
+        int t1 = t;
+        while (t1 + 1 < tiles && (mask & (1u << (t1 + 1)))) ++t1;
+        const int x0 = tile_x0_[size_t(t)], x1 = tile_end_[size_t(t1)];
+        const Tap* taps = xtaps_.data();
+        for (int x = x0; x < x1; ++x) {
+            const Tap tp = taps[x];
+            const uint32_t c = colours[s[tp.src]];
+            out[x] = tp.w ? blend(c, colours[s[tp.src + 1]], tp.w) : c;
+        }
+        t = t1 + 1;
+    }
+}
+
+const uint32_t* Scaler::expanded(const uint8_t* src, int src_pitch, const uint32_t* colours,
+                                 int row, uint32_t mask) {
+    for (int k = 0; k < 2; ++k) {
+        if (row_of_[k] == row && (mask_of_[k] & mask) == mask) {
+            next_slot_ = 1 - k;
+            return rows_[k].data();
+        }
+    }
+    const int k = next_slot_;
+    next_slot_ = 1 - k;
+    expand(src + std::ptrdiff_t(row) * src_pitch, colours, rows_[k].data(), mask);
+    row_of_[k] = row;
+    mask_of_[k] = mask;
+    return rows_[k].data();
+}
+
+int Scaler::scale_tiles(const uint8_t* src, int src_pitch, const uint32_t* colours, uint8_t* dst,
+                        int dst_pitch_bytes, const uint32_t* masks, Rect* rects, int max_rects) {
+    if (!src || !dst || src_w_ == 0 || src_h_ == 0 || dst_w_ == 0 || dst_h_ == 0) return 0;
+    row_of_[0] = row_of_[1] = -1; // new frame data
+    const int tiles = int(tile_end_.size());
+    const uint32_t all = (1u << tiles) - 1;
+    int n = 0;
+    bool overflow = false;
+    Rect box{dst_w_, dst_h_, 0, 0}; // x0, y0, x1, y1 while collecting
+    auto add_run = [&](int y0, int y1, uint32_t m) {
+        for (int t = 0; t < tiles;) {
+            if (!(m & (1u << t))) {
+                ++t;
+                continue;
+            }
+            int t1 = t;
+            while (t1 + 1 < tiles && (m & (1u << (t1 + 1)))) ++t1;
+            const Rect r{tile_x0_[size_t(t)], y0, tile_end_[size_t(t1)] - tile_x0_[size_t(t)],
+                         y1 - y0};
+            box.x = std::min(box.x, r.x);
+            box.y = std::min(box.y, r.y);
+            box.w = std::max(box.w, r.x + r.w);
+            box.h = std::max(box.h, r.y + r.h);
+            if (n < max_rects) {
+                rects[n++] = r;
+            } else {
+                overflow = true;
+            }
+            t = t1 + 1;
+        }
+    };
+    int run_y = 0;
+    uint32_t run_mask = 0;
+    for (int y = 0; y < dst_h_; ++y) {
+        const Tap ty = ytaps_[size_t(y)];
+        uint32_t m = all;
+        if (masks) {
+            m = masks[ty.src / kTileRows];
+            if (ty.w) m |= masks[(ty.src + 1) / kTileRows];
+            m &= all;
+        }
+        if (m != run_mask) {
+            if (run_mask) add_run(run_y, y, run_mask);
+            run_y = y;
+            run_mask = m;
+        }
+        if (!m) continue;
+        auto* out = reinterpret_cast<uint32_t*>(dst + std::ptrdiff_t(y) * dst_pitch_bytes);
+        const uint32_t* a = expanded(src, src_pitch, colours, ty.src, m);
+        const uint32_t* b = ty.w ? expanded(src, src_pitch, colours, ty.src + 1, m) : nullptr;
+        for (int t = 0; t < tiles;) {
+            if (!(m & (1u << t))) {
+                ++t;
+                continue;
+            }
+            int t1 = t;
+            while (t1 + 1 < tiles && (m & (1u << (t1 + 1)))) ++t1;
+            const int x0 = tile_x0_[size_t(t)], x1 = tile_end_[size_t(t1)];
+            if (!b) {
+                std::memcpy(out + x0, a + x0, size_t(x1 - x0) * 4);
+            } else {
+                for (int x = x0; x < x1; ++x) out[x] = blend(a[x], b[x], ty.w);
+            }
+            t = t1 + 1;
+        }
+    }
+    if (run_mask) add_run(run_y, dst_h_, run_mask);
+    if (overflow && max_rects > 0) {
+        rects[0] = Rect{box.x, box.y, box.w - box.x, box.h - box.y};
+        return 1;
+    }
+    return n;
 }
 
 void Scaler::scale(const uint8_t* src, int src_pitch, const uint32_t* colours, uint8_t* dst,
-                   int dst_pitch_bytes) const {
-    if (!src || !dst || src_w_ == 0 || src_h_ == 0) return;
-    const uint16_t* xm = xmap_.data();
-    const int w = dst_w_;
-    int last = -1;
-    uint8_t* prev = nullptr;
-    for (int y = 0; y < dst_h_; ++y) {
-        uint8_t* row = dst + std::ptrdiff_t(y) * dst_pitch_bytes;
-        const int sy = ymap_[size_t(y)];
-        if (sy == last) {
-            std::memcpy(row, prev, size_t(w) * 4);
-        } else {
-            const uint8_t* s = src + std::ptrdiff_t(sy) * src_pitch;
-            auto* out = reinterpret_cast<uint32_t*>(row);
-            for (int x = 0; x < w; ++x) out[x] = colours[s[xm[x]]];
-            last = sy;
-        }
-        prev = row;
-    }
+                   int dst_pitch_bytes) {
+    Rect r;
+    scale_tiles(src, src_pitch, colours, dst, dst_pitch_bytes, nullptr, &r, 1);
 }
 
 // Black, blue, green, cyan, red, magenta, brown, light grey, then the bright eight.
@@ -92,20 +329,109 @@ const uint8_t kTextColours[256][3] = {
     {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
 };
 
+namespace {
+
+// One 8x16 cell; the cursor is an underline on the cell's last two scan lines, as the VGA's
+// default cursor (scan lines 14 and 15).
+void draw_cell(uint16_t cell, bool cursor, uint8_t* o) {
+    const uint8_t* glyph = kConsoleFont[cell & 0xFF];
+    const uint8_t fg = uint8_t((cell >> 8) & 0x0F), bg = uint8_t((cell >> 12) & 0x07);
+    for (int gy = 0; gy < 16; ++gy, o += 640) {
+        uint8_t bits = glyph[gy];
+        if (cursor && gy >= 14) bits = 0xFF;
+        for (int gx = 0; gx < 8; ++gx) o[gx] = (bits & (0x80 >> gx)) ? fg : bg;
+    }
+}
+
+} // namespace
+
 void draw_text_console(const uint16_t* cells, int cx, int cy, bool cursor, uint8_t* out) {
+    for (int row = 0; row < 25; ++row)
+        for (int col = 0; col < 80; ++col)
+            draw_cell(cells[row * 80 + col], cursor && col == cx && row == cy,
+                      out + (row * 16) * 640 + col * 8);
+}
+
+void ConsoleCanvas::draw(const uint16_t* cells, int cx, int cy, bool cursor) {
+    const bool moved = !valid_ || cx != cx_ || cy != cy_ || cursor != cursor_;
     for (int row = 0; row < 25; ++row) {
         for (int col = 0; col < 80; ++col) {
-            const uint16_t cell = cells[row * 80 + col];
-            const uint8_t* glyph = kConsoleFont[cell & 0xFF];
-            const uint8_t fg = uint8_t((cell >> 8) & 0x0F), bg = uint8_t((cell >> 12) & 0x07);
-            uint8_t* o = out + (row * 16) * 640 + col * 8;
-            for (int gy = 0; gy < 16; ++gy, o += 640) {
-                uint8_t bits = glyph[gy];
-                if (cursor && col == cx && row == cy && gy >= 14) bits = 0xFF;
-                for (int gx = 0; gx < 8; ++gx) o[gx] = (bits & (0x80 >> gx)) ? fg : bg;
-            }
+            const int i = row * 80 + col;
+            const bool at = col == cx && row == cy, was = col == cx_ && row == cy_;
+            if (valid_ && cells[i] == cells_[i] && !(moved && (at || was))) continue;
+            cells_[i] = cells[i];
+            draw_cell(cells[i], cursor && at, pixels_ + (row * 16) * 640 + col * 8);
         }
     }
+    cx_ = cx;
+    cy_ = cy;
+    cursor_ = cursor;
+    valid_ = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The present path
+
+void Presenter::configure(const Settings& s) {
+    settings_ = s;
+    full_ = true;
+}
+
+void Presenter::set_format(const PixelFormat& f) {
+    fmt_ = f;
+    colours_.set_format(f);
+    text_colours_.set_format(f);
+    full_ = true;
+}
+
+int Presenter::draw(const Screen& s, const Surface& surf) {
+    whole_ = false;
+    if (!surf.pixels || surf.w <= 0 || surf.h <= 0) return 0;
+    const bool text = !(s.mode == 0x100 || s.mode == 0x101) || !s.vram || !s.dac;
+    const uint8_t* src;
+    const uint32_t* table;
+    int src_h;
+    if (text) {
+        static const uint16_t kBlank[80 * 25] = {};
+        console_.draw(s.text ? s.text : kBlank, s.cursor_x, s.cursor_y, true);
+        src = console_.pixels();
+        src_h = 400;
+        text_colours_.update(kTextColours);
+        table = text_colours_.pixels();
+    } else {
+        src = s.vram;
+        src_h = std::clamp(s.height, 1, kMaxSrcH);
+        colours_.update(s.dac);
+        table = colours_.pixels();
+    }
+    if (full_ || surf.w != surf_w_ || surf.h != surf_h_ || src_h != src_h_ || text != text_) {
+        surf_w_ = surf.w;
+        surf_h_ = surf.h;
+        src_h_ = src_h;
+        text_ = text;
+        const int num = settings_.square_pixels ? 640 : 4,
+                  den = settings_.square_pixels ? src_h : 3;
+        frame_ = place_frame(surf.w, surf.h, 640, src_h, num, den, settings_.whole_multiples);
+        // Black around the frame (opaque where the surface has an alpha channel).
+        for (int y = 0; y < surf.h; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(surf.pixels + std::ptrdiff_t(y) * surf.pitch);
+            std::fill(row, row + surf.w, fmt_.alpha);
+        }
+        diff_.invalidate();
+        full_ = false;
+        whole_ = true;
+    }
+    scaler_.set_geometry(640, src_h, frame_.w, frame_.h, settings_.sharp);
+    if (diff_.compare(src, 640, 640, src_h, table, masks_) == 0) return 0;
+    uint8_t* dst =
+        surf.pixels + std::ptrdiff_t(frame_.y) * surf.pitch + std::ptrdiff_t(frame_.x) * 4;
+    const int n = scaler_.scale_tiles(src, 640, table, dst, surf.pitch, whole_ ? nullptr : masks_,
+                                      rects_, Scaler::kMaxRects);
+    for (int i = 0; i < n; ++i) {
+        rects_[i].x += frame_.x;
+        rects_[i].y += frame_.y;
+    }
+    return n;
 }
 
 } // namespace zv::pc

@@ -1,10 +1,13 @@
 // The display path shared by the window backends, free of any windowing library: the colour
-// table expanded to 32-bit pixels, the nearest-neighbour scaling of a frame of palette indices
-// into a 32-bit surface, the 4:3 letterbox and the drawing of the text console.
+// table expanded to 32-bit pixels, the placing of the frame in the surface (4:3 letterbox, square
+// pixels, whole multiples), the comparison with the frame last shown, the scaling of the changed
+// tiles of a frame of palette indices into a 32-bit surface and the drawing of the text console.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "platform/backend.h"
 
 namespace zv::pc {
 
@@ -39,21 +42,146 @@ struct Rect {
 // mode (640x400 with tall pixels, 640x480 with square ones, the text console) at 4:3.
 Rect fit_4_3(int w, int h);
 
-// Nearest-neighbour scaling of src_w x src_h palette indices into dst (32-bit pixels), with a
-// colour table lookup fused in. Output rows that repeat a source row are copied.
-class Scaler {
+// The largest rectangle of aspect ratio num:den centred in a surface of w x h pixels.
+Rect fit_aspect(int w, int h, int num, int den);
+
+// How a frame of src_w x src_h pixels, shown at the display aspect num:den, is placed in a
+// surface of w x h pixels. `whole_multiples`: each frame pixel becomes a block of whole output
+// pixels, the same for all of them, with the block's shape as near the display's pixel shape as
+// whole numbers allow and a black border around; when not even one output pixel per frame pixel
+// fits, the frame is fitted as without it.
+Rect place_frame(int w, int h, int src_w, int src_h, int num, int den, bool whole_multiples);
+
+// The frame is compared with the one last shown in tiles of kTileCols x kTileRows pixels: a
+// band is kTileRows rows, and a band's mask has bit t set when the columns t * kTileCols ..
+// t * kTileCols + kTileCols - 1 of one of its rows changed. A row of 640 pixels has 20 tiles.
+constexpr int kTileCols = 32, kTileRows = 16;
+constexpr int kMaxSrcW = 640, kMaxSrcH = 480;
+constexpr int kMaxBands = (kMaxSrcH + kTileRows - 1) / kTileRows;
+
+// Keeps the frame last shown (palette indices and the 32-bit colours they were shown with) and
+// finds the tiles of a new frame that look different: where an index changed, or where an
+// index stands whose colour changed.
+class FrameDiff {
   public:
-    void set_geometry(int src_w, int src_h, int dst_w, int dst_h);
-    // `dst` points at the top-left pixel of the destination rectangle.
-    void scale(const uint8_t* src, int src_pitch, const uint32_t* colours, uint8_t* dst,
-               int dst_pitch_bytes) const;
-    int dst_w() const { return dst_w_; }
-    int dst_h() const { return dst_h_; }
+    // Forget the frame shown: the next compare reports everything.
+    void invalidate() { valid_ = false; }
+    // Fills masks[0 .. bands-1] and keeps the frame as the one shown. Returns the number of
+    // changed tiles. w <= kMaxSrcW, h <= kMaxSrcH.
+    int compare(const uint8_t* src, int pitch, int w, int h, const uint32_t* colours,
+                uint32_t* masks);
 
   private:
+    bool valid_ = false;
+    int w_ = 0, h_ = 0;
+    uint8_t shown_[kMaxSrcW * kMaxSrcH] = {};
+    uint32_t colours_[256] = {};
+};
+
+// Scales src_w x src_h palette indices into dst (32-bit pixels), with the colour table lookup
+// fused in. Two filters:
+// - sharp: each frame pixel becomes a block of whole output pixels, as many as fit
+//   (nearest neighbour to the largest whole factor), and where a frame row or column covers only
+//   part of an output pixel, that pixel is the blend of the two frame pixels it shows, weighted
+//   by the area each covers: crisp, with every row and column the same size to within one
+//   blended line, at any size. When the output is smaller than the frame on an axis, that axis
+//   is nearest neighbour.
+// - nearest: each output pixel shows the frame pixel under its centre; rows and columns come
+//   out of different sizes where the factor is not whole.
+// Each frame row is expanded once into a 32-bit row, and output rows copy or blend expanded rows.
+class Scaler {
+  public:
+    void set_geometry(int src_w, int src_h, int dst_w, int dst_h, bool sharp = false);
+    // The whole frame; `dst` points at the top-left pixel of the destination rectangle.
+    void scale(const uint8_t* src, int src_pitch, const uint32_t* colours, uint8_t* dst,
+               int dst_pitch_bytes);
+    // Only the tiles set in `masks` (one per band, FrameDiff), or everything when null. Writes
+    // the rectangles of dst it wrote (relative to dst) to rects[0 ..] and returns their number;
+    // when more than `max_rects` would be needed, one rectangle covering all of them is given.
+    int scale_tiles(const uint8_t* src, int src_pitch, const uint32_t* colours, uint8_t* dst,
+                    int dst_pitch_bytes, const uint32_t* masks, Rect* rects, int max_rects);
+    int dst_w() const { return dst_w_; }
+    int dst_h() const { return dst_h_; }
+    // Enough rectangles for any call of scale_tiles.
+    static constexpr int kMaxRects = (2 * kMaxBands + 2) * (kMaxSrcW / kTileCols / 2 + 1);
+
+  private:
+    struct Tap {
+        uint16_t src; // the frame pixel shown
+        uint16_t w;   // 0..255: weight of pixel src + 1 (0: src alone)
+    };
+    void map_axis(std::vector<Tap>& taps, int src_n, int dst_n, bool sharp) const;
+    const uint32_t* expanded(const uint8_t* src, int src_pitch, const uint32_t* colours, int row,
+                             uint32_t mask);
+    void expand(const uint8_t* s, const uint32_t* colours, uint32_t* out, uint32_t mask) const;
+
     int src_w_ = 0, src_h_ = 0, dst_w_ = 0, dst_h_ = 0;
-    std::vector<uint16_t> xmap_; // output column -> source column
-    std::vector<uint16_t> ymap_; // output row -> source row
+    bool sharp_ = false;
+    std::vector<Tap> xtaps_, ytaps_;
+    std::vector<int> tile_x0_;  // first output column that shows a pixel of each tile
+    std::vector<int> tile_end_; // one past the last output column whose pixel is in the tile
+    std::vector<uint32_t> rows_[2];
+    int row_of_[2] = {-1, -1};
+    uint32_t mask_of_[2] = {0, 0};
+    int next_slot_ = 0;
+};
+
+// Draws the 80x25 text console into 640x400 palette indices, cell by cell, redrawing only the
+// cells (and the cursor) that changed since the last call.
+class ConsoleCanvas {
+  public:
+    void invalidate() { valid_ = false; }
+    void draw(const uint16_t* cells, int cx, int cy, bool cursor);
+    const uint8_t* pixels() const { return pixels_; }
+
+  private:
+    bool valid_ = false;
+    uint16_t cells_[80 * 25] = {};
+    int cx_ = -1, cy_ = -1;
+    bool cursor_ = false;
+    uint8_t pixels_[640 * 400] = {};
+};
+
+// A 32-bit surface the presenter draws into (the window's surface, or memory in a test).
+struct Surface {
+    uint8_t* pixels = nullptr;
+    int w = 0, h = 0, pitch = 0; // pitch in bytes
+};
+
+// The whole present path of a window: places the frame in the surface, draws the text console,
+// finds what changed since the last draw and scales only that. After any sequence of draws the
+// surface holds what one full draw of the last screen gives, pixel for pixel.
+class Presenter {
+  public:
+    struct Settings {
+        bool sharp = true; // sharp filter, or nearest neighbour
+        bool whole_multiples = false;
+        bool square_pixels = false; // the frame's pixels square, or the display at 4:3
+    };
+    void configure(const Settings& s);
+    void set_format(const PixelFormat& f);
+    // The surface's contents are lost (new surface, exposed window): the next draw is whole.
+    void invalidate() { full_ = true; }
+    // Draws `s` into `surf`. Returns the number of rectangles written (rects()); 0 when nothing
+    // looks different. whole_surface(): the last draw cleared and wrote the whole surface.
+    int draw(const Screen& s, const Surface& surf);
+    const Rect* rects() const { return rects_; }
+    bool whole_surface() const { return whole_; }
+    Rect frame() const { return frame_; }
+
+  private:
+    Settings settings_;
+    PixelFormat fmt_;
+    ColourTable colours_, text_colours_;
+    FrameDiff diff_;
+    Scaler scaler_;
+    ConsoleCanvas console_;
+    bool full_ = true, whole_ = false;
+    int surf_w_ = -1, surf_h_ = -1, src_h_ = -1;
+    bool text_ = false;
+    Rect frame_{};
+    uint32_t masks_[kMaxBands] = {};
+    Rect rects_[Scaler::kMaxRects] = {};
 };
 
 // The 16 colours of the text mode (6-bit VGA values), for ColourTable.

@@ -1,17 +1,34 @@
 // The window backend: shows the emulated display in an SDL2 window and feeds it the keyboard
 // and the mouse.
 //
-// Present path: the frame of palette indices is expanded through a 256-entry colour table and
-// scaled nearest-neighbour straight into the window surface in one pass (present.h). SDL's own
+// Present path: the frame of palette indices is compared with the one last shown, and only the
+// tiles that look different are expanded through a 256-entry colour table and scaled (sharp,
+// nearest or whole multiples) straight into the window surface, then sent with
+// SDL_UpdateWindowSurfaceRects (present.h). Most frames of the courseware change in small places
+// (a turning sphere, a typed line, a few stars), so most of the frame is never touched. SDL's own
 // renderers were measured on X11 without a GPU: even the software renderer goes through OpenGL
 // there, and Mesa's CPU rasteriser spends 12 to 17 ms per frame on it, a whole core at 70 frames
 // per second; writing the window surface with framebuffer acceleration off costs about 1 ms at
 // 1280x960. So the window surface is the one path, with SDL_HINT_FRAMEBUFFER_ACCELERATION "0".
 //
+// Console output is shown at most once per frame period (1/fps s): start-up prints a line per
+// step and a dot per picture, and drawing each would cost more than the work it reports. The
+// console is always shown before the program waits (the Enter prompt, a delay, a failure).
+//
 // Pacing: each present sleeps until an absolute deadline (1/fps apart) on the monotonic clock,
-// so the frame rate neither drifts nor spins. Input is delivered after the sleep, in every delay,
-// at every mouse driver call and in the polling waits.
+// so the frame rate neither drifts nor spins.
+//
+// Input: SDL's events go into an InputLatch (input_latch.h), which hands them to the machine at
+// the end of each present and at each poll of a polling wait, keeping a quick press down until
+// the program has seen it. The recorder writes what the latch hands over, at those same
+// moments, which is where the headless runner delivers a script's input: a replay matches.
+//
+// Full screen without a window manager (a kiosk, a lab machine set up that way, Xvfb): nobody
+// resizes the window when full screen is asked for, though SDL then draws for the display's
+// size. The window's real size is asked of the X server a moment later, and when it is not the
+// display's, the window becomes a borderless one covering the display instead.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <time.h>
 
 #include <algorithm>
@@ -22,11 +39,16 @@
 #include <memory>
 #include <vector>
 
+#include "platform/input_latch.h"
 #include "platform/pc.h"
 #include "platform/present.h"
 #include "platform/recorder.h"
 #include "platform/sdl_backend.h"
 #include "platform/sdl_keys.h"
+#if __has_include("platform/window_icon.h")
+#include "platform/window_icon.h"
+#define ZV_HAVE_WINDOW_ICON 1
+#endif
 
 namespace zv::pc {
 
@@ -46,7 +68,14 @@ void sleep_until_ns(int64_t deadline) {
     }
 }
 
-class SdlWindow final : public Backend {
+bool graphics(const Screen& s) {
+    return s.mode == 0x100 || s.mode == 0x101;
+}
+
+// The last line of the console while a failed start waits for the learner.
+constexpr char kCloseHint[] = "press any key to close this window (tekan sebarang kekunci)";
+
+class SdlWindow final : public Backend, private InputSink {
   public:
     ~SdlWindow() override;
     bool open(const WindowOptions& o, std::string& error);
@@ -55,7 +84,10 @@ class SdlWindow final : public Backend {
     void refresh(const Screen& s) override;
     void delay(const Screen& s, unsigned ms) override;
     void idle(const Screen& s) override;
-    void pump() override { poll_events(); }
+    // The mouse driver's state is what the last present handed over; SDL is not asked again
+    // in the middle of a frame (the frame would see input the headless replay gives it a
+    // frame later).
+    void pump() override {}
     int64_t clock_us() override;
     void console_output(std::string_view s) override;
     void error_output(std::string_view s) override;
@@ -64,39 +96,56 @@ class SdlWindow final : public Backend {
     void hold();
 
   private:
+    // InputSink: the latch hands input over to the machine, and the recorder writes it down.
+    void key_byte(uint8_t b) override;
+    void mouse_motion(int dx, int dy) override;
+    void mouse_buttons(uint16_t buttons) override;
+
     void poll_events();
     void handle(const SDL_Event& e);
     void render(const Screen& s);
     void key(const SDL_KeyboardEvent& k);
     void mouse_moved(int wx, int wy);
-    void deliver_buttons();
     void toggle_fullscreen();
+    void check_fullscreen();
+    void leave_borderless();
+    bool real_window_size(int& w, int& h);
 
     SDL_Window* win_ = nullptr;
     bool sdl_up_ = false;
     Screen last_{};
     bool have_last_ = false;
-    bool dirty_ = true; // the window surface must be cleared and drawn again
+    bool dirty_ = true; // the window surface must be drawn again whole
+    bool console_pending_ = false;
+    int64_t console_shown_ns_ = 0;
 
-    ColourTable colours_, text_colours_;
+    Presenter presenter_;
     PixelFormat fmt_{};
-    Scaler scaler_;
+    bool fmt_set_ = false;
     Rect frame_{};
     int surf_w_ = 0, surf_h_ = 0;
-    std::vector<uint8_t> text_pixels_ = std::vector<uint8_t>(640 * 400, 0);
     SDL_Surface* staging_ = nullptr; // only when the window surface is not 32 bits a pixel
+    SDL_Rect sdl_rects_[Scaler::kMaxRects] = {};
 
     int64_t frame_ns_ = 1000000000 / 70;
     int64_t next_deadline_ = 0;
     bool quit_ = false;
     Recorder rec_;
+    InputLatch latch_;
 
-    // Mouse: the pointer's position on the virtual screen as last delivered.
+    // Mouse: the pointer's position on the virtual screen as last given to the latch.
     bool mouse_synced_ = false;
     int last_vx_ = 320, last_vy_ = 200;
     uint16_t buttons_ = 0;
     bool cursor_hidden_ = false;
     SDL_Scancode swallowed_ = SDL_SCANCODE_UNKNOWN; // the Enter of Alt+Enter, until released
+
+    // Full screen: when to look whether it took effect, and the borderless stand-in.
+    int64_t fullscreen_check_ns_ = 0;
+    bool borderless_ = false;
+    SDL_Rect windowed_{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 960};
+
+    uint16_t hold_cells_[80 * 25] = {};
 };
 
 // A blank console for the first picture, before the machine has said anything.
@@ -111,25 +160,42 @@ SdlWindow::~SdlWindow() {
 
 bool SdlWindow::open(const WindowOptions& o, std::string& error) {
     frame_ns_ = 1000000000 / std::max(1, o.fps);
+    Presenter::Settings st;
+    st.sharp = o.scale != Scale::nearest;
+    st.whole_multiples = o.scale == Scale::integer;
+    st.square_pixels = o.square_aspect;
+    presenter_.configure(st);
+
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    auto set = [](const char* name) {
+        const char* v = SDL_getenv(name);
+        return v && *v;
+    };
+    // The displays this start could use, named in the message when none answers.
+    std::string tried;
+    if (set("SDL_VIDEODRIVER"))
+        tried = std::string("SDL_VIDEODRIVER=") + SDL_getenv("SDL_VIDEODRIVER");
+    if (set("WAYLAND_DISPLAY"))
+        tried += (tried.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") +
+                 SDL_getenv("WAYLAND_DISPLAY");
+    if (set("DISPLAY"))
+        tried += (tried.empty() ? "" : ", ") + std::string("DISPLAY=") + SDL_getenv("DISPLAY");
     if (!SDL_getenv("SDL_VIDEODRIVER")) {
         // Try only the drivers that have a display to talk to, so that a machine without one
         // gets one clear message instead of each driver's complaints.
         // An empty variable names no display either.
-        auto set = [](const char* name) {
-            const char* v = SDL_getenv(name);
-            return v && *v;
-        };
         std::string list;
         if (set("WAYLAND_DISPLAY")) list += "wayland,";
         if (set("DISPLAY")) list += "x11,";
         list += "kmsdrm";
         SDL_SetHint(SDL_HINT_VIDEODRIVER, list.c_str());
     }
+    const std::string where =
+        tried.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : "tried " + tried;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot open a window: no display available (") + SDL_GetError() +
+        error = "cannot open a window: no display available (" + where + ": " + SDL_GetError() +
                 "); run with --headless --script FILE instead";
         return false;
     }
@@ -140,8 +206,8 @@ bool SdlWindow::open(const WindowOptions& o, std::string& error) {
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) &&
         !(asked && !std::strcmp(asked, driver))) {
-        error =
-            "cannot open a window: no display available; run with --headless --script FILE instead";
+        error = "cannot open a window: no display available (" + where +
+                "); run with --headless --script FILE instead";
         return false;
     }
     int w = 1280, h = 960;
@@ -154,15 +220,25 @@ bool SdlWindow::open(const WindowOptions& o, std::string& error) {
             h = r.h;
         }
     }
+    windowed_ = SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h};
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    win_ = SDL_CreateWindow("zelvora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    win_ = SDL_CreateWindow("zelvora \xE2\x80\x94 Kezelvoraan", SDL_WINDOWPOS_CENTERED,
+                            SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!win_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
     SDL_SetWindowMinimumSize(win_, 320, 240);
-    text_colours_.update(kTextColours);
+#ifdef ZV_HAVE_WINDOW_ICON
+    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint8_t*>(window_icon_rgba), window_icon_width, window_icon_height, 32,
+            window_icon_width * 4, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(win_, icon);
+        SDL_FreeSurface(icon);
+    }
+#endif
+    if (o.fullscreen) fullscreen_check_ns_ = monotonic_ns() + 300000000;
     if (!o.record.empty() && !rec_.open(o.record)) {
         error = "cannot write the recording '" + o.record + "'";
         return false;
@@ -171,6 +247,7 @@ bool SdlWindow::open(const WindowOptions& o, std::string& error) {
     Screen blank{};
     blank.mode = 3;
     blank.text = kBlankConsole;
+    blank.frame_rows = 400;
     render(blank);
     poll_events();
     return true;
@@ -182,12 +259,12 @@ bool SdlWindow::open(const WindowOptions& o, std::string& error) {
 void SdlWindow::render(const Screen& s) {
     last_ = s;
     have_last_ = true;
+    console_pending_ = false;
     SDL_Surface* surf = SDL_GetWindowSurface(win_);
     if (!surf) return;
-    if (surf->w != surf_w_ || surf->h != surf_h_ || dirty_) {
+    if (surf->w != surf_w_ || surf->h != surf_h_ || dirty_ || !fmt_set_) {
         surf_w_ = surf->w;
         surf_h_ = surf->h;
-        frame_ = fit_4_3(surf_w_, surf_h_);
         if (staging_) {
             SDL_FreeSurface(staging_);
             staging_ = nullptr;
@@ -204,55 +281,48 @@ void SdlWindow::render(const Screen& s) {
         f.gshift = target->format->Gshift;
         f.bshift = target->format->Bshift;
         f.alpha = target->format->Amask;
-        if (f.rshift != fmt_.rshift || f.gshift != fmt_.gshift || f.bshift != fmt_.bshift ||
-            f.alpha != fmt_.alpha) {
+        if (!fmt_set_ || f.rshift != fmt_.rshift || f.gshift != fmt_.gshift ||
+            f.bshift != fmt_.bshift || f.alpha != fmt_.alpha) {
             fmt_ = f;
-            colours_.set_format(f);
-            text_colours_.set_format(f);
-            text_colours_.update(kTextColours);
+            fmt_set_ = true;
+            presenter_.set_format(f);
         }
-        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+        presenter_.invalidate();
         dirty_ = false;
     }
     SDL_Surface* target = staging_ ? staging_ : surf;
-
-    const uint8_t* src;
-    const uint32_t* table;
-    int src_h;
-    if (s.mode == 0x100 || s.mode == 0x101) {
-        colours_.update(s.dac);
-        src = s.vram;
-        src_h = s.mode == 0x101 ? 480 : 400;
-        table = colours_.pixels();
-    } else {
-        draw_text_console(s.text ? s.text : kBlankConsole, s.cursor_x, s.cursor_y, true,
-                          text_pixels_.data());
-        src = text_pixels_.data();
-        src_h = 400;
-        table = text_colours_.pixels();
-    }
-    scaler_.set_geometry(640, src_h, frame_.w, frame_.h);
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    auto* dst = static_cast<uint8_t*>(target->pixels) + std::ptrdiff_t(frame_.y) * target->pitch +
-                std::ptrdiff_t(frame_.x) * 4;
-    scaler_.scale(src, 640, table, dst, target->pitch);
+    const int n = presenter_.draw(
+        s, Surface{static_cast<uint8_t*>(target->pixels), target->w, target->h, target->pitch});
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-    if (staging_) SDL_BlitSurface(staging_, nullptr, surf, nullptr);
-    SDL_UpdateWindowSurface(win_);
+    frame_ = presenter_.frame();
+    if (presenter_.whole_surface()) {
+        if (staging_) SDL_BlitSurface(staging_, nullptr, surf, nullptr);
+        SDL_UpdateWindowSurface(win_);
+    } else if (n > 0) {
+        for (int i = 0; i < n; ++i) {
+            const Rect& r = presenter_.rects()[i];
+            sdl_rects_[i] = SDL_Rect{r.x, r.y, r.w, r.h};
+            if (staging_) SDL_BlitSurface(staging_, &sdl_rects_[i], surf, &sdl_rects_[i]);
+        }
+        SDL_UpdateWindowSurfaceRects(win_, sdl_rects_, n);
+    }
 
-    if (!mouse_synced_ && (s.mode == 0x100 || s.mode == 0x101)) {
-        // Graphics has begun and the program will put its pointer at the centre of the
-        // virtual screen: put the system cursor there too, so that the two move together.
+    if (!mouse_synced_ && graphics(s)) {
+        // Graphics has begun and the program will put its pointer at its start position: put
+        // the system cursor there too, so that the two move together.
         mouse_synced_ = true;
-        last_vx_ = 320;
-        last_vy_ = 200;
+        last_vx_ = s.pointer_x;
+        last_vy_ = s.pointer_y;
         int ww = 0, wh = 0;
         SDL_GetWindowSize(win_, &ww, &wh);
-        if (ww > 0 && surf_w_ > 0 && (SDL_GetWindowFlags(win_) & SDL_WINDOW_INPUT_FOCUS)) {
+        if (ww > 0 && surf_w_ > 0 && s.height > 0 &&
+            (SDL_GetWindowFlags(win_) & SDL_WINDOW_INPUT_FOCUS)) {
             const double k = double(ww) / surf_w_;
-            const int row = 200 + (s.mode == 0x101 ? 40 : 0);
-            SDL_WarpMouseInWindow(win_, int((frame_.x + (320.5 * frame_.w) / 640) * k),
-                                  int((frame_.y + ((row + 0.5) * frame_.h) / src_h) * k));
+            const int row = s.pointer_y + s.frame_top;
+            SDL_WarpMouseInWindow(win_,
+                                  int((frame_.x + ((s.pointer_x + 0.5) * frame_.w) / s.width) * k),
+                                  int((frame_.y + ((row + 0.5) * frame_.h) / s.height) * k));
             SDL_FlushEvent(SDL_MOUSEMOTION);
         }
     }
@@ -269,9 +339,22 @@ void SdlWindow::present(const Screen& s) {
     }
     if (next_deadline_ > now) sleep_until_ns(next_deadline_);
     poll_events();
+    latch_.frame(*this);
+    check_fullscreen();
 }
 
 void SdlWindow::refresh(const Screen& s) {
+    if (!graphics(s) && have_last_ && !graphics(last_) && !dirty_) {
+        // Console output: shown at most once a frame period; what comes sooner waits for the
+        // next print after the period, or for the wait that follows.
+        const int64_t now = monotonic_ns();
+        if (now - console_shown_ns_ < frame_ns_) {
+            last_ = s;
+            console_pending_ = true;
+            return;
+        }
+        console_shown_ns_ = now;
+    }
     render(s);
     poll_events();
 }
@@ -292,22 +375,37 @@ void SdlWindow::delay(const Screen& s, unsigned ms) {
 }
 
 void SdlWindow::idle(const Screen& s) {
-    if (dirty_ || !have_last_ || s.mode != last_.mode) render(s);
-    // The polling loop looks at the keyboard bytes after every poll, as the program's busy
-    // wait looked at them between two keyboard interrupts: hand it at most one key event per
-    // poll, so that a press and its release that arrive together (a quick tap, a remote
-    // desktop) are both seen. The events after it wait for the next poll, which comes at once.
+    if (console_pending_ || dirty_ || !have_last_ || s.mode != last_.mode) render(s);
+    // The polling loop looks at the keyboard byte after every poll: the latch hands it the next
+    // byte each time. Sleep only when nothing waits.
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, 10)) {
+    if (SDL_WaitEventTimeout(&e, latch_.keys_waiting() ? 0 : 10)) {
         handle(e);
-        while (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP && SDL_PollEvent(&e)) handle(e);
+        poll_events();
     }
+    latch_.poll(*this);
+    check_fullscreen();
     if (dirty_) render(s);
     next_deadline_ = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Input
+
+void SdlWindow::key_byte(uint8_t b) {
+    rec_.key(b);
+    ::zv::pc::keyboard_byte(b);
+}
+
+void SdlWindow::mouse_motion(int dx, int dy) {
+    rec_.motion(dx, dy);
+    ::zv::pc::mouse_motion(dx, dy);
+}
+
+void SdlWindow::mouse_buttons(uint16_t buttons) {
+    rec_.buttons(buttons);
+    ::zv::pc::mouse_buttons(buttons);
+}
 
 void SdlWindow::poll_events() {
     SDL_Event e;
@@ -355,18 +453,15 @@ void SdlWindow::handle(const SDL_Event& e) {
                         : e.button.button == SDL_BUTTON_MIDDLE ? 4
                                                                : 0;
         if (!bit) break;
+        // The press counts where it was made.
+        mouse_moved(e.button.x, e.button.y);
         buttons_ = uint16_t(e.type == SDL_MOUSEBUTTONDOWN ? (buttons_ | bit) : (buttons_ & ~bit));
-        deliver_buttons();
+        latch_.mouse_buttons(buttons_);
         break;
     }
     default:
         break;
     }
-}
-
-void SdlWindow::deliver_buttons() {
-    mouse_buttons(buttons_);
-    rec_.buttons(buttons_);
 }
 
 void SdlWindow::key(const SDL_KeyboardEvent& k) {
@@ -386,10 +481,7 @@ void SdlWindow::key(const SDL_KeyboardEvent& k) {
     // A held key repeats its make code, as the keyboard's typematic repeat does.
     uint8_t bytes[2];
     const int n = set1_bytes(int(sc), !down, bytes);
-    for (int i = 0; i < n; ++i) {
-        rec_.key(bytes[i]);
-        keyboard_byte(bytes[i]);
-    }
+    for (int i = 0; i < n; ++i) latch_.key_byte(bytes[i], down && k.repeat);
 }
 
 void SdlWindow::mouse_moved(int wx, int wy) {
@@ -404,27 +496,81 @@ void SdlWindow::mouse_moved(int wx, int wy) {
         SDL_ShowCursor(inside ? SDL_DISABLE : SDL_ENABLE);
         cursor_hidden_ = inside;
     }
-    if (!mouse_synced_ || !have_last_ || (last_.mode != 0x100 && last_.mode != 0x101)) return;
-    // The position on the virtual screen under the cursor; the motion delivered is the change
+    if (!mouse_synced_ || !have_last_ || !graphics(last_) || last_.height <= 0) return;
+    // The position on the program's picture under the cursor; the motion given is the change
     // of that position, so the drawn pointer stays under the system cursor at any window size.
-    const int rows = last_.mode == 0x101 ? 480 : 400;
-    int vx = int((px - frame_.x) * 640 / frame_.w);
-    int vy = int((py - frame_.y) * rows / frame_.h) - (last_.mode == 0x101 ? 40 : 0);
-    vx = std::clamp(vx, 0, 639);
-    vy = std::clamp(vy, 0, 399);
+    const int vx = std::clamp(int((px - frame_.x) * last_.width / frame_.w), 0, last_.width - 1);
+    const int vy = std::clamp(int((py - frame_.y) * last_.height / frame_.h) - last_.frame_top, 0,
+                              std::max(0, last_.frame_rows - 1));
     const int dx = vx - last_vx_, dy = vy - last_vy_;
     if (dx == 0 && dy == 0) return;
     last_vx_ = vx;
     last_vy_ = vy;
-    rec_.motion(dx, dy);
-    mouse_motion(dx, dy);
+    latch_.mouse_motion(dx, dy);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Full screen
+
 void SdlWindow::toggle_fullscreen() {
-    const bool full =
-        SDL_GetWindowFlags(win_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_SetWindowFullscreen(win_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     dirty_ = true;
+    if (borderless_) {
+        leave_borderless();
+        return;
+    }
+    if (SDL_GetWindowFlags(win_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+        SDL_SetWindowFullscreen(win_, 0);
+        return;
+    }
+    SDL_GetWindowPosition(win_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(win_, &windowed_.w, &windowed_.h);
+    SDL_SetWindowFullscreen(win_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // A window manager takes a moment to resize the window.
+    fullscreen_check_ns_ = monotonic_ns() + 300000000;
+}
+
+bool SdlWindow::real_window_size(int& w, int& h) {
+#if defined(ZV_WITH_X11) && defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(win_, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a)) return false;
+    w = a.width;
+    h = a.height;
+    return true;
+#else
+    (void)w;
+    (void)h;
+    return false;
+#endif
+}
+
+void SdlWindow::check_fullscreen() {
+    if (fullscreen_check_ns_ == 0 || monotonic_ns() < fullscreen_check_ns_) return;
+    fullscreen_check_ns_ = 0;
+    if (!(SDL_GetWindowFlags(win_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) return;
+    int rw = 0, rh = 0, sw = 0, sh = 0;
+    if (!real_window_size(rw, rh)) return;
+    SDL_GetWindowSize(win_, &sw, &sh);
+    if (std::abs(rw - sw) <= 2 && std::abs(rh - sh) <= 2) return;
+    // No window manager made the window full screen: cover the display with a borderless
+    // window of its size instead.
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(win_)), &b) != 0) return;
+    SDL_SetWindowFullscreen(win_, 0);
+    SDL_SetWindowBordered(win_, SDL_FALSE);
+    SDL_SetWindowPosition(win_, b.x, b.y);
+    SDL_SetWindowSize(win_, b.w, b.h);
+    borderless_ = true;
+    dirty_ = true;
+}
+
+void SdlWindow::leave_borderless() {
+    borderless_ = false;
+    SDL_SetWindowBordered(win_, SDL_TRUE);
+    SDL_SetWindowSize(win_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(win_, windowed_.x, windowed_.y);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -449,7 +595,30 @@ void SdlWindow::error_output(std::string_view s) {
 
 void SdlWindow::hold() {
     if (quit_) return;
-    if (have_last_) render(last_);
+    // The console as the program left it, with one line more that says how to leave.
+    Screen s = last_;
+    if (!have_last_ || graphics(s) || !s.text) {
+        s = Screen{};
+        s.mode = 3;
+        s.frame_rows = 400;
+    } else {
+        std::memcpy(hold_cells_, s.text, sizeof hold_cells_);
+    }
+    int row = s.text ? (s.cursor_x == 0 ? s.cursor_y : s.cursor_y + 1) : 0;
+    if (row > 24) {
+        std::memmove(hold_cells_, hold_cells_ + 80, sizeof(uint16_t) * 80 * 24);
+        row = 24;
+    }
+    for (int x = 0; x < 80; ++x) hold_cells_[row * 80 + x] = 0x0720;
+    for (int x = 0; kCloseHint[x] && x < 80; ++x)
+        hold_cells_[row * 80 + x] = uint16_t(0x0F00 | uint8_t(kCloseHint[x]));
+    s.text = hold_cells_;
+    s.cursor_x = int(std::strlen(kCloseHint)) % 80;
+    s.cursor_y = row;
+    render(s);
+    // Keys pressed before the failure do not count.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
     for (;;) {
         SDL_Event e;
         if (!SDL_WaitEventTimeout(&e, 100)) continue;
@@ -459,7 +628,7 @@ void SdlWindow::hold() {
         if (e.type == SDL_KEYDOWN && !e.key.repeat) return;
         if (e.type == SDL_WINDOWEVENT) {
             dirty_ = true;
-            if (have_last_) render(last_);
+            render(s);
         }
     }
 }

@@ -37,7 +37,7 @@ zv_pid=$!
 
 win=
 for _ in $(seq 100); do
-    win=$(xdotool search --name '^zelvora$' 2>/dev/null | head -n1)
+    win=$(xdotool search --name '^zelvora' 2>/dev/null | head -n1)
     [ -n "$win" ] && break
     kill -0 "$zv_pid" 2>/dev/null || break
     sleep 0.1

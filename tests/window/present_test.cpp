@@ -1,0 +1,271 @@
+// The window's present path: where the frame goes, the sharp filter against an exact area
+// average, nearest neighbour against the pixel-centre rule, and drawing only what changed
+// against a whole redraw, frame by frame through two long sessions of a learner.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/headless.h"
+#include "platform/pc.h"
+#include "platform/present.h"
+#include "platform/script.h"
+#include "support/support.h"
+#include "zelvora/main.h"
+
+namespace {
+
+using zv::pc::PixelFormat;
+using zv::pc::place_frame;
+using zv::pc::Presenter;
+using zv::pc::Rect;
+using zv::pc::Scaler;
+using zv::pc::Surface;
+
+TEST(PlaceFrame, SizesAndBorders) {
+    struct Case {
+        int w, h, src_h;
+        bool square, whole;
+        Rect want;
+    };
+    // Worked by hand: 4:3 fills the height of a wide surface; square pixels show 640x400 at
+    // 16:10; whole multiples keep the tallest block whose nearest whole width fits (pixels of
+    // 640x400 at 4:3 are 5/6 as wide as tall: 2 rows give 2 columns, 4 rows give 3).
+    const std::vector<Case> cases = {
+        {1280, 960, 400, false, false, {0, 0, 1280, 960}},
+        {1920, 1080, 400, false, false, {240, 0, 1440, 1080}},
+        {800, 600, 400, false, false, {0, 0, 800, 600}},
+        {1000, 600, 480, false, false, {100, 0, 800, 600}},
+        {1280, 960, 400, true, false, {0, 80, 1280, 800}},
+        {1280, 960, 480, true, false, {0, 0, 1280, 960}},
+        {1280, 960, 400, false, true, {0, 80, 1280, 800}},
+        {1920, 1080, 400, false, true, {320, 140, 1280, 800}},
+        {2560, 1600, 400, false, true, {320, 0, 1920, 1600}},
+        {1280, 960, 480, false, true, {0, 0, 1280, 960}},
+        {1920, 1080, 400, true, true, {320, 140, 1280, 800}},
+        {800, 600, 400, false, true, {80, 100, 640, 400}},
+        {400, 300, 400, false, true, {0, 0, 400, 300}}, // nothing whole fits: fitted instead
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " rows " +
+                     std::to_string(c.src_h) + (c.square ? " square" : "") +
+                     (c.whole ? " whole" : ""));
+        const Rect r = place_frame(c.w, c.h, 640, c.src_h, c.square ? 640 : 4,
+                                   c.square ? c.src_h : 3, c.whole);
+        EXPECT_EQ(r.x, c.want.x);
+        EXPECT_EQ(r.y, c.want.y);
+        EXPECT_EQ(r.w, c.want.w);
+        EXPECT_EQ(r.h, c.want.h);
+    }
+}
+
+// A frame with detail at every scale: single-pixel dots, one-pixel lines, stripes, solid areas.
+std::vector<uint8_t> test_frame(int h) {
+    std::vector<uint8_t> f(size_t(640 * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < 640; ++x)
+            f[size_t(y * 640 + x)] = uint8_t((x / 7 + y / 5) % 3 == 0 ? (x * 3 + y) & 255
+                                             : ((x ^ y) & 1)          ? 17
+                                                                      : 200);
+    return f;
+}
+
+// 256 distinct, spread colours, alpha on.
+std::vector<uint32_t> test_colours() {
+    std::vector<uint32_t> c(256);
+    for (uint32_t i = 0; i < 256; ++i)
+        c[i] = 0xFF000000u | ((i * 97 + 13) & 255) << 16 | ((i * 41 + 200) & 255) << 8 |
+               ((255 - i) & 255);
+    return c;
+}
+
+int channel(uint32_t p, int k) {
+    return int((p >> (8 * k)) & 255);
+}
+
+// The exact area average: each output pixel is the mean of the frame over its footprint.
+double area_average(const std::vector<uint8_t>& f, const std::vector<uint32_t>& col, int src_h,
+                    int dw, int dh, int x, int y, int k) {
+    const double sx = 640.0 / dw, sy = double(src_h) / dh;
+    const double x0 = x * sx, x1 = (x + 1) * sx, y0 = y * sy, y1 = (y + 1) * sy;
+    double sum = 0;
+    for (int j = int(std::floor(y0)); j < int(std::ceil(y1)) && j < src_h; ++j) {
+        const double oy = std::min(y1, j + 1.0) - std::max(y0, double(j));
+        for (int i = int(std::floor(x0)); i < int(std::ceil(x1)) && i < 640; ++i) {
+            const double ox = std::min(x1, i + 1.0) - std::max(x0, double(i));
+            sum += ox * oy * channel(col[f[size_t(j * 640 + i)]], k);
+        }
+    }
+    return sum / (sx * sy);
+}
+
+TEST(Scaler, SharpIsTheAreaAverage) {
+    const auto col = test_colours();
+    struct Size {
+        int w, h, src_h;
+    };
+    for (const Size sz : {Size{1280, 960, 400}, Size{1024, 768, 400}, Size{800, 600, 400},
+                          Size{1440, 1080, 400}, Size{1600, 1200, 480}, Size{640, 400, 400}}) {
+        SCOPED_TRACE(std::to_string(sz.w) + "x" + std::to_string(sz.h));
+        const auto f = test_frame(sz.src_h);
+        Scaler s;
+        s.set_geometry(640, sz.src_h, sz.w, sz.h, true);
+        std::vector<uint32_t> out(size_t(sz.w * sz.h), 0);
+        s.scale(f.data(), 640, col.data(), reinterpret_cast<uint8_t*>(out.data()), sz.w * 4);
+        int worst = 0, blended_rows = 0;
+        for (int y = 0; y < sz.h; ++y) {
+            bool blended = false;
+            for (int x = 0; x < sz.w; ++x) {
+                for (int k = 0; k < 4; ++k) {
+                    const double want = area_average(f, col, sz.src_h, sz.w, sz.h, x, y, k);
+                    const int d = std::abs(channel(out[size_t(y * sz.w + x)], k) - int(want + 0.5));
+                    worst = std::max(worst, d);
+                }
+            }
+            // A row is blended where a frame row's edge falls inside it.
+            const double e = (y + 1) * double(sz.src_h) / sz.h;
+            blended = std::floor(e) != e && std::floor(e) > std::floor(y * double(sz.src_h) / sz.h);
+            blended_rows += blended;
+        }
+        EXPECT_LE(worst, 2); // two 8-bit roundings (columns, then rows)
+        // Only the rows on an edge blend: at most one per frame row.
+        EXPECT_LE(blended_rows, sz.src_h);
+    }
+}
+
+TEST(Scaler, NearestShowsThePixelUnderEachCentre) {
+    const auto col = test_colours();
+    const auto f = test_frame(400);
+    for (const auto& [w, h] : {std::pair{1280, 960}, std::pair{1000, 700}, std::pair{320, 200}}) {
+        Scaler s;
+        s.set_geometry(640, 400, w, h, false);
+        std::vector<uint32_t> out(size_t(w * h), 0);
+        s.scale(f.data(), 640, col.data(), reinterpret_cast<uint8_t*>(out.data()), w * 4);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int sx = int((x + 0.5) * 640 / w), sy = int((y + 0.5) * 400 / h);
+                wrong += out[size_t(y * w + x)] != col[f[size_t(sy * 640 + sx)]];
+            }
+        EXPECT_EQ(wrong, 0) << w << "x" << h;
+    }
+}
+
+// The machine's screens go to a Presenter drawing into memory, as the window draws into its
+// surface, and to the headless runner that plays the script.
+class PresentingBackend final : public zv::pc::Backend {
+  public:
+    PresentingBackend(zv::pc::Script script, int w, int h, Presenter::Settings st)
+        : inner_(std::move(script), 80), w_(w), h_(h), pitch_(w * 4 + 64), st_(st),
+          surface_(size_t(pitch_) * size_t(h), 0x55) {
+        inner_.capture_output(true);
+        PixelFormat f;
+        p_.set_format(f);
+        p_.configure(st);
+    }
+    void present(const zv::pc::Screen& s) override {
+        draw(s);
+        ++presents_;
+        if (presents_ % 61 == 0) check(s);
+        inner_.present(s);
+    }
+    void refresh(const zv::pc::Screen& s) override {
+        draw(s);
+        inner_.refresh(s);
+    }
+    void delay(const zv::pc::Screen& s, unsigned ms) override {
+        draw(s);
+        inner_.delay(s, ms);
+    }
+    void idle(const zv::pc::Screen& s) override {
+        draw(s);
+        if (!idle_checked_) check(s); // the start-up console at the Enter prompt
+        idle_checked_ = true;
+        inner_.idle(s);
+    }
+    int64_t clock_us() override { return inner_.clock_us(); }
+    void console_output(std::string_view s) override { inner_.console_output(s); }
+    void error_output(std::string_view s) override { inner_.error_output(s); }
+    bool quit() override { return inner_.quit(); }
+
+    // A fresh presenter's whole draw of `s` against what the incremental draws left.
+    void check(const zv::pc::Screen& s) {
+        Presenter fresh;
+        fresh.set_format(PixelFormat{});
+        fresh.configure(st_);
+        std::vector<uint8_t> full(surface_.size(), 0x55);
+        fresh.draw(s, Surface{full.data(), w_, h_, pitch_});
+        int differ = 0;
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_ * 4; ++x)
+                differ += full[size_t(y * pitch_ + x)] != surface_[size_t(y * pitch_ + x)];
+        ++checks_;
+        if (differ) ++failed_;
+        EXPECT_EQ(differ, 0) << "frame " << presents_;
+    }
+    int64_t presents_ = 0, drawn_ = 0, partial_pixels_ = 0;
+    int checks_ = 0, failed_ = 0;
+    bool idle_checked_ = false;
+
+  private:
+    void draw(const zv::pc::Screen& s) {
+        const int n = p_.draw(s, Surface{surface_.data(), w_, h_, pitch_});
+        drawn_ += n > 0;
+        if (!p_.whole_surface())
+            for (int i = 0; i < n; ++i)
+                partial_pixels_ += int64_t(p_.rects()[i].w) * p_.rects()[i].h;
+    }
+    zv::pc::HeadlessBackend inner_;
+    int w_, h_, pitch_;
+    Presenter::Settings st_;
+    Presenter p_;
+    std::vector<uint8_t> surface_;
+};
+
+TEST(Presenter, ChangedTilesGiveTheWholeRedraw) {
+    struct Case {
+        const char* script;
+        int w, h;
+        Presenter::Settings st;
+    };
+    const std::vector<Case> cases = {
+        {"menu_tutorial.script", 1280, 960, {true, false, false}},
+        {"simulation_quiz.script", 1024, 768, {true, false, false}},
+        {"menu_tutorial.script", 1920, 1080, {false, false, false}},
+        {"simulation_quiz.script", 1280, 960, {true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.script) + " at " + std::to_string(c.w) + "x" +
+                     std::to_string(c.h));
+        zv::pc::Script script;
+        std::string error;
+        const std::string text =
+            zv::test::read_file(std::string(ZV_SOURCE_DIR) + "/tests/sessions/" + c.script);
+        ASSERT_FALSE(text.empty());
+        ASSERT_TRUE(zv::pc::parse_script(text, script, error)) << error;
+        auto b = std::make_unique<PresentingBackend>(std::move(script), c.w, c.h, c.st);
+        zv::pc::config().data_dir = ZV_DATA_DIR;
+        zv::reset_all();
+        zv::pc::set_backend(b.get());
+        std::vector<std::string> args = {"zelvora"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const int rc = zv::zelvora_main(1, argv.data());
+        zv::pc::set_backend(nullptr);
+        zv::reset_all();
+        EXPECT_EQ(rc, 0);
+        EXPECT_GT(b->presents_, 3000); // a long session
+        EXPECT_GT(b->checks_, 50);
+        EXPECT_EQ(b->failed_, 0);
+        // Drawing only the changes must save work: on average well under the whole frame.
+        EXPECT_LT(double(b->partial_pixels_) / double(b->presents_), 0.6 * c.w * c.h);
+    }
+}
+
+} // namespace
