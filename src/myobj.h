@@ -19,21 +19,77 @@ struct _objitem {
     uint16_t offset; // pictures: byte offset in the bank
 };
 
-extern _objitem _objlist[100];
-extern int _big_h;     // the archive, open from loading until shutdown; -1 when not open
-extern uint32_t _cptr; // archive position just after the 53rd picture: the background record
-extern int totalxmsbankused;
-extern int32_t totalimgsize;
+// The catalogue and the archive it was loaded from: all that start-up fills in and shutdown
+// gives back.
+struct myobj_state {
+    _objitem _objlist[100] = {};
+    int _big_h = -1;    // the archive, open from loading until shutdown; -1 when not open
+    uint32_t _cptr = 0; // archive position just after the 53rd picture: the background record
+    int totalxmsbankused = 0;
+    int32_t totalimgsize = 0;
+};
+inline myobj_state catalogue;
+inline _objitem (&_objlist)[100] = catalogue._objlist;
+inline int& _big_h = catalogue._big_h;
+inline uint32_t& _cptr = catalogue._cptr;
+inline int& totalxmsbankused = catalogue.totalxmsbankused;
+inline int32_t& totalimgsize = catalogue.totalimgsize;
 
-// The catalogue index of every picture. Screens name pictures only through these.
-extern unsigned char _img_tutor, _img_inter, _img_latih, _img_rumus, _img_tamat_on, _img_tamat_off,
-    _img_moon, _img_pointer_arrow, _img_kezelvoraan, _img_back_off, _img_back_on, _img_next_off,
-    _img_next_on, _img_main_off, _img_main_on, _img_asteroid, _img_force, _img_surface, _img_rock,
-    _img_hsgn, _img_kmg, _img_pg, _img_tkg, _img_graf, _img_hl, _img_lg, _img_gs, _img_hk,
-    _img_grafv1, _img_gravity, _img_gravity_small, _img_earth, _img_grafg, _img_gravityr, _img_sun,
-    _img_potential_energy, _img_potential_gravity, _img_rock2, _img_grafv2, _img_hle, _img_table,
-    _img_kepler, _img_radius, _img_gorbit, _img_dlg, _img_yes, _img_no, _img_tball, _img_rball,
-    _img_gball, _img_cball, _img_vosk, _img_splash;
+// The catalogue index of every picture (fixed: the catalogue is laid out this way). Screens name
+// pictures only through these.
+inline constexpr unsigned char _img_tutor = 0;
+inline constexpr unsigned char _img_inter = 1;
+inline constexpr unsigned char _img_latih = 2;
+inline constexpr unsigned char _img_rumus = 3;
+inline constexpr unsigned char _img_tamat_on = 4;
+inline constexpr unsigned char _img_tamat_off = 5;
+inline constexpr unsigned char _img_moon = 6;
+inline constexpr unsigned char _img_pointer_arrow = 7;
+inline constexpr unsigned char _img_kezelvoraan = 8;
+inline constexpr unsigned char _img_back_off = 9;
+inline constexpr unsigned char _img_back_on = 10;
+inline constexpr unsigned char _img_next_off = 11;
+inline constexpr unsigned char _img_next_on = 12;
+inline constexpr unsigned char _img_main_off = 13;
+inline constexpr unsigned char _img_main_on = 14;
+inline constexpr unsigned char _img_asteroid = 15;
+inline constexpr unsigned char _img_force = 16;
+inline constexpr unsigned char _img_surface = 17;
+inline constexpr unsigned char _img_rock = 18;
+inline constexpr unsigned char _img_hsgn = 19;
+inline constexpr unsigned char _img_kmg = 20;
+inline constexpr unsigned char _img_pg = 21;
+inline constexpr unsigned char _img_tkg = 22;
+inline constexpr unsigned char _img_graf = 23;
+inline constexpr unsigned char _img_hl = 24;
+inline constexpr unsigned char _img_lg = 25;
+inline constexpr unsigned char _img_gs = 26;
+inline constexpr unsigned char _img_hk = 27;
+inline constexpr unsigned char _img_grafv1 = 28;
+inline constexpr unsigned char _img_gravity = 29;
+inline constexpr unsigned char _img_gravity_small = 30;
+inline constexpr unsigned char _img_earth = 31;
+inline constexpr unsigned char _img_grafg = 32;
+inline constexpr unsigned char _img_gravityr = 33;
+inline constexpr unsigned char _img_sun = 34;
+inline constexpr unsigned char _img_potential_energy = 35;
+inline constexpr unsigned char _img_potential_gravity = 36;
+inline constexpr unsigned char _img_rock2 = 37;
+inline constexpr unsigned char _img_grafv2 = 38;
+inline constexpr unsigned char _img_hle = 39;
+inline constexpr unsigned char _img_table = 40;
+inline constexpr unsigned char _img_kepler = 41;
+inline constexpr unsigned char _img_radius = 42;
+inline constexpr unsigned char _img_gorbit = 43;
+inline constexpr unsigned char _img_dlg = 44;
+inline constexpr unsigned char _img_yes = 45;
+inline constexpr unsigned char _img_no = 46;
+inline constexpr unsigned char _img_tball = 47;
+inline constexpr unsigned char _img_rball = 48;
+inline constexpr unsigned char _img_gball = 49;
+inline constexpr unsigned char _img_cball = 50;
+inline constexpr unsigned char _img_vosk = 51;
+inline constexpr unsigned char _img_splash = 52;
 
 // Opens "data.vo", loads its 53 pictures into XMS banks (one progress dot each) and prints the
 // bank and byte totals. 1 on success; 0 when the archive cannot be opened, is damaged, or the

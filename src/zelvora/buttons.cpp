@@ -106,7 +106,7 @@ void _switching_to_page() {
 void _clear_myk() {
     for (int& m : _myk) m = 0;
     _resettext = 1;
-    first = 1;
+    app.first = 1;
 }
 
 int _confirm(const char* t, const char* s) {

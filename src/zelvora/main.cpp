@@ -100,14 +100,14 @@ bool run_splash(const Splash& sp) {
 
 // The information overlay: frame rate, pointer position and the free far heap.
 void draw_overlay() {
-    std::snprintf(ss, sizeof ss, "%d", fps);
-    _putstr(ss, 10, 30);
-    std::snprintf(ss, sizeof ss, "%d", _mx);
-    _putstr(ss, 10, 50);
-    std::snprintf(ss, sizeof ss, "%d", _my);
-    _putstr(ss, 50, 50);
-    std::snprintf(ss, sizeof ss, "%lu", static_cast<unsigned long>(pc::farcoreleft()));
-    _putstr(ss, 50, 70);
+    std::snprintf(app.ss, sizeof app.ss, "%d", fps);
+    _putstr(app.ss, 10, 30);
+    std::snprintf(app.ss, sizeof app.ss, "%d", _mx);
+    _putstr(app.ss, 10, 50);
+    std::snprintf(app.ss, sizeof app.ss, "%d", _my);
+    _putstr(app.ss, 50, 50);
+    std::snprintf(app.ss, sizeof app.ss, "%lu", static_cast<unsigned long>(pc::farcoreleft()));
+    _putstr(app.ss, 50, 70);
 }
 
 void frame_loop() {
@@ -161,13 +161,13 @@ void frame_loop() {
 
         // Frame-rate measure: frames counted between two changes of the clock's seconds.
         const char s = static_cast<char>(getsec());
-        newsec = s;
-        if (s != oldsec) {
-            fps = p;
-            p = 0;
-            oldsec = newsec;
+        app.newsec = s;
+        if (s != app.oldsec) {
+            fps = app.p;
+            app.p = 0;
+            app.oldsec = app.newsec;
         }
-        p++;
+        app.p++;
 
         // Esc ends the program after this frame; so does closing the window.
         if (_p60 == kScanEsc || pc::quit_requested()) _tamat = 1;

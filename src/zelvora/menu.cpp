@@ -118,17 +118,17 @@ int to_screen(long v, int centre) {
 
 // The four activity items, in the order they are tested.
 struct Item {
-    unsigned char* img;
+    unsigned char img;
     int* x;
     int* y;
     int speed;
     int* flag;
 };
 const Item kItems[4] = {
-    {&_img_tutor, &_tutor_x, &_tutor_y, 5, &_tutorial},
-    {&_img_inter, &_inter_x, &_inter_y, 5, &_interaktif},
-    {&_img_latih, &_latih_x, &_latih_y, 7, &_latihan},
-    {&_img_rumus, &_rumus_x, &_rumus_y, 7, &_rumus},
+    {_img_tutor, &_tutor_x, &_tutor_y, 5, &_tutorial},
+    {_img_inter, &_inter_x, &_inter_y, 5, &_interaktif},
+    {_img_latih, &_latih_x, &_latih_y, 7, &_latihan},
+    {_img_rumus, &_rumus_x, &_rumus_y, 7, &_rumus},
 };
 
 } // namespace
@@ -150,8 +150,8 @@ void _options_effect() {
     if (!_options) return;
     for (const Item& it : kItems) {
         const int x = *it.x, y = *it.y;
-        if (isinobj(_mx, _my, x, y, *it.img) && _opt_act() == 0) {
-            _put_img_wave(*it.img, x, y, it.speed);
+        if (isinobj(_mx, _my, x, y, it.img) && _opt_act() == 0) {
+            _put_img_wave(it.img, x, y, it.speed);
             // The left button alone; a click is level-triggered, no release needed.
             if (_mb == 1) {
                 *it.flag = 1;
@@ -159,7 +159,7 @@ void _options_effect() {
                 _doneswitchfadeout = 0;
             }
         } else {
-            _put_img(*it.img, static_cast<int16_t>(x), static_cast<int16_t>(y));
+            _put_img(it.img, static_cast<int16_t>(x), static_cast<int16_t>(y));
         }
     }
     const int w = img_w(_img_tamat_off), h = img_h(_img_tamat_off);

@@ -186,10 +186,10 @@ const char* const p9_caps[] = {p9_c1, p9_c2};
 } // namespace
 
 void _tutorial_page1() {
-    if (first) {
+    if (app.first) {
         p1.r = 250;
         p1.x = 320;
-        first = 0;
+        app.first = 0;
     }
     if (page_frame(1, _blend_sec, 64)) {
         // Where the second body stands on its orbit this frame (the angle then moves on one
@@ -234,11 +234,11 @@ void _tutorial_page1() {
 }
 
 void _tutorial_page2() {
-    if (first) {
+    if (app.first) {
         p2.y = 400;
         p2.rx = 272;
         p2.ry = 200;
-        first = 0;
+        app.first = 0;
     }
     if (page_frame(2, _blend_3, 111)) {
         caption_chain(p2_caps);
@@ -258,12 +258,12 @@ void _tutorial_page2() {
 }
 
 void _tutorial_page3() {
-    if (first) {
+    if (app.first) {
         p3.x = 320;
         p3.y = 200;
         p3.l = 150;
         p3.d = 45;
-        first = 0;
+        app.first = 0;
     }
     if (page_frame(3, _blend_4, 92)) {
         caption_chain(p3_caps);
@@ -301,13 +301,13 @@ void _tutorial_page3() {
 }
 
 void _tutorial_page4() {
-    if (first) {
+    if (app.first) {
         p4.x = 320;
         p4.y = 200;
         p4.l = 100;
         p4.l2 = 170;
         p4.j = 0;
-        first = 0;
+        app.first = 0;
     }
     if (page_frame(4, _blend_sec, 143)) {
         caption_chain(p4_caps);
@@ -331,10 +331,10 @@ void _tutorial_page4() {
 }
 
 void _tutorial_page5() {
-    if (first) {
+    if (app.first) {
         p5.x = 305;
         p5.y = 86;
-        first = 0;
+        app.first = 0;
     }
     if (page_frame(5, _blend_sec, 143)) {
         caption_chain(p5_caps);
@@ -350,7 +350,7 @@ void _tutorial_page5() {
 }
 
 void _tutorial_page6() {
-    if (first) first = 0;
+    if (app.first) app.first = 0;
     if (page_frame(6, _blend_sec, 143)) {
         caption_chain(p6_caps);
         if (after(4)) _put_img(_img_hle, 230, 90);
@@ -359,7 +359,7 @@ void _tutorial_page6() {
 }
 
 void _tutorial_page7() {
-    if (first) first = 0;
+    if (app.first) app.first = 0;
     if (page_frame(7, _blend_sec, 143)) {
         caption_chain(p7_caps);
         if (after(2)) _put_img(_img_radius, 30, 90);
@@ -368,12 +368,12 @@ void _tutorial_page7() {
 }
 
 void _tutorial_page8() {
-    if (first) {
+    if (app.first) {
         p8.d = 0;
         p8.x = 320;
         p8.y = 200;
         p8.l = 100;
-        first = 0;
+        app.first = 0;
     }
     if (page_frame(8, _blend_sec, 143)) {
         caption_chain(p8_caps);
@@ -403,7 +403,7 @@ void _tutorial_page8() {
 }
 
 void _tutorial_page9() {
-    if (first) first = 0;
+    if (app.first) app.first = 0;
     if (page_frame(9, _blend_sec, 143)) {
         caption_chain(p9_caps);
         // The table comes after the first caption; the law shows from the start, over it.

@@ -204,11 +204,11 @@ void question_step() {
 void results() {
     const double result = st.markah / 5.0 * 100;
     _print("markah yang anda perolehi ialah:", 150, 100, static_cast<unsigned char>(kLabel));
-    const bool lulus = result >= 40;
+    const bool lulus = _lulus(result) != 0;
     st.c5 = static_cast<char>(lulus ? kPass : kFail);
-    std::snprintf(ss, sizeof ss, "%d %%%s", static_cast<int>(result),
+    std::snprintf(app.ss, sizeof app.ss, "%d %%%s", static_cast<int>(result),
                   lulus ? "  lulus" : "  gagal");
-    _print(ss, 160, 115, static_cast<unsigned char>(st.c5));
+    _print(app.ss, 160, 115, static_cast<unsigned char>(st.c5));
     _print("komen:", 150, 140, static_cast<unsigned char>(kLabel));
     _print(_komen(st.penilaian), 160, 147, kComment);
 }
@@ -217,6 +217,10 @@ void results() {
 
 const _latihan_state& latihan_state() {
     return st;
+}
+
+int _lulus(double result) {
+    return result >= 40 ? 1 : 0;
 }
 
 const char* _komen(int penilaian) {

@@ -26,6 +26,10 @@ int _goto_latihan();
 // Types a question from x = 100; nonzero once it is all out.
 int _printquestion(const char* s);
 
+// The verdict for a mark in percent: 1 (pass) from 40 % up, else 0 (fail). Two right answers
+// out of five pass.
+int _lulus(double result);
+
 // The comment for a weighted score (the sum of the weights of the questions answered right).
 // Scores above the table's last entry take its comment.
 const char* _komen(int penilaian);

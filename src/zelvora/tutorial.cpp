@@ -185,7 +185,7 @@ void _selection(unsigned int h, int y, int i) {
 }
 
 void _tutorial_end() {
-    if (first) first = 0;
+    if (app.first) app.first = 0;
     if (_mypageblend < 64 && _switching == 0) {
         _mypageblend++;
         _blend_sec(kLow, kHigh, level(_mypageblend));

@@ -14,8 +14,8 @@ using zv::test::Rect;
 struct Button {
     const char* name;
     void (*run)(int);
-    unsigned char* off;
-    unsigned char* on;
+    const unsigned char* off;
+    const unsigned char* on;
     int x, y;
     int dead_left, dead_right; // columns of the picture's span that do not react
 };
@@ -150,7 +150,7 @@ TEST_F(MenuTest, PageChangeTakes65Frames) {
     _mypageblend = 50;
     _reset_gtext = 0;
     _resettext = 0;
-    first = 0;
+    app.first = 0;
     for (int& m : _myk) m = 1;
     const auto keep_low = dac(200), keep_high = dac(250);
     palette_t shown;
@@ -169,7 +169,7 @@ TEST_F(MenuTest, PageChangeTakes65Frames) {
     EXPECT_EQ(_mypageblend, 0);
     EXPECT_EQ(_reset_gtext, 1);
     EXPECT_EQ(_resettext, 1);
-    EXPECT_EQ(first, 1);
+    EXPECT_EQ(app.first, 1);
     for (int m : _myk) EXPECT_EQ(m, 0);
     // The captions' colours come back at once; the page's stay black for the page to fade in.
     for (int i : {208, 220, 239}) EXPECT_EQ(dac(i), scaled(_master, i, 64)) << i;
@@ -187,11 +187,11 @@ TEST_F(MenuTest, PageChangeTakes65Frames) {
 TEST_F(MenuTest, ClearMykResetsThePageState) {
     for (int& m : _myk) m = 3;
     _resettext = 0;
-    first = 0;
+    app.first = 0;
     _clear_myk();
     for (int m : _myk) EXPECT_EQ(m, 0);
     EXPECT_EQ(_resettext, 1);
-    EXPECT_EQ(first, 1);
+    EXPECT_EQ(app.first, 1);
 }
 
 // The dialog as the frame loop runs it; returns its result and records where the panel stood.

@@ -188,7 +188,7 @@ void reset_all_flags() {
 }
 
 struct ItemCase {
-    unsigned char* img;
+    const unsigned char* img;
     int* x;
     int* y;
     int* flag;

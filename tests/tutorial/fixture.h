@@ -86,8 +86,8 @@ class TutorialTest : public MachineTest {
         _mytutorial = 10;
         _inpage = 10;
         _clear_myk();
-        for (int i = 0; i < 2000 && first; ++i) frame();
-        ASSERT_EQ(first, 0) << "the title card never ended";
+        for (int i = 0; i < 2000 && app.first; ++i) frame();
+        ASSERT_EQ(app.first, 0) << "the title card never ended";
         _mytutorial = keep;
         _inpage = page;
         _mypageblend = 0;

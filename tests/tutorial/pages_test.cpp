@@ -328,7 +328,7 @@ TEST_F(PageFrame, FadeInRangesHeldDuringSwitchAndNothingDrawnWhileTheMenuReturns
         frame();
         EXPECT_EQ(_selected, 0);
         EXPECT_EQ(_myk[0], 0);
-        EXPECT_EQ(first, 1);
+        EXPECT_EQ(app.first, 1);
         EXPECT_FALSE(main_shown());
         EXPECT_FALSE(next_shown());
         EXPECT_FALSE(back_shown());
