@@ -1,5 +1,5 @@
-// The activities' pieces that need no frames: the readout text, the gravity entry, the comment
-// table, and the snapshot file.
+// The activities' pieces that need no frames: the readout text, the gravity entry, the quiz
+// bank's weights, and the snapshot file.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -139,28 +139,6 @@ TEST_F(GravityEntry, OtherKeysTypeNothing) {
     EXPECT_STREQ(gtext, "");
     EXPECT_EQ(interaktif_state().l, 0);
     EXPECT_EQ(interaktif_state().eg, 1);
-}
-
-TEST(Komen, CommentChosenByWeightedScore) {
-    const char* table[] = {
-        "anda memang sangat b***h",
-        "berusaha lebih banyak lagi",
-        "anda kena berusaha lagi",
-        "anda boleh tapi...",
-        "anda agak lemah",
-        "sila belajar dengan lebih gigih",
-        "adakah anda tidak suka soalan hafalan?",
-        "anda boleh dalam fizik sebenarnya",
-        "anda boleh menjawab soalan fizik",
-        "anda boleh menjawab soalan yang lebih sukar",
-        "anda boleh 'score' fizik jika mahu",
-        "anda memang boleh",
-        "anda memang pandai dalam fizik",
-        "tahniah! anda sungguh bijak!",
-    };
-    for (int i = 0; i < 14; i++) EXPECT_STREQ(_komen(i), table[i]) << i;
-    // Four questions of weight 3 and one of weight 2, all right: the top comment.
-    EXPECT_STREQ(_komen(14), "tahniah! anda sungguh bijak!");
 }
 
 TEST(Soalan, BankWeightsAndAnswers) {

@@ -24,6 +24,7 @@
 #include "myobj.h"
 #include "platform/backend.h"
 #include "platform/pc.h"
+#include "support/screen.h"
 #include "support/support.h"
 #include "xms.h"
 #include "zelvora/app.h"
@@ -91,23 +92,10 @@ class AssetsTest : public ::testing::Test {
     // Lets a test change the machine before it starts.
     virtual void configure(pc::Config&) {}
 
-    // The byte of the virtual screen behind pixel (x, y).
-    static uint8_t vpixel(int x, int y) {
-        const uint32_t l = 640u * uint32_t(y) + uint32_t(x);
-        return static_cast<uint8_t>(_bk[l >> 16].bk[l & 0xFFFF]);
-    }
-    static void set_vpixel(int x, int y, uint8_t c) {
-        const uint32_t l = 640u * uint32_t(y) + uint32_t(x);
-        _bk[l >> 16].bk[l & 0xFFFF] = static_cast<char>(c);
-    }
-    // Every lit pixel of the virtual screen as (x, y), row by row.
-    static std::vector<std::pair<int, int>> lit() {
-        std::vector<std::pair<int, int>> v;
-        for (int y = 0; y < 400; ++y)
-            for (int x = 0; x < 640; ++x)
-                if (vpixel(x, y)) v.emplace_back(x, y);
-        return v;
-    }
+    // The virtual screen's readers (support/screen.h), as members for the tests of this folder.
+    static uint8_t vpixel(int x, int y) { return test::vpixel(x, y); }
+    static void set_vpixel(int x, int y, uint8_t c) { test::set_vpixel(x, y, c); }
+    static std::vector<std::pair<int, int>> lit() { return test::lit(); }
 
     void write(const std::string& name, const Bytes& b) const {
         std::ofstream f(dir.file(name), std::ios::binary);

@@ -16,6 +16,7 @@
 #include "mouse.h"
 #include "platform/backend.h"
 #include "platform/pc.h"
+#include "support/screen.h"
 #include "xms.h"
 #include "zelvora/main.h"
 
@@ -59,20 +60,9 @@ class CoreTest : public ::testing::Test {
         reset_all();
     }
 
-    // The byte of the virtual screen behind pixel (x, y), read from the bank storage.
-    static uint8_t vpixel(int x, int y) {
-        const uint32_t l = 640u * uint32_t(y) + uint32_t(x);
-        return static_cast<uint8_t>(_bk[l >> 16].bk[l & 0xFFFF]);
-    }
-
-    // Every pixel of the virtual screen that is not 0, as (x, y) pairs in row order.
-    static std::vector<std::pair<int, int>> lit() {
-        std::vector<std::pair<int, int>> v;
-        for (int y = 0; y < 400; ++y)
-            for (int x = 0; x < 640; ++x)
-                if (vpixel(x, y)) v.emplace_back(x, y);
-        return v;
-    }
+    // The virtual screen's readers (support/screen.h), as members for the tests of this folder.
+    static uint8_t vpixel(int x, int y) { return test::vpixel(x, y); }
+    static std::vector<std::pair<int, int>> lit() { return test::lit(); }
 
     RecordingBackend backend;
 };

@@ -16,6 +16,7 @@
 #include "mouse.h"
 #include "myobj.h"
 #include "platform/pc.h"
+#include "support/screen.h"
 #include "xms.h"
 #include "zelvora/app.h"
 #include "zelvora/main.h"
@@ -29,6 +30,15 @@ struct Rect {
     bool empty() const { return n == 0; }
     int height() const { return n ? y1 - y0 + 1 : 0; }
 };
+
+// Runs `frame` until `pred` holds after it; false when it never did within `limit` frames.
+template <class F, class P> bool frames_until(F frame, P pred, int limit = 5000) {
+    for (int i = 0; i < limit; ++i) {
+        frame();
+        if (pred()) return true;
+    }
+    return false;
+}
 
 class MachineTest : public ::testing::Test {
   protected:
@@ -73,10 +83,7 @@ class MachineTest : public ::testing::Test {
         make_picture(img, w, h, colour_of(img));
     }
 
-    static uint8_t vpixel(int x, int y) {
-        const uint32_t l = 640u * uint32_t(y) + uint32_t(x);
-        return static_cast<uint8_t>(_bk[l >> 16].bk[l & 0xFFFF]);
-    }
+    static uint8_t vpixel(int x, int y) { return test::vpixel(x, y); }
 
     // Where colour c lies on the virtual screen, within the given window.
     static Rect find(uint8_t c, int x0 = 0, int y0 = 0, int x1 = 639, int y1 = 399) {

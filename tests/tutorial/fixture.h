@@ -65,11 +65,7 @@ class TutorialTest : public MachineTest {
 
     // Frames until pred holds (after the frame); false when it never did within `limit`.
     template <class P> static bool frames_until(P pred, int limit = 5000) {
-        for (int i = 0; i < limit; ++i) {
-            frame();
-            if (pred()) return true;
-        }
-        return false;
+        return zv::test::frames_until(frame, pred, limit);
     }
     static void frames(int n) {
         for (int i = 0; i < n; ++i) frame();

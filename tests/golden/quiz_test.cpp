@@ -1,0 +1,147 @@
+// The quiz as a learner takes it, frame by frame on the machine of the test fixtures: the four
+// answers drawn beside their balls, the right ball taken from the hand-written bank, the verdict
+// beside the answer, and the results (mark, pass or fail, comment) after five questions.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "fonts.h"
+#include "golden/golden.h"
+#include "support/fixture.h"
+#include "zelvora/buttons.h"
+#include "zelvora/quiz.h"
+
+namespace zv::test {
+namespace {
+
+// The answers' lines, their balls centred on x 170.
+constexpr int kRow0 = 180, kRowStep = 30, kBallX = 170, kBall = 16;
+
+class Quiz : public MachineTest {
+  protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        if (HasFatalFailure()) return;
+        make_picture(_img_cball, kBall, kBall);
+        make_picture(_img_gball, kBall, kBall);
+        make_picture(_img_rball, kBall, kBall);
+        make_picture(_img_main_off, 60, 20);
+        make_picture(_img_main_on, 60, 20);
+        _options = 0;
+        _latihan = 1;
+    }
+
+    static void frame() {
+        _flush_virtual(0);
+        _goto_latihan();
+    }
+
+    template <class P> static bool frames_until(P pred, int limit = 5000) {
+        return zv::test::frames_until(frame, pred, limit);
+    }
+
+    // A new run, as the menu starts one: the last frame of the menu's fade-out, then the quiz's
+    // own fade-in.
+    static void start_run() {
+        _myblend = 1;
+        frame();
+    }
+
+    // Pixels of the rectangle (edges included), row by row.
+    static std::vector<uint8_t> area(int x0, int y0, int x1, int y1) {
+        std::vector<uint8_t> v;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) v.push_back(vpixel(x, y));
+        return v;
+    }
+
+    // The question's four answers as the dot font draws them at x 190 in colour 188.
+    static std::vector<uint8_t> answers_as_drawn(const golden::Question& q) {
+        _flush_virtual(0);
+        for (int m = 0; m < 4; ++m) {
+            const std::string s(q.answers[size_t(m)]);
+            _print(s.c_str(), 190, int16_t(kRow0 + kRowStep * m - 2), 188);
+        }
+        return area(186, kRow0 - 4, 639, kRow0 + 3 * kRowStep + 4);
+    }
+
+    // One question: waits for its answers, checks them, clicks the right ball or a wrong one,
+    // and checks the verdict and the score.
+    void answer(bool right) {
+        // The question is out once its four balls stand beside the answers (each with its
+        // letter drawn over it).
+        ASSERT_TRUE(frames_until([] {
+            const Rect r = find_img(_img_cball);
+            return latihan_state().k == 1 && latihan_state().jawab == 0 &&
+                   r.x0 == kBallX - kBall / 2 && r.y0 == kRow0 - kBall / 2 &&
+                   r.y1 == kRow0 + 3 * kRowStep + kBall / 2 - 1;
+        })) << "no question came";
+        const int n = latihan_state().nombor;
+        ASSERT_GE(n, 0);
+        ASSERT_LT(n, 15);
+        const golden::Question& q = golden::kBank[size_t(n)];
+        SCOPED_TRACE("question " + std::to_string(n));
+        asked_.insert(n);
+        const auto drawn = area(186, kRow0 - 4, 639, kRow0 + 3 * kRowStep + 4);
+        EXPECT_TRUE(drawn == answers_as_drawn(q)) << "the answers are not those of the bank";
+
+        const int m = right ? q.right : (q.right + 1) % 4;
+        const int y = kRow0 + kRowStep * m;
+        const auto before = latihan_state();
+        pointer(kBallX, y, 1);
+        frame();
+        pointer(0, 0, 0);
+        const auto& after = latihan_state();
+        EXPECT_EQ(after.jawab, 1);
+        EXPECT_EQ(after.betul, right ? 1 : 0);
+        EXPECT_EQ(after.markah, before.markah + (right ? 1 : 0));
+        EXPECT_EQ(after.penilaian, before.penilaian + (right ? q.weight : 0));
+        score_ += right ? q.weight : 0;
+
+        // The verdict stands at x 120 on the chosen answer's line from the next frame on.
+        frame();
+        const auto shown = area(100, y - 4, 160, y + 4);
+        _flush_virtual(0);
+        _print(right ? "betul" : "salah", 120, int16_t(y - 2), right ? 239 : 174);
+        EXPECT_TRUE(shown == area(100, y - 4, 160, y + 4)) << (right ? "betul" : "salah");
+    }
+
+    // Five questions, the first `right` of them answered right; then the results.
+    void run(int right, const std::string& verdict, uint8_t colour) {
+        SCOPED_TRACE(std::to_string(right) + " right");
+        score_ = 0;
+        start_run();
+        for (int i = 0; i < 5; ++i) {
+            answer(i < right);
+            if (HasFatalFailure()) return;
+        }
+        ASSERT_TRUE(frames_until([] { return latihan_state().selesai != 0; }, 1000));
+        frame();
+        const auto shown = area(0, 95, 639, 160);
+        const std::string comment(golden::kComments[size_t(score_ < 13 ? score_ : 13)]);
+        _flush_virtual(0);
+        _print("markah yang anda perolehi ialah:", 150, 100, 186);
+        _print(verdict.c_str(), 160, 115, colour);
+        _print("komen:", 150, 140, 186);
+        _print(comment.c_str(), 160, 147, 139);
+        EXPECT_TRUE(shown == area(0, 95, 639, 160))
+            << "the results are not \"" << verdict << "\" with \"" << comment << "\"";
+    }
+
+    int score_ = 0;
+    std::set<int> asked_;
+};
+
+TEST_F(Quiz, RunsMarkTheRightBallsAndPassFromTwoOfFive) {
+    // Three runs ask all fifteen questions once; a fourth starts the bank again.
+    run(5, "100 %  lulus", 239);
+    run(2, "40 %  lulus", 239);
+    run(1, "20 %  gagal", 174);
+    EXPECT_EQ(asked_.size(), 15u) << "three runs did not ask every question";
+    run(0, "0 %  gagal", 174);
+    run(3, "60 %  lulus", 239);
+}
+
+} // namespace
+} // namespace zv::test
