@@ -73,7 +73,7 @@ void HeadlessBackend::error_output(std::string_view s) {
 
 void HeadlessBackend::error(const ScriptCommand& c, const std::string& msg) {
     const std::string text = "script line " + std::to_string(c.line) + ": " + msg;
-    next_ = script_.commands.size();
+    reader_.finish();
     wait_left_ = 0;
     quit_ = true;
     if (on_error_) {
@@ -91,36 +91,38 @@ void HeadlessBackend::run_commands(const Screen& s, bool polling) {
         pointer_x_ = s.pointer_x;
         pointer_y_ = s.pointer_y;
     }
-    const auto& cmds = script_.commands;
     if (polling && wait_left_ > 0) {
         error(ScriptCommand{ScriptCommand::Wait, wait_line_, 0, 0, {}},
               "the program is waiting for input without presenting frames, so this wait can never "
               "end");
         return;
     }
-    while (wait_left_ == 0 && next_ < cmds.size()) {
-        const ScriptCommand& c = cmds[next_];
-        if (c.op == ScriptCommand::Wait) {
-            if (c.a == 0) {
-                ++next_;
+    while (wait_left_ == 0) {
+        const ScriptCommand* c = reader_.peek();
+        if (!c) break;
+        if (c->op == ScriptCommand::Wait) {
+            if (c->a == 0) {
+                reader_.skip();
                 continue;
             }
             if (polling) {
-                error(c, "the program is waiting for input without presenting frames, so this wait "
-                         "can never end");
+                error(*c, "the program is waiting for input without presenting frames, so this "
+                          "wait can never end");
                 return;
             }
-            wait_left_ = c.a;
-            wait_line_ = c.line;
-            ++next_;
+            wait_left_ = c->a;
+            wait_line_ = c->line;
+            reader_.skip();
             return;
         }
-        ++next_;
-        if (!execute(c, s)) return;
+        // Nothing that runs a command reads the script, so `c` stays valid until the skip.
+        const bool ok = execute(*c, s);
+        reader_.skip();
+        if (!ok) return;
         // A polling loop looks at its input after every poll: one command each.
         if (polling) break;
     }
-    if (wait_left_ == 0 && next_ >= cmds.size() && !quit_) {
+    if (wait_left_ == 0 && reader_.at_end() && !quit_) {
         quit_ = true;
         request_quit();
     }

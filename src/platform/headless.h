@@ -58,7 +58,7 @@ class HeadlessBackend final : public Backend {
     void error(const ScriptCommand& c, const std::string& msg);
 
     Script script_;
-    size_t next_ = 0;
+    ScriptReader reader_{script_};
     int64_t wait_left_ = 0;
     int wait_line_ = 0;
     int fps_;

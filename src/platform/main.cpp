@@ -1,12 +1,13 @@
 // The executable: reads our options, sets up the emulated machine and the backend (the window,
 // or the headless runner), then runs the program's own main with the program's arguments.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
+#include <cstring>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@
 #include "platform/headless.h"
 #include "platform/options.h"
 #include "platform/pc.h"
+#include "platform/recorder.h"
 #include "platform/script.h"
+#include "platform/signals.h"
 #include "zelvora/main.h"
 
 #ifdef ZV_WITH_SDL
@@ -32,18 +35,39 @@ std::string executable_dir() {
     return slash == std::string::npos ? "" : path.substr(0, slash);
 }
 
-bool read_script(const std::string& name, std::string& text) {
-    std::ostringstream ss;
-    if (name == "-") {
-        ss << std::cin.rdbuf();
-    } else {
-        std::ifstream f(name, std::ios::binary);
-        if (!f) return false;
-        ss << f.rdbuf();
-        if (f.bad()) return false;
+// Reads a whole script. A folder, or anything that cannot be read, is refused with `why`.
+bool read_script(const std::string& name, std::string& text, std::string& why) {
+    const bool from_stdin = name == "-";
+    const int fd = from_stdin ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
     }
-    text = ss.str();
-    return true;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        why = "it is a folder";
+        if (!from_stdin) ::close(fd);
+        return false;
+    }
+    // A regular file is read into a buffer of its size; a pipe grows its buffer as it comes.
+    text.clear();
+    if (S_ISREG(st.st_mode) && st.st_size > 0) text.reserve(size_t(st.st_size));
+    char chunk[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n > 0) {
+            text.append(chunk, size_t(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            why = std::strerror(errno);
+            ok = false;
+            break;
+        }
+    }
+    if (!from_stdin) ::close(fd);
+    return ok;
 }
 
 } // namespace
@@ -56,8 +80,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zelvora: %s\n", error.c_str());
         return 2;
     }
-    if (opt.help) {
-        std::fputs(usage_text(), stdout);
+    if (opt.help || opt.version) {
+        // Written and flushed here, so that a full disk or a closed pipe is an error, not a
+        // silent success.
+        const std::string text = opt.help ? usage_text() : version_text();
+        const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+        if (!written || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fprintf(stderr, "zelvora: cannot write the %s text: %s\n",
+                         opt.help ? "help" : "version", std::strerror(errno));
+            return 1;
+        }
         return 0;
     }
 
@@ -68,15 +100,16 @@ int main(int argc, char** argv) {
     bool window = false;
     if (opt.headless) {
         const std::string name = opt.script.empty() ? "-" : opt.script;
-        std::string text;
-        if (!read_script(name, text)) {
-            std::fprintf(stderr, "zelvora: cannot read the script '%s'\n", name.c_str());
+        std::string text, why;
+        if (!read_script(name, text, why)) {
+            std::fprintf(stderr, "zelvora: cannot read the script '%s': %s\n",
+                         printable(name).c_str(), why.c_str());
             return 2;
         }
         Script script;
-        if (!parse_script(text, script, error)) {
-            std::fprintf(stderr, "zelvora: %s: %s\n", name == "-" ? "standard input" : name.c_str(),
-                         error.c_str());
+        if (!load_script(std::move(text), script, error)) {
+            std::fprintf(stderr, "zelvora: %s: %s\n",
+                         name == "-" ? "standard input" : printable(name).c_str(), error.c_str());
             return 2;
         }
         backend = std::make_unique<HeadlessBackend>(std::move(script), opt.fps);
@@ -85,6 +118,8 @@ int main(int argc, char** argv) {
         WindowOptions w;
         w.fps = opt.fps;
         w.fullscreen = opt.fullscreen;
+        w.scale = opt.scale;
+        w.square_aspect = opt.square_aspect;
         w.record = opt.record;
         backend = open_window(w, error);
         if (!backend) {
@@ -100,10 +135,15 @@ int main(int argc, char** argv) {
     }
 
     set_backend(backend.get());
+    // After the window library, whose own handlers these replace.
+    install_quit_signals();
     std::vector<char*> args;
     for (std::string& a : opt.program_args) args.push_back(a.data());
     args.push_back(nullptr);
     const int result = zv::zelvora_main(int(args.size() - 1), args.data());
+    // The console's last line ("_init_640x400(): " before graphics) is ended, so that the
+    // shell's prompt starts on a line of its own.
+    if (console_line_open()) std::fputc('\n', stdout);
     std::fflush(stdout);
 #ifdef ZV_WITH_SDL
     if (window && result != 0) hold_console(*backend);
@@ -111,6 +151,9 @@ int main(int argc, char** argv) {
     (void)window;
 #endif
     set_backend(nullptr);
-    backend.reset();
+    backend.reset(); // closes a recording
+    // A recording that could not be written completely has been named on standard error; the
+    // session ended normally, but what the user asked to keep is lost, so it is not a success.
+    if (result == 0 && recording_failed()) return 1;
     return result == 0 ? 0 : (result & 0xFF);
 }

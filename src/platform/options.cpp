@@ -1,8 +1,15 @@
 #include "platform/options.h"
 
+#include "platform/script.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+
+#ifndef ZV_VERSION
+#define ZV_VERSION "unknown"
+#endif
 
 namespace zv::pc {
 
@@ -18,51 +25,254 @@ bool to_int(const std::string& s, long lo, long hi, long& out) {
     return true;
 }
 
+// What an option does with its value (flags get ""); false with a one-line `error`.
+using Apply = bool (*)(Options& o, const std::string& value, std::string& error);
+// The option's setting in `o`, as --help shows the default ("" when it has none worth saying).
+using Show = std::string (*)(const Options& o);
+
+struct OptionSpec {
+    const char* name;  // "--fps"
+    const char* value; // the value's placeholder in --help ("N"), nullptr for a flag
+    const char* help;  // one or more lines; '\n' starts a continuation line
+    Apply apply;
+    Show show;
+};
+
+std::string on_off(bool b) {
+    return b ? "on" : "off";
+}
+
+bool bad(std::string& error, const std::string& value, const char* option, const char* expected) {
+    error = "bad value '" + printable(value) + "' for " + option + " (" + expected + ")";
+    return false;
+}
+
+bool set_count(long lo, long hi, const std::string& v, const char* option, long& n,
+               std::string& error) {
+    if (to_int(v, lo, hi, n)) return true;
+    const std::string what = "a whole number " + std::to_string(lo) + ".." + std::to_string(hi);
+    return bad(error, v, option, what.c_str());
+}
+
+bool nonempty(const std::string& v, const char* option, const char* what, std::string& error) {
+    if (!v.empty()) return true;
+    error = std::string("option '") + option + "' needs " + what;
+    return false;
+}
+
+// The table of our options, in the order --help lists them. Defaults come from a
+// default-constructed Options through each entry's `show`, so they are said in one place.
+const OptionSpec kOptions[] = {
+    {"--help", nullptr, "show this help and exit",
+     [](Options& o, const std::string&, std::string&) { return o.help = true; }, nullptr},
+    {"--version", nullptr, "show the version (and the build's commit when known) and exit",
+     [](Options& o, const std::string&, std::string&) { return o.version = true; }, nullptr},
+    {"--headless", nullptr,
+     "run without a window, as fast as possible, fed by an input script\n"
+     "(from --script FILE, else from standard input); the end of the\n"
+     "script ends the program as closing the window would",
+     [](Options& o, const std::string&, std::string&) { return o.headless = true; },
+     [](const Options& o) { return on_off(o.headless); }},
+    {"--script", "FILE", "run headless with the input script FILE ('-' = standard input)",
+     [](Options& o, const std::string& v, std::string& e) {
+         if (!nonempty(v, "--script", "a file name", e)) return false;
+         o.script = v;
+         o.headless = true;
+         return true;
+     },
+     nullptr},
+    {"--record", "FILE", "window only: write the session as an input script to FILE",
+     [](Options& o, const std::string& v, std::string& e) {
+         if (!nonempty(v, "--record", "a file name", e)) return false;
+         o.record = v;
+         return true;
+     },
+     nullptr},
+    {"--fps", "N",
+     "frames per second (1..1000); headless: the simulated clock\n"
+     "advances 1/N second per frame",
+     [](Options& o, const std::string& v, std::string& e) {
+         long n = 0;
+         if (!set_count(1, 1000, v, "--fps", n, e)) return false;
+         o.fps = int(n);
+         return true;
+     },
+     [](const Options& o) { return std::to_string(o.fps); }},
+    {"--fullscreen", nullptr, "start in full screen (Alt+Enter toggles)",
+     [](Options& o, const std::string&, std::string&) { return o.fullscreen = true; },
+     [](const Options& o) { return on_off(o.fullscreen); }},
+    {"--scale", "MODE",
+     "window scaling: sharp (whole factor, blended edges), nearest\n"
+     "or integer (whole multiples with a border)",
+     [](Options& o, const std::string& v, std::string& e) {
+         if (v == "sharp")
+             o.scale = Scale::sharp;
+         else if (v == "nearest")
+             o.scale = Scale::nearest;
+         else if (v == "integer")
+             o.scale = Scale::integer;
+         else
+             return bad(e, v, "--scale", "sharp, nearest or integer");
+         return true;
+     },
+     [](const Options& o) {
+         return std::string(o.scale == Scale::sharp     ? "sharp"
+                            : o.scale == Scale::nearest ? "nearest"
+                                                        : "integer");
+     }},
+    {"--aspect", "A", "window aspect: 4:3 (as a monitor showed it) or square",
+     [](Options& o, const std::string& v, std::string& e) {
+         if (v == "4:3")
+             o.square_aspect = false;
+         else if (v == "square")
+             o.square_aspect = true;
+         else
+             return bad(e, v, "--aspect", "4:3 or square");
+         return true;
+     },
+     [](const Options& o) { return std::string(o.square_aspect ? "square" : "4:3"); }},
+    {"--vesa", "M.N", "emulate a VESA BIOS of version M.N",
+     [](Options& o, const std::string& v, std::string& e) {
+         const size_t dot = v.find('.');
+         long major = 0, minor = 0;
+         if (dot == std::string::npos || !to_int(v.substr(0, dot), 0, 255, major) ||
+             !to_int(v.substr(dot + 1), 0, 255, minor))
+             return bad(e, v, "--vesa", "MAJOR.MINOR, each 0..255");
+         o.machine.vesa_major = uint8_t(major);
+         o.machine.vesa_minor = uint8_t(minor);
+         o.machine.vesa_present = true;
+         return true;
+     },
+     [](const Options& o) {
+         return std::to_string(o.machine.vesa_major) + "." + std::to_string(o.machine.vesa_minor);
+     }},
+    {"--no-vesa", nullptr, "emulate a video card without a VESA BIOS",
+     [](Options& o, const std::string&, std::string&) {
+         o.machine.vesa_present = false;
+         return true;
+     },
+     nullptr},
+    {"--xms-kb", "N", "size of the extended memory pool in KiB (0..1048576)",
+     [](Options& o, const std::string& v, std::string& e) {
+         long n = 0;
+         if (!set_count(0, 1048576, v, "--xms-kb", n, e)) return false;
+         o.machine.xms_kb = uint32_t(n);
+         return true;
+     },
+     [](const Options& o) { return std::to_string(o.machine.xms_kb); }},
+    {"--no-xms", nullptr, "no XMS driver",
+     [](Options& o, const std::string&, std::string&) {
+         o.machine.xms_present = false;
+         return true;
+     },
+     nullptr},
+    {"--no-mouse", nullptr, "no mouse driver",
+     [](Options& o, const std::string&, std::string&) {
+         o.machine.mouse_present = false;
+         return true;
+     },
+     nullptr},
+    {"--far-heap-kb", "N", "free far heap in KiB at start (0..900)",
+     [](Options& o, const std::string& v, std::string& e) {
+         long n = 0;
+         if (!set_count(0, 900, v, "--far-heap-kb", n, e)) return false;
+         o.machine.far_heap_kb = uint32_t(n);
+         return true;
+     },
+     [](const Options& o) { return std::to_string(o.machine.far_heap_kb); }},
+    {"--data", "DIR",
+     "read data.vo, fonts.dat and sphere.dat from DIR; without it: the\n"
+     "current folder, then beside the executable, then the installed\n"
+     "data folder, then ../share/zelvora beside the executable",
+     [](Options& o, const std::string& v, std::string& e) {
+         if (!nonempty(v, "--data", "a folder", e)) return false;
+         o.machine.data_dir = v;
+         return true;
+     },
+     nullptr},
+};
+
+const OptionSpec* find_option(std::string_view name) {
+    for (const OptionSpec& s : kOptions)
+        if (name == s.name) return &s;
+    return nullptr;
+}
+
+std::string build_usage() {
+    std::string u =
+        "Usage: zelvora [OPTION]... [ARGUMENT]...\n"
+        "Courseware on gravitation (Malay): tutorial, simulation, quiz and formula sheet.\n"
+        "\n"
+        "Arguments that do not start with -- go to the program itself, in order; it looks only\n"
+        "at the first: -x (or any word starting with -x) forces the 640x480 mode.\n"
+        "After --, every argument goes to the program.\n"
+        "\n"
+        "Options (OPTION VALUE or OPTION=VALUE):\n";
+    const Options defaults;
+    constexpr size_t kColumn = 20;
+    for (const OptionSpec& s : kOptions) {
+        std::string head = std::string("  ") + s.name;
+        if (s.value) head += std::string(" ") + s.value;
+        head += head.size() + 2 <= kColumn ? std::string(kColumn - head.size(), ' ')
+                                           : "\n" + std::string(kColumn, ' ');
+        std::string text = s.help;
+        if (s.show) text += " (default: " + s.show(defaults) + ")";
+        u += head;
+        for (const char c : text) {
+            u += c;
+            if (c == '\n') u += std::string(kColumn, ' ');
+        }
+        u += '\n';
+    }
+    u += "\n"
+         "Keys:\n"
+         "  Enter             at the start-up prompt: begin\n"
+         "  mouse             point at a menu item, a button or an answer and click the left\n"
+         "                    button; in the simulation drag the ball with the left button\n"
+         "  right-drag        in the simulation: pull an arrow out of the ball to give it its\n"
+         "                    starting velocity\n"
+         "  digits . Enter    in the simulation, after clicking the gravity value: type it\n"
+         "  F                 show or hide the information overlay (frame rate, pointer,\n"
+         "                    free memory)\n"
+         "  F10               write the screen to snap.pcx in the current folder\n"
+         "  Esc               leave the courseware\n"
+         "  Alt+Enter         window: full screen on or off\n"
+         "\n"
+         "Exit status: 0 after a normal end, 255 after a start-up failure or without a\n"
+         "display, 2 for a bad command line or a bad input script, 1 when --help,\n"
+         "--version or a --record recording could not be written completely.\n";
+    return u;
+}
+
 } // namespace
 
 const char* usage_text() {
-    return "Usage: zelvora [OPTION]... [-x]\n"
-           "Courseware on gravitation (Malay): tutorial, simulation, quiz and formula sheet.\n"
-           "\n"
-           "  -x                the program's own switch: force the 640x480 compatibility mode\n"
-           "  --help            show this help and exit\n"
-           "  --headless        run without a window, as fast as possible, fed by an input script\n"
-           "                    (from --script FILE, else from standard input); the end of the\n"
-           "                    script ends the program as closing the window would\n"
-           "  --script FILE     run headless with the input script FILE ('-' = standard input)\n"
-           "  --record FILE     window only: write the session as an input script to FILE\n"
-           "  --fps N           frames per second (1..1000, default 70); headless: the simulated\n"
-           "                    clock advances 1/N second per frame\n"
-           "  --fullscreen      start in full screen (Alt+Enter toggles)\n"
-           "  --scale MODE      window scaling: sharp (default), nearest or integer\n"
-           "  --aspect A        window aspect: 4:3 (default, as a monitor showed it) or square\n"
-           "  --version         show the version and exit\n"
-           "  --vesa M.N        emulate a VESA BIOS of version M.N (default 2.0)\n"
-           "  --no-vesa         emulate a video card without a VESA BIOS\n"
-           "  --xms-kb N        size of the extended memory pool in KiB (default 16384)\n"
-           "  --no-xms          no XMS driver\n"
-           "  --no-mouse        no mouse driver\n"
-           "  --far-heap-kb N   free far heap in KiB at start (0..900, default 600)\n"
-           "  --data DIR        read data.vo, fonts.dat and sphere.dat from DIR (default: the\n"
-           "                    current folder, then beside the executable, then the installed\n"
-           "                    data folder)\n"
-           "\n"
-           "Exit status: 0 after a normal end, 255 after a start-up failure or without a\n"
-           "display, 2 for a bad command line or a bad input script.\n";
+    static const std::string text = build_usage();
+    return text.c_str();
+}
+
+std::string version_text() {
+    std::string v = std::string("zelvora ") + ZV_VERSION;
+#ifdef ZV_COMMIT
+    if (std::strlen(ZV_COMMIT) > 0) v += std::string(" (commit ") + ZV_COMMIT + ")";
+#endif
+    return v + "\n";
 }
 
 bool parse_options(int argc, const char* const* argv, Options& out, std::string& error) {
     out.program_args.clear();
     out.program_args.push_back(argc > 0 && argv[0] ? argv[0] : "zelvora");
+    bool ours = true; // false after "--": the rest is the program's
     for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i] ? argv[i] : "";
-        if (arg.rfind("--", 0) != 0) {
-            // The program's own: its "-x..." switch and any plain word, which it ignores.
-            if (!arg.empty() && arg[0] == '-' && arg.rfind("-x", 0) != 0) {
-                error = "unknown option '" + arg + "' (see --help)";
-                return false;
-            }
+        const std::string arg = argv[i] ? argv[i] : "";
+        if (!ours || arg.rfind("--", 0) != 0) {
+            // The program's own, as given: it reads its "-x..." switch from the first of them
+            // and ignores the rest.
             out.program_args.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            ours = false;
             continue;
         }
         std::string name = arg, value;
@@ -72,122 +282,23 @@ bool parse_options(int argc, const char* const* argv, Options& out, std::string&
             value = arg.substr(eq + 1);
             has_value = true;
         }
-        auto flag = [&]() {
-            if (has_value) error = "option '" + name + "' takes no value";
-            return !has_value;
-        };
-        auto take = [&]() {
-            if (has_value) return true;
-            if (i + 1 >= argc) {
-                error = "option '" + name + "' needs a value";
+        const OptionSpec* spec = find_option(name);
+        if (!spec) {
+            error = "unknown option '" + printable(name) + "' (see --help)";
+            return false;
+        }
+        if (!spec->value && has_value) {
+            error = "option '" + printable(name) + "' takes no value";
+            return false;
+        }
+        if (spec->value && !has_value) {
+            if (i + 1 >= argc || !argv[i + 1]) {
+                error = "option '" + name + "' needs a value (" + spec->value + ")";
                 return false;
             }
             value = argv[++i];
-            return true;
-        };
-        long n = 0;
-        if (name == "--help") {
-            if (!flag()) return false;
-            out.help = true;
-        } else if (name == "--version") {
-            if (!flag()) return false;
-            out.version = true;
-        } else if (name == "--scale") {
-            if (!take()) return false;
-            if (value == "sharp")
-                out.scale = Scale::sharp;
-            else if (value == "nearest")
-                out.scale = Scale::nearest;
-            else if (value == "integer")
-                out.scale = Scale::integer;
-            else {
-                error = "bad value '" + value + "' for --scale (sharp, nearest or integer)";
-                return false;
-            }
-        } else if (name == "--aspect") {
-            if (!take()) return false;
-            if (value == "4:3")
-                out.square_aspect = false;
-            else if (value == "square")
-                out.square_aspect = true;
-            else {
-                error = "bad value '" + value + "' for --aspect (4:3 or square)";
-                return false;
-            }
-        } else if (name == "--headless") {
-            if (!flag()) return false;
-            out.headless = true;
-        } else if (name == "--fullscreen") {
-            if (!flag()) return false;
-            out.fullscreen = true;
-        } else if (name == "--no-xms") {
-            if (!flag()) return false;
-            out.machine.xms_present = false;
-        } else if (name == "--no-mouse") {
-            if (!flag()) return false;
-            out.machine.mouse_present = false;
-        } else if (name == "--no-vesa") {
-            if (!flag()) return false;
-            out.machine.vesa_present = false;
-        } else if (name == "--script") {
-            if (!take()) return false;
-            if (value.empty()) {
-                error = "option '--script' needs a file name";
-                return false;
-            }
-            out.script = value;
-            out.headless = true;
-        } else if (name == "--record") {
-            if (!take()) return false;
-            if (value.empty()) {
-                error = "option '--record' needs a file name";
-                return false;
-            }
-            out.record = value;
-        } else if (name == "--data") {
-            if (!take()) return false;
-            if (value.empty()) {
-                error = "option '--data' needs a folder";
-                return false;
-            }
-            out.machine.data_dir = value;
-        } else if (name == "--fps") {
-            if (!take()) return false;
-            if (!to_int(value, 1, 1000, n)) {
-                error = "bad value '" + value + "' for --fps (a whole number 1..1000)";
-                return false;
-            }
-            out.fps = int(n);
-        } else if (name == "--xms-kb") {
-            if (!take()) return false;
-            if (!to_int(value, 0, 1048576, n)) {
-                error = "bad value '" + value + "' for --xms-kb (a whole number 0..1048576)";
-                return false;
-            }
-            out.machine.xms_kb = uint32_t(n);
-        } else if (name == "--far-heap-kb") {
-            if (!take()) return false;
-            if (!to_int(value, 0, 900, n)) {
-                error = "bad value '" + value + "' for --far-heap-kb (a whole number 0..900)";
-                return false;
-            }
-            out.machine.far_heap_kb = uint32_t(n);
-        } else if (name == "--vesa") {
-            if (!take()) return false;
-            const size_t dot = value.find('.');
-            long major = 0, minor = 0;
-            if (dot == std::string::npos || !to_int(value.substr(0, dot), 0, 255, major) ||
-                !to_int(value.substr(dot + 1), 0, 255, minor)) {
-                error = "bad value '" + value + "' for --vesa (MAJOR.MINOR, each 0..255)";
-                return false;
-            }
-            out.machine.vesa_major = uint8_t(major);
-            out.machine.vesa_minor = uint8_t(minor);
-            out.machine.vesa_present = true;
-        } else {
-            error = "unknown option '" + name + "' (see --help)";
-            return false;
         }
+        if (!spec->apply(out, value, error)) return false;
     }
     if (out.headless && !out.record.empty()) {
         error = "--record writes what happens in the window; it cannot be used with --headless";

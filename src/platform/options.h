@@ -30,10 +30,15 @@ struct Options {
     std::vector<std::string> program_args;
 };
 
-// Returns false with a one-line `error` for an unknown option or a bad value.
+// Only arguments that start with "--" are ours; every other one, and every one after a lone
+// "--", goes to the program in `program_args`, unchanged and in order. Returns false with a
+// one-line `error` for an unknown option or a bad value.
 bool parse_options(int argc, const char* const* argv, Options& out, std::string& error);
 
-// The text of --help.
+// The text of --help, made from the table of options: each with its default, then the keys.
 const char* usage_text();
+
+// The line of --version: "zelvora VERSION", and " (commit DESCRIPTION)" when the build knew it.
+std::string version_text();
 
 } // namespace zv::pc

@@ -123,6 +123,7 @@ struct Machine {
     int cur_x = 0, cur_y = 0;
 
     bool quit = false;
+    bool line_open = false; // the console's last byte was not a line break
 };
 
 Machine& m() {
@@ -881,6 +882,7 @@ void console_put(std::string_view s) {
 } // namespace
 
 void con_write(std::string_view s) {
+    if (!s.empty()) m().line_open = s.back() != '\n';
     console_put(s);
     g_backend->console_output(s);
     if (m().mode == 3) g_backend->refresh(make_screen());
@@ -888,6 +890,10 @@ void con_write(std::string_view s) {
 
 void con_write(const char* s) {
     if (s) con_write(std::string_view(s));
+}
+
+bool console_line_open() {
+    return m().line_open;
 }
 
 void con_printf(const char* fmt, ...) {

@@ -187,6 +187,9 @@ void con_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // so that a learner without a terminal sees it too, to the text console. A newline is added.
 void con_error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// True when the last byte of console output was not a line break: the line is still open.
+bool console_line_open();
+
 // Lets the platform deliver pending input without presenting a frame (a polling wait loop). It
 // sleeps briefly, so that such a loop does not spin.
 void idle_poll();

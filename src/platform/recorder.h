@@ -2,6 +2,10 @@
 // runner can replay the session frame for frame: presents become `wait` counts, keyboard bytes
 // `key` lines, mouse motion `motion` lines, button changes `down`/`up`, and every change of the
 // second that the program reads from the clock a `clock` line.
+//
+// Every write and the close are checked: the first failure (a full disk, a lost network folder)
+// is named on standard error at once, the recording stops, and recording_failed() tells the
+// front end, which then does not report the session as a success.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +24,9 @@ class Recorder {
     // Starts a recording; false when the file cannot be created.
     bool open(const std::string& path);
     bool is_open() const { return f_ != nullptr; }
-    void close();
+    // Ends the recording with its `quit` line; false when any of it could not be written.
+    bool close();
+    bool failed() const { return failed_; }
 
     void frame_presented() { ++pending_waits_; }
     void key(uint8_t b);
@@ -31,10 +37,18 @@ class Recorder {
 
   private:
     void flush_waits();
+    // Writes one line; on a failure names it on standard error and stops the recording.
+    void put(const char* line);
+    void fail(int err);
     std::FILE* f_ = nullptr;
+    std::string path_;
+    bool failed_ = false;
     int64_t pending_waits_ = 0;
     uint16_t buttons_ = 0;
     int64_t last_second_ = -1;
 };
+
+// True once any recording of this process could not be written completely.
+bool recording_failed();
 
 } // namespace zv::pc

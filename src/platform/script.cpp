@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <sstream>
 
 namespace zv::pc {
 
@@ -63,8 +62,9 @@ std::string key_of_char(char c) {
     }
 }
 
-bool parse_int(const std::string& s, int64_t lo, int64_t hi, int64_t& out) {
-    if (s.empty()) return false;
+bool parse_int(std::string_view word, int64_t lo, int64_t hi, int64_t& out) {
+    if (word.empty() || word.size() > 40) return false;
+    const std::string s(word);
     errno = 0;
     char* end = nullptr;
     const bool hex = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
@@ -76,14 +76,258 @@ bool parse_int(const std::string& s, int64_t lo, int64_t hi, int64_t& out) {
     return true;
 }
 
-int button_bit(const std::string& s) {
+int button_bit(std::string_view s) {
     if (s == "left") return 1;
     if (s == "right") return 2;
     if (s == "middle") return 4;
     return 0;
 }
 
+// ---------------------------------------------------------------------------------------------
+// One line of a script and the commands it stands for.
+
+// The commands of one line: up to four of its own (`click`), or the text of a `type` line,
+// expanded a character at a time (at most six commands each) as it is read.
+struct LineCommands {
+    ScriptCommand cmds[4];
+    int n = 0;
+    std::string_view type_text;
+};
+
+constexpr size_t kMaxWords = 3;
+
+// A line's words after the command name, split at white space as the C library defines it.
+struct Words {
+    std::string_view w[kMaxWords];
+    size_t count = 0; // all of them, also those past kMaxWords
+};
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+struct Ctx {
+    int line;
+    std::string_view name;
+    const Words& words;
+    std::string_view rest; // the line after the name and the blanks and tabs that follow it
+    LineCommands& out;
+    std::string& error;
+
+    bool fail(const std::string& msg) const {
+        error = msg;
+        return false;
+    }
+    void add(ScriptCommand::Op op, int64_t a = 0, int64_t b = 0) const {
+        out.cmds[out.n++] = ScriptCommand{op, line, a, b, {}};
+    }
+    std::string arg(size_t i) const { return printable(words.w[i]); }
+};
+
+void add_key_bytes(ScriptCommand* cmds, int& n, int line, const uint8_t* codes, int count,
+                   bool release) {
+    for (int i = 0; i < count; ++i) {
+        const bool prefix = count == 2 && i == 0;
+        cmds[n++] = ScriptCommand{
+            ScriptCommand::Key, line, prefix || !release ? codes[i] : (codes[i] | 0x80), 0, {}};
+    }
+}
+
+// The keys a character of `type` stands for: press, one frame, release, one frame. Returns the
+// number of commands (0 when no key types it).
+int expand_char(char c, int line, ScriptCommand out[6]) {
+    uint8_t codes[2];
+    const std::string name = key_of_char(c);
+    const int count = name.empty() ? 0 : key_make_codes(name, codes);
+    if (count == 0) return 0;
+    int n = 0;
+    add_key_bytes(out, n, line, codes, count, false);
+    out[n++] = ScriptCommand{ScriptCommand::Wait, line, 1, 0, {}};
+    add_key_bytes(out, n, line, codes, count, true);
+    out[n++] = ScriptCommand{ScriptCommand::Wait, line, 1, 0, {}};
+    return n;
+}
+
+bool cmd_wait(const Ctx& c) {
+    int64_t n = 0;
+    if (!parse_int(c.words.w[0], 0, 1000000000, n))
+        return c.fail("bad frame count '" + c.arg(0) + "'");
+    c.add(ScriptCommand::Wait, n);
+    return true;
+}
+
+bool cmd_key(const Ctx& c) {
+    int64_t b = 0;
+    if (!parse_int(c.words.w[0], 0, 255, b))
+        return c.fail("bad key byte '" + c.arg(0) + "' (0..255 or 0x00..0xff)");
+    c.add(ScriptCommand::Key, b);
+    return true;
+}
+
+bool cmd_press_release(const Ctx& c) {
+    uint8_t codes[2];
+    const int n = key_make_codes(std::string(c.words.w[0]), codes);
+    if (n == 0) return c.fail("unknown key name '" + c.arg(0) + "'");
+    add_key_bytes(c.out.cmds, c.out.n, c.line, codes, n, c.name == "release");
+    return true;
+}
+
+bool cmd_type(const Ctx& c) {
+    if (c.rest.empty()) return c.fail("'type' needs a text");
+    for (const char ch : c.rest) {
+        ScriptCommand tmp[6];
+        if (expand_char(ch, c.line, tmp) == 0)
+            return c.fail("no key types the character '" + printable(std::string_view(&ch, 1)) +
+                          "'");
+    }
+    c.out.type_text = c.rest;
+    return true;
+}
+
+bool cmd_move_click(const Ctx& c) {
+    int64_t x = 0, y = 0;
+    if (!parse_int(c.words.w[0], -100000, 100000, x) ||
+        !parse_int(c.words.w[1], -100000, 100000, y))
+        return c.fail("bad position '" + c.arg(0) + " " + c.arg(1) + "'");
+    c.add(ScriptCommand::Move, x, y);
+    if (c.name == "click") {
+        c.add(ScriptCommand::Down, 1);
+        c.add(ScriptCommand::Wait, 1);
+        c.add(ScriptCommand::Up, 1);
+    }
+    return true;
+}
+
+bool cmd_motion(const Ctx& c) {
+    int64_t dx = 0, dy = 0;
+    if (!parse_int(c.words.w[0], -32768, 32767, dx) || !parse_int(c.words.w[1], -32768, 32767, dy))
+        return c.fail("bad motion '" + c.arg(0) + " " + c.arg(1) + "'");
+    c.add(ScriptCommand::Motion, dx, dy);
+    return true;
+}
+
+bool cmd_down_up(const Ctx& c) {
+    const int bit = button_bit(c.words.w[0]);
+    if (!bit) return c.fail("unknown button '" + c.arg(0) + "' (left, right or middle)");
+    c.add(c.name == "down" ? ScriptCommand::Down : ScriptCommand::Up, bit);
+    return true;
+}
+
+bool cmd_snap(const Ctx& c) {
+    std::string_view file = c.rest;
+    while (!file.empty() && (file.back() == ' ' || file.back() == '\t')) file.remove_suffix(1);
+    if (file.empty()) return c.fail("'snap' needs a file name");
+    c.add(ScriptCommand::Snap);
+    c.out.cmds[c.out.n - 1].file = std::string(file);
+    return true;
+}
+
+bool cmd_clock(const Ctx& c) {
+    int64_t t = 0;
+    if (!parse_int(c.words.w[0], 0, int64_t(1) << 40, t))
+        return c.fail("bad time '" + c.arg(0) + "'");
+    c.add(ScriptCommand::Clock, t);
+    return true;
+}
+
+bool cmd_quit(const Ctx& c) {
+    c.add(ScriptCommand::Quit);
+    return true;
+}
+
+struct CommandSpec {
+    const char* name;
+    int args; // words after the name; -1: the rest of the line is one text
+    bool (*parse)(const Ctx& c);
+};
+
+// The language, one entry per command (see script.h).
+constexpr CommandSpec kCommands[] = {
+    {"wait", 1, cmd_wait},           {"key", 1, cmd_key},
+    {"press", 1, cmd_press_release}, {"release", 1, cmd_press_release},
+    {"type", -1, cmd_type},          {"move", 2, cmd_move_click},
+    {"click", 2, cmd_move_click},    {"motion", 2, cmd_motion},
+    {"down", 1, cmd_down_up},        {"up", 1, cmd_down_up},
+    {"snap", -1, cmd_snap},          {"clock", 1, cmd_clock},
+    {"quit", 0, cmd_quit},
+};
+
+// Parses one line (without its line feed). A blank line or a comment gives no commands.
+bool parse_line(std::string_view raw, int line, LineCommands& out, std::string& error) {
+    out.n = 0;
+    out.type_text = {};
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    const size_t start = raw.find_first_not_of(" \t");
+    if (start == std::string_view::npos || raw[start] == '#') return true;
+    const std::string_view body = raw.substr(start);
+
+    size_t at = 0;
+    auto next_word = [&]() {
+        while (at < body.size() && is_space(body[at])) ++at;
+        const size_t from = at;
+        while (at < body.size() && !is_space(body[at])) ++at;
+        return body.substr(from, at - from);
+    };
+    const std::string_view name = next_word();
+    const size_t after_name = at;
+    Words words;
+    for (std::string_view w = next_word(); !w.empty(); w = next_word()) {
+        if (words.count < kMaxWords) words.w[words.count] = w;
+        ++words.count;
+    }
+    std::string_view rest = body.substr(after_name);
+    const size_t text_at = rest.find_first_not_of(" \t");
+    rest = text_at == std::string_view::npos ? std::string_view() : rest.substr(text_at);
+
+    auto fail = [&](const std::string& msg) {
+        error = "line " + std::to_string(line) + ": " + msg;
+        return false;
+    };
+    for (const CommandSpec& spec : kCommands) {
+        if (name != spec.name) continue;
+        if (spec.args >= 0 && words.count != size_t(spec.args))
+            return fail("'" + std::string(name) + "' takes " + std::to_string(spec.args) +
+                        " argument" + (spec.args == 1 ? "" : "s"));
+        const Ctx c{line, name, words, rest, out, error};
+        if (spec.parse(c)) return true;
+        return fail(error);
+    }
+    return fail("unknown command '" + printable(name) + "'");
+}
+
+// Calls `each(line_text, line_number)` for every line of `text`; stops when it returns false.
+template <class F> bool for_each_line(std::string_view text, F each) {
+    int line = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t nl = text.find('\n', pos);
+        const size_t end = nl == std::string_view::npos ? text.size() : nl;
+        if (!each(text.substr(pos, end - pos), ++line)) return false;
+        pos = end + 1;
+    }
+    return true;
+}
+
 } // namespace
+
+std::string printable(std::string_view s) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(s.size());
+    for (const char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += ch;
+        } else {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
 
 int key_make_codes(const std::string& name, uint8_t codes[2]) {
     for (const NamedKey& k : kKeys) {
@@ -100,117 +344,88 @@ int key_make_codes(const std::string& name, uint8_t codes[2]) {
     return 0;
 }
 
-bool parse_script(const std::string& text, Script& out, std::string& error) {
+bool parse_script(std::string_view text, Script& out, std::string& error) {
     out.commands.clear();
-    std::istringstream in(text);
-    std::string raw;
-    int line = 0;
-    auto fail = [&](const std::string& msg) {
-        error = "line " + std::to_string(line) + ": " + msg;
+    out.text.clear();
+    LineCommands lc;
+    return for_each_line(text, [&](std::string_view raw, int line) {
+        if (!parse_line(raw, line, lc, error)) return false;
+        for (int i = 0; i < lc.n; ++i) out.commands.push_back(std::move(lc.cmds[i]));
+        for (const char ch : lc.type_text) {
+            ScriptCommand cmds[6];
+            const int n = expand_char(ch, line, cmds);
+            for (int i = 0; i < n; ++i) out.commands.push_back(std::move(cmds[i]));
+        }
+        return true;
+    });
+}
+
+bool load_script(std::string text, Script& out, std::string& error) {
+    out.commands.clear();
+    out.text.clear();
+    LineCommands lc;
+    if (!for_each_line(
+            text, [&](std::string_view raw, int line) { return parse_line(raw, line, lc, error); }))
         return false;
-    };
-    auto add = [&](ScriptCommand::Op op, int64_t a = 0, int64_t b = 0) {
-        out.commands.push_back(ScriptCommand{op, line, a, b, {}});
-    };
-    auto add_key = [&](const uint8_t* codes, int n, bool release) {
-        for (int i = 0; i < n; ++i) {
-            const bool prefix = n == 2 && i == 0;
-            add(ScriptCommand::Key, prefix || !release ? codes[i] : (codes[i] | 0x80));
-        }
-    };
+    out.text = std::move(text);
+    return true;
+}
 
-    while (std::getline(in, raw)) {
-        ++line;
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        size_t start = raw.find_first_not_of(" \t");
-        if (start == std::string::npos || raw[start] == '#') continue;
-        const std::string body = raw.substr(start);
-        std::istringstream words(body);
-        std::string cmd;
-        words >> cmd;
-        std::vector<std::string> args;
-        for (std::string w; words >> w;) args.push_back(w);
-        auto want = [&](size_t n) {
-            if (args.size() == n) return true;
-            fail("'" + cmd + "' takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s"));
-            return false;
-        };
+// ---------------------------------------------------------------------------------------------
+// Reading a script as it runs
 
-        if (cmd == "wait") {
-            int64_t n = 0;
-            if (!want(1)) return false;
-            if (!parse_int(args[0], 0, 1000000000, n))
-                return fail("bad frame count '" + args[0] + "'");
-            add(ScriptCommand::Wait, n);
-        } else if (cmd == "key") {
-            int64_t b = 0;
-            if (!want(1)) return false;
-            if (!parse_int(args[0], 0, 255, b))
-                return fail("bad key byte '" + args[0] + "' (0..255 or 0x00..0xff)");
-            add(ScriptCommand::Key, b);
-        } else if (cmd == "press" || cmd == "release") {
-            if (!want(1)) return false;
-            uint8_t codes[2];
-            const int n = key_make_codes(args[0], codes);
-            if (n == 0) return fail("unknown key name '" + args[0] + "'");
-            add_key(codes, n, cmd == "release");
-        } else if (cmd == "type") {
-            const size_t at = body.find_first_not_of(" \t", 4);
-            if (at == std::string::npos) return fail("'type' needs a text");
-            const std::string txt = body.substr(at);
-            for (char c : txt) {
-                uint8_t codes[2];
-                const std::string name = key_of_char(c);
-                const int n = name.empty() ? 0 : key_make_codes(name, codes);
-                if (n == 0) return fail(std::string("no key types the character '") + c + "'");
-                add_key(codes, n, false);
-                add(ScriptCommand::Wait, 1);
-                add_key(codes, n, true);
-                add(ScriptCommand::Wait, 1);
-            }
-        } else if (cmd == "move" || cmd == "click") {
-            int64_t x = 0, y = 0;
-            if (!want(2)) return false;
-            if (!parse_int(args[0], -100000, 100000, x) || !parse_int(args[1], -100000, 100000, y))
-                return fail("bad position '" + args[0] + " " + args[1] + "'");
-            add(ScriptCommand::Move, x, y);
-            if (cmd == "click") {
-                add(ScriptCommand::Down, 1);
-                add(ScriptCommand::Wait, 1);
-                add(ScriptCommand::Up, 1);
-            }
-        } else if (cmd == "motion") {
-            int64_t dx = 0, dy = 0;
-            if (!want(2)) return false;
-            if (!parse_int(args[0], -32768, 32767, dx) || !parse_int(args[1], -32768, 32767, dy))
-                return fail("bad motion '" + args[0] + " " + args[1] + "'");
-            add(ScriptCommand::Motion, dx, dy);
-        } else if (cmd == "down" || cmd == "up") {
-            if (!want(1)) return false;
-            const int bit = button_bit(args[0]);
-            if (!bit) return fail("unknown button '" + args[0] + "' (left, right or middle)");
-            add(cmd == "down" ? ScriptCommand::Down : ScriptCommand::Up, bit);
-        } else if (cmd == "snap") {
-            const size_t at = body.find_first_not_of(" \t", 4);
-            if (at == std::string::npos) return fail("'snap' needs a file name");
-            std::string file = body.substr(at);
-            file.erase(file.find_last_not_of(" \t") + 1);
-            add(ScriptCommand::Snap);
-            out.commands.back().file = file;
-        } else if (cmd == "clock") {
-            int64_t t = 0;
-            if (!want(1)) return false;
-            if (!parse_int(args[0], 0, int64_t(1) << 40, t))
-                return fail("bad time '" + args[0] + "'");
-            add(ScriptCommand::Clock, t);
-        } else if (cmd == "quit") {
-            if (!want(0)) return false;
-            add(ScriptCommand::Quit);
-        } else {
-            return fail("unknown command '" + cmd + "'");
+bool ScriptReader::fill() {
+    pending_n_ = pending_at_ = 0;
+    const std::string_view text = script_->text;
+    while (pending_n_ == 0) {
+        if (!type_rest_.empty()) {
+            pending_n_ = expand_char(type_rest_.front(), line_, pending_);
+            type_rest_.remove_prefix(1);
+            continue;
         }
+        if (pos_ >= text.size()) return false;
+        const size_t nl = text.find('\n', pos_);
+        const size_t end = nl == std::string_view::npos ? text.size() : nl;
+        const std::string_view raw = text.substr(pos_, end - pos_);
+        pos_ = end + 1;
+        ++line_;
+        LineCommands lc;
+        std::string error;
+        // The text was checked when it was loaded, so every line parses.
+        if (!parse_line(raw, line_, lc, error)) return false;
+        for (int i = 0; i < lc.n; ++i) pending_[i] = std::move(lc.cmds[i]);
+        pending_n_ = lc.n;
+        type_rest_ = lc.type_text;
     }
     return true;
+}
+
+const ScriptCommand* ScriptReader::peek() {
+    if (done_) return nullptr;
+    if (script_->text.empty()) {
+        if (index_ < script_->commands.size()) return &script_->commands[index_];
+        done_ = true;
+        return nullptr;
+    }
+    if (pending_at_ < pending_n_) return &pending_[pending_at_];
+    if (!fill()) {
+        done_ = true;
+        return nullptr;
+    }
+    return &pending_[pending_at_];
+}
+
+void ScriptReader::skip() {
+    if (!peek()) return;
+    if (script_->text.empty()) {
+        ++index_;
+    } else {
+        ++pending_at_;
+    }
+}
+
+void ScriptReader::finish() {
+    done_ = true;
 }
 
 } // namespace zv::pc

@@ -13,7 +13,8 @@
 //   clock T            the clock reads T seconds since 1970-01-01 00:00:00 UTC from now on
 //   quit               ask the program to end, as closing the window does
 //
-// Blank lines and lines starting with '#' are ignored.
+// Blank lines and lines starting with '#' are ignored. A line ends at a line feed; a carriage
+// return before it is dropped.
 //
 // `type` holds each key for one frame. The simulation's number entry takes a key in the frame
 // after the one in which its change was noticed, so a key held for one frame reaches it as its
@@ -22,6 +23,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zv::pc {
@@ -35,16 +37,51 @@ struct ScriptCommand {
     std::string file; // Snap
 };
 
+// A script for the headless runner, in one of two forms: a list of commands (`commands`, as
+// parse_script makes it or a tool builds it), or a checked script text (`text`, from
+// load_script) that the runner reads a line at a time as it goes, so that a long script takes
+// no more memory than its own text. The runner plays the list when `text` is empty.
 struct Script {
     std::vector<ScriptCommand> commands;
+    std::string text;
 };
 
-// Parses a whole script. On an error returns false and sets `error` to a message that starts
-// with "line N: ".
-bool parse_script(const std::string& text, Script& out, std::string& error);
+// Parses a whole script into its list of commands. On an error returns false and sets `error`
+// to a message that starts with "line N: ".
+bool parse_script(std::string_view text, Script& out, std::string& error);
+
+// Checks a whole script (the same errors as parse_script) and keeps its text in `out.text`,
+// without making the list: for scripts of any length.
+bool load_script(std::string text, Script& out, std::string& error);
+
+// Reads the commands of a script one at a time, from its list or from its text.
+class ScriptReader {
+  public:
+    explicit ScriptReader(const Script& s) : script_(&s) {}
+    // The next command, or nullptr at the end. Valid until the next call of next() or skip().
+    const ScriptCommand* peek();
+    void skip();   // past the command peek() returned
+    void finish(); // nothing more is read
+    bool at_end() { return peek() == nullptr; }
+
+  private:
+    bool fill(); // the commands of the next line into pending_
+    const Script* script_;
+    size_t index_ = 0; // list form: the next command
+    size_t pos_ = 0;   // text form: where the next line starts
+    int line_ = 0;
+    std::string_view type_rest_; // the characters of a `type` line not yet expanded
+    ScriptCommand pending_[6];
+    int pending_n_ = 0, pending_at_ = 0;
+    bool done_ = false;
+};
 
 // The set-1 make code bytes of a named key ("esc", "a", "kpenter", ...): one byte, or two with
 // the 0xE0 prefix of the extended keys. Returns the number of bytes, 0 for an unknown name.
 int key_make_codes(const std::string& name, uint8_t codes[2]);
+
+// `s` with every byte that is not printable ASCII written as \xHH (and a backslash as \\), for
+// messages that quote what a user gave: a binary line cannot garble the terminal.
+std::string printable(std::string_view s);
 
 } // namespace zv::pc

@@ -492,4 +492,46 @@ TEST_F(Machine, ConsoleKeepsTextAndScrolls) {
     pc::set_backend(nullptr);
 }
 
+TEST_F(Machine, ConsoleTakesEveryPrintedByteNulIncluded) {
+    ScreenCapture cap;
+    pc::set_backend(&cap);
+    pc::con_printf("%c%c%c%c %d.%d\n", 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(cap.out, std::string("\0\0\0\0 0.0\n", 9));
+    ASSERT_EQ(cap.last.mode, 3);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(cap.last.text[x], 0x0700) << x; // a cell, shown blank
+    EXPECT_EQ(row(cap.last.text, 0), std::string("\0\0\0\0 0.0", 8));
+    EXPECT_EQ(cap.last.cursor_y, 1);
+    EXPECT_FALSE(pc::console_line_open());
+    // A text longer than any formatting buffer arrives whole.
+    cap.out.clear();
+    const std::string long_text(3000, 'a');
+    pc::con_printf("%s", long_text.c_str());
+    EXPECT_EQ(cap.out, long_text);
+    EXPECT_TRUE(pc::console_line_open());
+    pc::set_backend(nullptr);
+}
+
+TEST_F(Machine, TheScreenNamesThePicturesRowsAndThePointersStart) {
+    ScreenCapture cap;
+    pc::set_backend(&cap);
+    const struct {
+        uint16_t mode;
+        int height, frame_top;
+    } cases[] = {{0x100, 400, 0}, {0x101, 480, 40}};
+    for (const auto& c : cases) {
+        pc::vesa_set_mode(c.mode);
+        pc::vertical_retrace();
+        EXPECT_EQ(cap.last.mode, c.mode);
+        EXPECT_EQ(cap.last.width, 640);
+        EXPECT_EQ(cap.last.height, c.height);
+        // The 640x400 picture, on rows 40..439 of the 480-line display.
+        EXPECT_EQ(cap.last.frame_top, c.frame_top);
+        EXPECT_EQ(cap.last.frame_rows, 400);
+        // The centre of the picture, where the program starts its pointer.
+        EXPECT_EQ(cap.last.pointer_x, 320);
+        EXPECT_EQ(cap.last.pointer_y, 200);
+    }
+    pc::set_backend(nullptr);
+}
+
 } // namespace

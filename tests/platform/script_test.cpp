@@ -1,7 +1,13 @@
 // Input scripts, the headless runner's timing of commands against frames, snapshots, the
 // recorder and the command line.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 
@@ -297,6 +303,136 @@ TEST(Recorder, WritesAReplayableSession) {
     }
 }
 
+TEST(Recorder, ALostRecordingIsNamedAndReported) {
+    // A file that may grow to 200 bytes only, in a child process: the recording outgrows it in
+    // the middle of the session, as on a disk that fills up.
+    zv::test::TempDir d;
+    const std::string file = d.file("session.script"), err = d.file("err");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead
+        struct rlimit lim {
+            200, 200
+        };
+        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) ::_exit(10);
+        if (!std::freopen(err.c_str(), "w", stderr)) ::_exit(11);
+        bool ok = true;
+        {
+            pc::Recorder r;
+            if (!r.open(file)) ::_exit(12);
+            if (pc::recording_failed()) ::_exit(13);
+            for (int i = 0; i < 100; ++i) {
+                r.key(uint8_t(i));
+                r.frame_presented();
+            }
+            ok = r.close();
+            if (!r.failed()) ::_exit(14);
+        }
+        std::fflush(stderr);
+        ::_exit(!ok && pc::recording_failed() ? 0 : 15);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string e = zv::test::read_file(err);
+    // One line, at the first failure, naming the file and the reason.
+    EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
+    EXPECT_EQ(e, "zelvora: the recording '" + file + "' could not be written: File too large\n");
+    EXPECT_LE(zv::test::read_file(file).size(), 200u);
+
+    // A recording that was written completely closes with success.
+    pc::Recorder fine;
+    ASSERT_TRUE(fine.open(d.file("fine.script")));
+    fine.key(0x1C);
+    EXPECT_TRUE(fine.close());
+    EXPECT_FALSE(fine.failed());
+}
+
+// ---------------------------------------------------------------------------------------------
+// A loaded script runs line by line; it must give the machine exactly what its list of commands
+// gives.
+
+// What the machine saw at each present and poll: the keyboard byte, the buttons, the motion.
+std::vector<std::array<int, 4>> trace(pc::Script script) {
+    pc::config() = pc::Config{};
+    pc::reset();
+    std::vector<std::array<int, 4>> t;
+    {
+        pc::HeadlessBackend b(std::move(script), 70);
+        b.set_error_handler(&collect);
+        b.capture_output(true);
+        pc::set_backend(&b);
+        pc::MouseRegs reset;
+        pc::int33(reset);
+        for (int i = 0; i < 3; ++i) {
+            pc::idle_poll(); // the first commands, one per poll, as at the Enter prompt
+            t.push_back({pc::inp(0x60), 0, 0, 0});
+        }
+        for (int i = 0; i < 40 && !pc::quit_requested(); ++i) {
+            pc::vertical_retrace();
+            pc::MouseRegs st, mv;
+            st.ax = 3;
+            mv.ax = 0x0B;
+            pc::int33(st);
+            pc::int33(mv);
+            t.push_back({pc::inp(0x60), st.bx, int16_t(mv.cx), int16_t(mv.dx)});
+        }
+        t.push_back({pc::quit_requested() ? 1 : 0, int(b.presents()), 0, 0});
+        pc::set_backend(nullptr);
+    }
+    pc::reset();
+    return t;
+}
+
+TEST(Script, ALoadedScriptRunsAsItsListOfCommands) {
+    const std::string text = "# warm-up\r\nkey 5\n\nmotion 3 -2\nmove 100 100\nwait 0\nwait 2\n"
+                             "type 9.8\n  press kpenter\n\trelease kpenter\nclick 400 300\n"
+                             "down right\nwait 1\nup right\nwait 3\nkey 0x44\n";
+    const pc::Script list = parse(text);
+    pc::Script loaded;
+    std::string err;
+    ASSERT_TRUE(pc::load_script(text, loaded, err)) << err;
+    EXPECT_TRUE(loaded.commands.empty()); // no list is made
+    g_errors.clear();
+    const auto a = trace(list), b = trace(loaded);
+    EXPECT_TRUE(g_errors.empty());
+    EXPECT_EQ(a, b);
+    // The trace is not trivial: the type's keys and the click reached the machine.
+    bool saw_nine = false, saw_left = false;
+    for (const auto& e : a) {
+        saw_nine |= e[0] == 0x0A;
+        saw_left |= e[1] == 1;
+    }
+    EXPECT_TRUE(saw_nine && saw_left);
+
+    // The same errors as the parser, and nothing kept.
+    for (const char* bad : {"wait 1\nwiat 2\n", "type a!\n", "key 300\n"}) {
+        pc::Script s1, s2;
+        std::string e1, e2;
+        EXPECT_FALSE(pc::parse_script(bad, s1, e1));
+        EXPECT_FALSE(pc::load_script(bad, s2, e2));
+        EXPECT_EQ(e1, e2);
+        EXPECT_TRUE(s2.text.empty());
+    }
+}
+
+TEST(Script, PrintableEscapesEveryByteThatIsNotPlainText) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"wait 1", "wait 1"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"\x1b[2J", "\\x1b[2J"},
+        {"\xff\xfe", "\\xff\\xfe"},
+        {"tab\there", "tab\\x09here"},
+        {"back\\slash", "back\\\\slash"},
+        {"\x7f", "\\x7f"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pc::printable(c.in), c.out) << c.out;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Command line
 
@@ -339,8 +475,8 @@ TEST(Options, GoodCommandLines) {
 TEST(Options, BadCommandLines) {
     const std::vector<std::vector<const char*>> cases = {
         {"--bogus"},
-        {"-X"},
-        {"-v"},
+        {"--x"},
+        {"--bogus=1"},
         {"--fps"},
         {"--fps", "0"},
         {"--fps", "1e3"},
@@ -361,12 +497,70 @@ TEST(Options, BadCommandLines) {
     }
 }
 
-TEST(Options, HelpListsEveryOption) {
+TEST(Options, ArgumentsThatAreNotOursGoToTheProgramInOrder) {
+    const struct {
+        std::vector<const char*> args;
+        std::vector<std::string> program; // after argv[0]
+    } cases[] = {
+        {{"-X"}, {"-X"}},
+        {{"-y", "-x"}, {"-y", "-x"}},
+        {{"-xyz", "--fps", "35", "word"}, {"-xyz", "word"}},
+        {{"-h"}, {"-h"}},
+        {{"-"}, {"-"}},
+        {{""}, {""}},
+        {{"--no-mouse", "--", "--fps", "-x"}, {"--fps", "-x"}},
+        {{"--", "--"}, {"--"}},
+    };
+    for (const auto& c : cases) {
+        pc::Options o;
+        std::string err;
+        ASSERT_TRUE(parse_args(c.args, o, err)) << c.args[0] << ": " << err;
+        std::vector<std::string> want = {"zelvora"};
+        want.insert(want.end(), c.program.begin(), c.program.end());
+        EXPECT_EQ(o.program_args, want) << c.args[0];
+        EXPECT_EQ(o.fps, c.args.size() > 2 && std::string(c.args[1]) == "--fps" ? 35 : 70);
+    }
+}
+
+TEST(Options, HelpListsEveryOptionWithItsDefault) {
     const std::string help = pc::usage_text();
-    for (const char* o :
-         {"--help", "--headless", "--script", "--record", "--fps", "--fullscreen", "--vesa",
-          "--no-vesa", "--xms-kb", "--no-xms", "--no-mouse", "--far-heap-kb", "--data", "-x"})
-        EXPECT_NE(help.find(o), std::string::npos) << o;
+    // The line of an option in the help, from its name to the end of that line.
+    auto line_of = [&help](const std::string& name) {
+        const size_t at = help.find("\n  " + name + " ");
+        if (at == std::string::npos) return std::string();
+        const size_t end = help.find('\n', at + 1);
+        return help.substr(at + 1, end - at - 1);
+    };
+    const struct {
+        const char* option;
+        const char* default_text; // nullptr: no default to state
+    } options[] = {
+        {"--help", nullptr},       {"--version", nullptr},  {"--headless", nullptr},
+        {"--script", nullptr},     {"--record", nullptr},   {"--fps", "70"},
+        {"--fullscreen", nullptr}, {"--scale", "sharp"},    {"--aspect", "4:3"},
+        {"--vesa", "2.0"},         {"--no-vesa", nullptr},  {"--xms-kb", "16384"},
+        {"--no-xms", nullptr},     {"--no-mouse", nullptr}, {"--far-heap-kb", "600"},
+        {"--data", nullptr},
+    };
+    for (const auto& o : options) {
+        const std::string line = line_of(o.option);
+        EXPECT_FALSE(line.empty()) << o.option << " is missing from:\n" << help;
+        if (!o.default_text) continue;
+        // The default may close a continuation line: look up to the next option.
+        const size_t at = help.find(line);
+        const size_t next = help.find("\n  --", at + 1);
+        const std::string entry = help.substr(at, next - at);
+        EXPECT_NE(entry.find(std::string("(default: ") + o.default_text + ")"), std::string::npos)
+            << entry;
+    }
+    // Our options only: no short help switch, since -h belongs to the program.
+    EXPECT_EQ(help.find("\n  -h"), std::string::npos);
+    // The program's arguments, the first-argument rule of -x, and the keys.
+    EXPECT_NE(help.find("do not start with -- go to the program"), std::string::npos) << help;
+    EXPECT_NE(help.find("-x"), std::string::npos);
+    for (const char* key : {"Enter", "Esc", "F10", "Alt+Enter", "mouse", "right-drag"})
+        EXPECT_NE(help.find(std::string("\n  ") + key + " "), std::string::npos) << key;
+    EXPECT_NE(help.find("\n  F "), std::string::npos);
 }
 
 } // namespace

@@ -3,3 +3,7 @@ if(TARGET zv_sdl AND TARGET test_platform)
   target_link_libraries(test_platform PRIVATE zv_sdl)
   target_compile_definitions(test_platform PRIVATE ZV_WITH_SDL=1)
 endif()
+# --version is checked against the project's own version.
+if(TARGET test_platform)
+  target_compile_definitions(test_platform PRIVATE ZV_PROJECT_VERSION="${PROJECT_VERSION}")
+endif()

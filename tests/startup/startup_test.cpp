@@ -89,7 +89,8 @@ const char* kEnterSplashesEsc = "press enter\n"
 TEST(Startup, NormalRunPrintsEveryStepAndEndsWithEsc) {
     const RunResult r = run_zelvora({}, kEnterSplashesEsc);
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.out, normal_startup_text() + kPrompt + "_init_640x400(): ");
+    // The mode line stays open while graphics runs; at exit it is ended for the shell's prompt.
+    EXPECT_EQ(r.out, normal_startup_text() + kPrompt + "_init_640x400(): \n");
 }
 
 TEST(Startup, ForcedCompatibilityModeWithDashX) {
@@ -98,7 +99,7 @@ TEST(Startup, ForcedCompatibilityModeWithDashX) {
         const RunResult r = run_zelvora({arg}, kEnterSplashesEsc);
         EXPECT_EQ(r.exit_code, 0) << arg << r.err;
         EXPECT_EQ(r.out, normal_startup_text() + "\n * force compatibility mode (640x480 * \n" +
-                             kPrompt + "_init_640x480(): ")
+                             kPrompt + "_init_640x480(): \n")
             << arg;
     }
 }
@@ -111,7 +112,7 @@ TEST(Startup, OldVesaBiosGetsTheRecommendationAnd640x480) {
     expected += "------------------------------------\n"
                 "        VESA 2.0 recommended        \n"
                 "------------------------------------\n";
-    EXPECT_EQ(r.out, expected + kPrompt + "_init_640x480(): ");
+    EXPECT_EQ(r.out, expected + kPrompt + "_init_640x480(): \n");
 }
 
 struct Failure {
@@ -130,7 +131,9 @@ TEST_P(StartupFailure, PrintsTheStepsMessageAndEndsWith255) {
     const Failure& f = GetParam();
     const RunResult r = run_zelvora(f.args, "press enter\nwait 1\nrelease enter\nwait 10\n");
     EXPECT_EQ(r.exit_code, 255) << r.out << r.err;
-    const std::string tail = f.last_line;
+    // A message without its own line break is ended at exit, for the shell's prompt.
+    std::string tail = f.last_line;
+    if (tail.back() != '\n') tail += '\n';
     ASSERT_GE(r.out.size(), tail.size()) << r.out;
     EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail) << r.out;
 }
@@ -156,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"NoFarHeapForScreen480",
                 {"-x", "--far-heap-kb", "200"},
                 "_init_640x480(): init 640x480 failed! possibly insufficient far heap."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A data folder with some of the three files missing.
 TempDir data_without(const std::string& missing) {
