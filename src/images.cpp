@@ -175,7 +175,10 @@ uint16_t _read_pcx(uint16_t l) {
         return true;
     };
     auto no_bank = [&]() {
-        set_load_error("%s: no XMS bank for it (XMS error 0x%02X)", what, unsigned(_xms_error));
+        // Not a fault of the archive: the machine has too little extended memory for it.
+        set_load_error("the extended memory pool is too small for the pictures: no XMS bank for "
+                       "%s (XMS error 0x%02X)",
+                       what, unsigned(_xms_error));
         return uint16_t(0);
     };
     if (pcx.o == 0 && !open_bank()) return no_bank();

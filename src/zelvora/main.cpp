@@ -199,6 +199,8 @@ int zelvora_main(int argc, char** argv) {
     if (!_xms_detect()) {
         pc::con_printf("XMS driver not installed!");
         _keyb_clear();
+        pc::con_error("no XMS driver answers: the pictures and the screen store need extended "
+                      "memory");
         return -1;
     }
     pc::con_printf("version %d.%d\n", _xmm_ver >> 8, _xmm_ver & 0xFF);
@@ -207,6 +209,7 @@ int zelvora_main(int argc, char** argv) {
     if (_init_mouse() == 0) {
         pc::con_printf("no mouse driver found!");
         _keyb_clear();
+        pc::con_error("no mouse driver answers: the courseware is worked with the mouse");
         return -1;
     }
     pc::con_printf("found\n");
@@ -215,6 +218,9 @@ int zelvora_main(int argc, char** argv) {
     if (!_init_buffers()) {
         pc::con_printf("not enough far heap!");
         _keyb_clear();
+        pc::con_error("the far heap is too small for the two 65536-byte work buffers (%lu bytes "
+                      "free)",
+                      static_cast<unsigned long>(pc::farcoreleft()));
         return -1;
     }
     pc::con_printf("\n");
@@ -224,6 +230,9 @@ int zelvora_main(int argc, char** argv) {
     if (_xms_error != 0) {
         pc::con_printf("allocation failed! code [%d]", _xms_error);
         _keyb_clear();
+        pc::con_error("the extended memory pool is too small for the 256012-byte screen store "
+                      "(XMS error 0x%02X)",
+                      unsigned(_xms_error));
         return -1;
     }
     pc::con_printf("256012 bytes\n");
@@ -291,6 +300,9 @@ int zelvora_main(int argc, char** argv) {
         _xms_dealloc(_xms_h);
         _keyb_clear();
         _close(_big_h);
+        pc::con_error("the far heap is too small for the 256000-byte virtual screen of the %s "
+                      "mode (%lu bytes free)",
+                      mode_name, static_cast<unsigned long>(pc::farcoreleft()));
         return -1;
     }
 
