@@ -6,3 +6,8 @@ if(TARGET zelvora)
     COMMAND sh ${CMAKE_SOURCE_DIR}/tools/screenshots.sh --exe $<TARGET_FILE:zelvora> --check)
   set_tests_properties(screenshots_current PROPERTIES LABELS data TIMEOUT 300)
 endif()
+
+# tools/run.sh starts the program in the user's folder with the checkout's data by path.
+add_test(NAME run_sh_starts_in_the_users_folder
+  COMMAND sh ${CMAKE_SOURCE_DIR}/tests/package/run_sh_test.sh)
+set_tests_properties(run_sh_starts_in_the_users_folder PROPERTIES LABELS package TIMEOUT 60)
