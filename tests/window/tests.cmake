@@ -1,6 +1,10 @@
-# The window backend in a real X server: start, Enter, a few seconds of frames, Esc, exit code 0.
+# The window backend in a real X server (Xvfb, no window manager): start, Enter, frames, F10,
+# Esc, and the recording replayed headless (window_smoke); quick taps and clicks taking effect
+# (window_taps); full screen and back with Alt+Enter (window_fullscreen).
 if(TARGET zelvora AND TARGET zv_sdl)
-  add_test(NAME window_smoke
-    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window_smoke.sh $<TARGET_FILE:zelvora> ${CMAKE_SOURCE_DIR}/data)
-  set_tests_properties(window_smoke PROPERTIES LABELS window TIMEOUT 150)
+  foreach(t window_smoke window_taps)
+    add_test(NAME ${t}
+      COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${t}.sh $<TARGET_FILE:zelvora> ${CMAKE_SOURCE_DIR}/data)
+    set_tests_properties(${t} PROPERTIES LABELS window TIMEOUT 150)
+  endforeach()
 endif()

@@ -1,0 +1,159 @@
+#!/bin/bash
+# Quick presses in a real window (Xvfb, no window manager): every press below reaches the program
+# together with its release (the program is stopped while xdotool sends both), as clicks from
+# xdotool, touch screens and remote desktops arrive. Each must still take effect:
+#   - F10 writes a snapshot (three taps, three snapshots, each named on standard error);
+#   - F switches the information overlay on: the next snapshot shows the frame rate and the
+#     pointer position in the top left corner;
+#   - a click on the menu's "Interaktif" opens the simulation, a click on its gravity button
+#     opens the number entry, and a tapped digit appears in it (a second digit beside it);
+# and the recording of the session, replayed headless, ends on the same snapshot.
+# Usage: window_taps.sh ZELVORA_BINARY DATA_DIR
+set -u
+bin=$1 data=$2
+py=/usr/bin/python3
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "window_taps: $tool is not installed (apt-get install xvfb xdotool)"; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid= zv_pid=
+cleanup() {
+    [ -n "$zv_pid" ] && kill -CONT "$zv_pid" 2>/dev/null && kill "$zv_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "window_taps: $*"; cat "$work/err" 2>/dev/null | tail -n 20; exit 1; }
+
+exec 9>"$work/display"
+Xvfb -displayfd 9 -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=:$(head -n1 "$work/display")
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+cd "$work"
+"$bin" --data "$data" --record "$work/session.txt" >"$work/out" 2>"$work/err" &
+zv_pid=$!
+win=
+for _ in $(seq 100); do
+    win=$(xdotool search --name '^zelvora' 2>/dev/null | head -n1)
+    [ -n "$win" ] && break
+    kill -0 "$zv_pid" 2>/dev/null || break
+    sleep 0.1
+done
+[ -n "$win" ] || fail "no window appeared"
+eval "$(xdotool getwindowgeometry --shell "$win")"
+[ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 960 ] || fail "window is ${WIDTH}x$HEIGHT, not 1280x960"
+# Without a window manager the keyboard follows the pointer: keep it over the window.
+xdotool mousemove $((X + 640)) $((Y + 480))
+sleep 1
+
+# Everything xdotool sends while the program is stopped arrives together.
+together() {
+    kill -STOP "$zv_pid"
+    "$@"
+    sleep 0.1
+    kill -CONT "$zv_pid"
+}
+# A point of the 640x400 picture, in the 1280x960 window (2 x 2.4 pixels each).
+at() { echo $((X + $1 * 2 + 1)) $((Y + ($2 * 12 + 6) / 5)); }
+
+snaps=0
+# One F10 tap; the program names the snapshot on standard error; it is kept as $1.
+snap() {
+    rm -f snap.pcx
+    together xdotool key F10
+    for _ in $(seq 50); do [ -s snap.pcx ] && break; sleep 0.1; done
+    [ -s snap.pcx ] || fail "an F10 tap wrote no snapshot ($1)"
+    snaps=$((snaps + 1))
+    cp snap.pcx "$1.pcx"
+    sleep 0.3
+}
+
+together xdotool key Return
+# The two opening splashes, then the menu.
+sleep 14
+kill -0 "$zv_pid" 2>/dev/null || fail "the program ended after Enter"
+snap menu
+snap menu2
+together xdotool key f
+sleep 0.3
+snap overlay
+# Interaktif, clicked where it stands on the menu.
+together sh -c "xdotool mousemove $(at 62 188) && xdotool click 1"
+sleep 3
+snap simulation
+together sh -c "xdotool mousemove $(at 290 382) && xdotool click 1"
+sleep 1
+xdotool mousemove $(at 630 60)
+sleep 0.5
+snap entry
+together xdotool key 2
+sleep 0.5
+snap digit
+together xdotool key 5
+sleep 0.5
+snap digits
+n=$(grep -c 'snapshot written' "$work/err")
+[ "$n" -ge "$snaps" ] || fail "$snaps snapshots taken, $n named on standard error"
+
+"$py" - <<'EOF' || fail "a tap did not take effect"
+import sys
+from PIL import Image
+def load(n):
+    im = Image.open(n + ".pcx")
+    assert im.size == (640, 400), im.size
+    return im.load()  # palette indices: a fade does not count as a change
+def changed(a, b, box):
+    x0, y0, x1, y1 = box
+    return sum(1 for y in range(y0, y1) for x in range(x0, x1) if a[x, y] != b[x, y])
+menu, menu2, overlay = load("menu"), load("menu2"), load("overlay")
+sim, entry, digit, digits = load("simulation"), load("entry"), load("digit"), load("digits")
+ok = True
+def check(what, cond, detail):
+    global ok
+    print(("ok   " if cond else "FAIL ") + what + ": " + detail)
+    ok &= cond
+# The overlay's frame rate and pointer position: "70" at (10, 30), "320 200" at (10, 50).
+corner = (5, 28, 45, 62)
+quiet, shown = changed(menu, menu2, corner), changed(menu2, overlay, corner)
+check("F tap shows the overlay", shown > 60 and shown > 4 * quiet,
+      f"{shown} pixels of the corner changed (between two plain frames: {quiet})")
+full = (0, 0, 640, 400)
+opened = changed(overlay, sim, full)
+check("click opens the simulation", opened > 640 * 400 // 2, f"{opened} pixels changed")
+# The number entry's box at (69, 170)-(109, 179); the typed text starts at (71, 172).
+box = (70, 171, 109, 179)
+opened_entry = changed(sim, entry, (20, 150, 161, 186))
+check("click opens the number entry", opened_entry > 200, f"{opened_entry} pixels changed")
+one, two = changed(entry, digit, box), changed(entry, digits, box)
+check("a digit tap is typed", one > 5, f"{one} pixels of the box changed")
+check("a second digit tap is typed beside it", two > one + 5 and changed(digit, digits, (80, 171, 109, 179)) > 5,
+      f"{two} pixels of the box changed")
+sys.exit(0 if ok else 1)
+EOF
+
+xdotool keydown Escape
+code=
+for _ in $(seq 100); do
+    if ! kill -0 "$zv_pid" 2>/dev/null; then
+        wait "$zv_pid"; code=$?; zv_pid=
+        break
+    fi
+    sleep 0.1
+done
+xdotool keyup Escape 2>/dev/null
+[ -n "$code" ] || fail "the program did not end after Esc"
+[ "$code" = 0 ] || fail "exit code $code"
+
+# The recording holds what the program saw: replayed headless it writes the same snapshots.
+mkdir "$work/replay"
+(cd "$work/replay" && exec "$bin" --headless --script "$work/session.txt" --data "$data") \
+    >"$work/replay/out" 2>"$work/replay/err" || fail "the replay failed: $(tail -n 3 "$work/replay/err")"
+cmp -s "$work/snap.pcx" "$work/replay/snap.pcx" || fail "the replayed session's last snapshot differs from the window's"
+m=$(grep -c 'snapshot written' "$work/replay/err")
+[ "$m" = "$(grep -c 'snapshot written' "$work/err")" ] || fail "the replay wrote $m snapshots, the window $(grep -c 'snapshot written' "$work/err")"
+echo "window_taps: ok"
