@@ -646,35 +646,96 @@ bool dos_failed() {
 }
 } // namespace
 
+namespace {
+
+// The folders data files are looked for in, in order: with --data only that folder; otherwise
+// the current folder (""), beside the executable, the installed data folder, and
+// ../share/zelvora from the executable's folder (an installation whose prefix was chosen at
+// install time, after the program was built).
+std::vector<std::string> data_dirs() {
+    if (!g_config.data_dir.empty()) return {g_config.data_dir};
+    std::vector<std::string> dirs = {""};
+    if (!g_config.exe_dir.empty()) dirs.push_back(g_config.exe_dir);
+    dirs.push_back(ZV_INSTALLED_DATA_DIR);
+    if (!g_config.exe_dir.empty()) {
+        const size_t slash = g_config.exe_dir.find_last_of('/');
+        const std::string parent = slash == std::string::npos ? std::string(".")
+                                   : slash == 0               ? std::string("/")
+                                                              : g_config.exe_dir.substr(0, slash);
+        const std::string shared = join(parent, "share/zelvora");
+        if (shared != ZV_INSTALLED_DATA_DIR) dirs.push_back(shared);
+    }
+    return dirs;
+}
+
+std::vector<std::string> data_candidates(const char* name) {
+    if (name[0] == '/') return {name};
+    std::vector<std::string> paths;
+    for (const std::string& d : data_dirs()) paths.push_back(join(d, name));
+    return paths;
+}
+
+std::string data_folders() {
+    std::string s;
+    for (const std::string& d : data_dirs()) {
+        s += s.empty() ? "" : ", ";
+        s += d.empty() ? "the current folder" : d;
+    }
+    return s;
+}
+
+// What stands at `path` when it is not a data file the program can read: "" when nothing is
+// there at all.
+std::string what_is_at(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return "";
+        if (errno == EACCES)
+            return "cannot be reached: a folder on its way cannot be read (Permission denied)";
+        return std::string("cannot be reached (") + std::strerror(errno) + ")";
+    }
+    if (S_ISREG(st.st_mode)) return "";
+    if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
+    if (S_ISFIFO(st.st_mode)) return "is a named pipe (FIFO), not a file";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "is a device, not a file";
+    if (S_ISSOCK(st.st_mode)) return "is a socket, not a file";
+    return "is not a regular file";
+}
+
+} // namespace
+
 std::string resolve_data_file(const char* name) {
     if (!name || !*name) return "";
-    if (name[0] == '/') return is_regular_file(name) ? name : "";
-    if (!g_config.data_dir.empty()) {
-        const std::string p = join(g_config.data_dir, name);
-        return is_regular_file(p) ? p : "";
-    }
-    const std::string candidates[] = {
-        name,
-        g_config.exe_dir.empty() ? std::string() : join(g_config.exe_dir, name),
-        join(ZV_INSTALLED_DATA_DIR, name),
-    };
-    for (const std::string& p : candidates)
-        if (!p.empty() && is_regular_file(p)) return p;
+    for (const std::string& p : data_candidates(name))
+        if (is_regular_file(p)) return p;
     return "";
 }
 
 std::string data_search_path() {
-    if (!g_config.data_dir.empty()) return g_config.data_dir;
-    std::string s = "the current folder";
-    if (!g_config.exe_dir.empty()) s += ", " + g_config.exe_dir;
-    return s + ", " + ZV_INSTALLED_DATA_DIR;
+    return data_folders();
 }
 
 std::string data_open_failure(const char* name) {
+    if (!name || !*name) return "a data file without a name";
     const std::string path = resolve_data_file(name);
-    if (path.empty())
-        return std::string(name) + ": not found (looked in " + data_search_path() + ")";
-    return path + ": cannot be opened for reading";
+    if (!path.empty()) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return path + ": cannot be opened for reading (" + std::strerror(errno) + ")";
+        ::close(fd);
+        return path + ": cannot be opened for reading";
+    }
+    // Nothing usable was found: say what stands where a file was looked for, if anything does.
+    const std::vector<std::string> paths = data_candidates(name);
+    std::string found;
+    for (const std::string& p : paths) {
+        const std::string what = what_is_at(p);
+        if (what.empty()) continue;
+        found += found.empty() ? "" : "; ";
+        found += p + ": " + what;
+    }
+    if (found.empty()) return std::string(name) + ": not found (looked in " + data_folders() + ")";
+    if (paths.size() > 1) found += " (looked in " + data_folders() + ")";
+    return found;
 }
 
 int dos_open(const char* name, int access) {
@@ -683,8 +744,22 @@ int dos_open(const char* name, int access) {
     (void)access;
     const std::string path = resolve_data_file(name);
     if (path.empty()) return -1;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return -1;
+    // Opened without waiting (a named pipe put in the file's place since it was found would
+    // otherwise block until a writer comes) and taken only if it is still a regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        return -1;
+    }
     return new_handle(f, false);
 }
 

@@ -2,9 +2,12 @@
 // DOS files, clock and text console.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/backend.h"
@@ -422,6 +425,84 @@ TEST_F(Machine, DataSearchOrder) {
     EXPECT_EQ(contents("both.dat"), "(none)"); // neither the current folder nor the executable's
     EXPECT_EQ(contents("exe.dat"), "(none)");
     ASSERT_EQ(::chdir(old), 0);
+}
+
+// An installation whose prefix was chosen at install time: the program in PREFIX/bin, its data
+// in PREFIX/share/zelvora, found after the configured install folder.
+TEST_F(Machine, DataIsFoundInShareZelvoraBesideTheExecutablesFolder) {
+    zv::test::TempDir prefix, cwd;
+    std::filesystem::create_directories(prefix.file("bin"));
+    std::filesystem::create_directories(prefix.file("share/zelvora"));
+    std::ofstream(prefix.file("share/zelvora/sphere.dat")) << "installed";
+    std::ofstream(cwd.file("fonts.dat")) << "cwd";
+    std::ofstream(prefix.file("share/zelvora/fonts.dat")) << "installed";
+    char old[4096];
+    ASSERT_NE(::getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(::chdir(cwd.path().c_str()), 0);
+    pc::config().exe_dir = prefix.file("bin");
+    EXPECT_EQ(pc::resolve_data_file("sphere.dat"), prefix.file("share/zelvora/sphere.dat"));
+    EXPECT_EQ(pc::resolve_data_file("fonts.dat"), "fonts.dat"); // the current folder comes first
+    const std::string where = pc::data_search_path();
+    EXPECT_NE(where.find(prefix.file("share/zelvora")), std::string::npos) << where;
+    // Looked in last: after the configured install folder.
+    ASSERT_NE(where.find(ZV_INSTALLED_DATA_DIR), std::string::npos) << where;
+    EXPECT_GT(where.find(prefix.file("share/zelvora")), where.find(ZV_INSTALLED_DATA_DIR)) << where;
+    const int h = pc::dos_open("sphere.dat", pc::kOpenRead);
+    ASSERT_GE(h, 0);
+    char buf[16];
+    EXPECT_EQ(pc::dos_read(h, buf, sizeof buf), 9);
+    EXPECT_EQ(std::string(buf, 9), "installed");
+    pc::dos_close(h);
+    ASSERT_EQ(::chdir(old), 0);
+}
+
+// What stands where a data file should be is said: a folder, a named pipe or a device is not
+// "not found". Nothing hangs on a named pipe that no one writes to.
+TEST_F(Machine, ADataFileThatIsNotAFileIsNamedForWhatItIs) {
+    zv::test::TempDir d;
+    std::filesystem::create_directory(d.file("data.vo"));
+    ASSERT_EQ(::mkfifo(d.file("fonts.dat").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/null", d.file("sphere.dat"));
+    pc::config().data_dir = d.path();
+    const struct {
+        const char* name;
+        std::string message;
+    } cases[] = {
+        {"data.vo", d.file("data.vo") + ": is a folder, not a file"},
+        {"fonts.dat", d.file("fonts.dat") + ": is a named pipe (FIFO), not a file"},
+        {"sphere.dat", d.file("sphere.dat") + ": is a device, not a file"},
+        {"other.dat", "other.dat: not found (looked in " + d.path() + ")"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pc::dos_open(c.name, pc::kOpenRead), -1) << c.name;
+        EXPECT_EQ(pc::data_open_failure(c.name), c.message);
+    }
+}
+
+TEST_F(Machine, ADataFolderThatCannotBeReadIsSaid) {
+    zv::test::TempDir d;
+    std::filesystem::create_directory(d.file("data"));
+    std::ofstream(d.file("data/data.vo")) << "x";
+    // The folder is closed to everyone but its owner; as root, the check runs as "nobody".
+    ASSERT_EQ(::chmod(d.path().c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(d.file("data").c_str(), 0), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+        pc::config().data_dir = d.file("data");
+        if (pc::dos_open("data.vo", pc::kOpenRead) != -1) ::_exit(11);
+        const std::string m = pc::data_open_failure("data.vo");
+        ::_exit(m == d.file("data/data.vo") + ": cannot be reached: a folder on its way cannot be "
+                                              "read (Permission denied)"
+                    ? 0
+                    : 12);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::chmod(d.file("data").c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(Machine, CreateTruncatesAndWrites) {

@@ -7,3 +7,8 @@ endif()
 if(TARGET test_platform)
   target_compile_definitions(test_platform PRIVATE ZV_PROJECT_VERSION="${PROJECT_VERSION}")
 endif()
+# The data search is checked against the configured install folder.
+if(TARGET test_platform)
+  target_compile_definitions(test_platform PRIVATE
+    ZV_INSTALLED_DATA_DIR="${ZV_INSTALLED_DATA_DIR}")
+endif()
