@@ -1,4 +1,5 @@
-// One backend per platform: the window (SDL2) and the headless runner. The emulated PC (pc.h)
+// One backend per platform: the window (SDL2, sdl_*), the headless runner, and the browser
+// (web_*, a WebAssembly build of its own made by tools/web.sh). The emulated PC (pc.h)
 // owns all the machine state and every fact about the program it runs; a backend only shows
 // what the `Screen` describes and feeds input back, so it needs no knowledge of the program.
 #pragma once

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/script.h"
+
 namespace zv::pc {
 
 namespace {
@@ -36,8 +38,8 @@ bool Recorder::open(const std::string& path) {
 void Recorder::fail(int err) {
     failed_ = true;
     g_any_failed = true;
-    std::fprintf(stderr, "zelvora: the recording '%s' could not be written: %s\n", path_.c_str(),
-                 std::strerror(err ? err : EIO));
+    std::fprintf(stderr, "zelvora: the recording '%s' could not be written: %s\n",
+                 printable(path_).c_str(), std::strerror(err ? err : EIO));
     std::fclose(f_);
     f_ = nullptr;
 }
@@ -62,7 +64,7 @@ bool Recorder::close() {
         failed_ = true;
         g_any_failed = true;
         std::fprintf(stderr, "zelvora: the recording '%s' could not be written: %s\n",
-                     path_.c_str(), std::strerror(err ? err : EIO));
+                     printable(path_).c_str(), std::strerror(err ? err : EIO));
         return false;
     }
     return true;
