@@ -21,6 +21,7 @@ def main():
     goal = float(sys.argv[2]) if len(sys.argv) > 2 else 3.0
     runs = {}
     pixels = {}
+    order = {}
     for b in data["benchmarks"]:
         if b.get("run_type") != "iteration":
             continue
@@ -28,6 +29,7 @@ def main():
         if not m:
             continue
         kind, screen = m.groups()
+        order.setdefault(screen, b.get("family_index", len(order)))
         # Manual time is what each benchmark times itself; its unit is that of the benchmark.
         scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b["time_unit"]]
         runs.setdefault(screen, {}).setdefault(kind, []).append(b["real_time"] * scale)
@@ -36,7 +38,7 @@ def main():
     worst = 0.0
     print("| screen | frame (us) | bare memory work (us) | pixels written | ratio |")
     print("|---|---:|---:|---:|---:|")
-    for screen, r in runs.items():
+    for screen, r in sorted(runs.items(), key=lambda kv: order[kv[0]]):
         if "Frame" not in r or "Bare" not in r:
             continue
         f = statistics.median(r["Frame"])

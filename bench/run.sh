@@ -1,0 +1,64 @@
+#!/bin/sh
+# Reruns every speed figure of docs/performance.md on this machine, each beside its baseline
+# measured in the same run:
+#   - each screen's whole frame (headless, without the present) against its bare memory work;
+#   - 20000-frame headless runs of the menu and the tutorial, with and without link-time
+#     optimisation, and whether both builds present the same frames;
+#   - exec to the "tekan ENTER" prompt, headless, against /bin/echo printing that line.
+# Builds two Release trees of its own: build-bench (link-time optimisation on, the default) and
+# build-bench-nolto. Usage: bench/run.sh [REPETITIONS] (default 5). Results are printed and
+# kept in build-bench/results/.
+set -e
+cd "$(dirname "$0")/.."
+root="$(pwd)"
+reps="${1:-5}"
+jobs="${BENCH_JOBS:-6}"
+py=/usr/bin/python3
+out="$root/build-bench/results"
+tools/deps.sh test
+
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZV_BENCH=ON >/dev/null
+cmake --build build-bench -j"$jobs" --target zelvora zv_bench >/dev/null
+cmake -S . -B build-bench-nolto -DCMAKE_BUILD_TYPE=Release -DZV_BENCH=OFF -DZV_TESTS=OFF \
+  -DZV_LTO=OFF >/dev/null
+cmake --build build-bench-nolto -j"$jobs" --target zelvora >/dev/null
+mkdir -p "$out"
+
+echo "== machine"
+if git rev-parse --git-dir >/dev/null 2>&1; then
+  echo "commit $(git rev-parse --short HEAD)$(git diff --quiet HEAD -- . || echo ' (with local changes)')"
+fi
+lscpu | grep -E '^(Model name|CPU\(s\)|Thread|L2|L3)' | sed 's/  */ /g'
+echo "kernel $(uname -r), load $(cut -d' ' -f1-3 /proc/loadavg)"
+
+echo "== frames: each screen's frame against its bare memory work ($reps repetitions)"
+build-bench/bench/zv_bench --benchmark_filter='BM_(Frame|Bare)/' \
+  --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
+  --benchmark_format=json >"$out/frames.json" 2>"$out/frames.err"
+$py bench/frames_report.py "$out/frames.json" || true
+
+echo "== link-time optimisation: 20000-frame headless runs, with (lto) and without (nolto)"
+for s in menu tutorial; do
+  echo "-- $s"
+  $py bench/abtime.py -n "$reps" --name-a lto --name-b nolto \
+    "build-bench/src/zelvora --headless --script bench/scripts/$s.txt" \
+    "build-bench-nolto/src/zelvora --headless --script bench/scripts/$s.txt"
+done
+
+echo "== the same frames with and without link-time optimisation (every 100th frame)"
+for b in build-bench build-bench-nolto; do
+  rm -rf "$out/snaps-$b" && mkdir -p "$out/snaps-$b"
+  for s in menu tutorial; do
+    $py bench/snapscript.py "bench/scripts/$s.txt" 100 "$s" >"$out/$s-snaps.txt"
+    (cd "$out/snaps-$b" && "$root/$b/src/zelvora" --headless --script "$out/$s-snaps.txt" >/dev/null)
+  done
+done
+if diff -r "$out/snaps-build-bench" "$out/snaps-build-bench-nolto" >/dev/null; then
+  echo "identical: $(ls "$out/snaps-build-bench" | wc -l) frames"
+else
+  echo "DIFFERENT frames"
+  exit 1
+fi
+
+echo "== exec to the prompt, headless"
+$py bench/prompt.py -n 21 build-bench/src/zelvora
