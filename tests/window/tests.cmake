@@ -1,8 +1,8 @@
 # The window backend in a real X server (Xvfb, no window manager): start, Enter, frames, F10,
 # Esc, and the recording replayed headless (window_smoke); quick taps and clicks taking effect
-# (window_taps); full screen and back with Alt+Enter (window_fullscreen).
+# (window_taps); full screen without a window manager, Alt+Enter and resizing (window_sizes).
 if(TARGET zelvora AND TARGET zv_sdl)
-  foreach(t window_smoke window_taps)
+  foreach(t window_smoke window_taps window_sizes)
     add_test(NAME ${t}
       COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${t}.sh $<TARGET_FILE:zelvora> ${CMAKE_SOURCE_DIR}/data)
     set_tests_properties(${t} PROPERTIES LABELS window TIMEOUT 150)
