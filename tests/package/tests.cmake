@@ -11,3 +11,10 @@ endif()
 add_test(NAME run_sh_starts_in_the_users_folder
   COMMAND sh ${CMAKE_SOURCE_DIR}/tests/package/run_sh_test.sh)
 set_tests_properties(run_sh_starts_in_the_users_folder PROPERTIES LABELS package TIMEOUT 60)
+
+# An installation under a prefix given only at install time runs from another folder.
+if(TARGET zelvora)
+  add_test(NAME install_prefix_runs
+    COMMAND sh ${CMAKE_SOURCE_DIR}/tests/package/prefix_test.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(install_prefix_runs PROPERTIES LABELS package TIMEOUT 120)
+endif()

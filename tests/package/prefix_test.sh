@@ -1,0 +1,42 @@
+#!/bin/sh
+# An installation made with `cmake --install BUILD --prefix DIR` (a prefix chosen at install
+# time, not at configure time) works from any folder: the program finds its data as
+# ../share/zelvora from its own folder, and F10 writes snap.pcx in the folder it was started
+# from. The desktop entry, the icons, the manual page and the licences land in their places.
+# Usage: tests/package/prefix_test.sh BUILD_DIR
+set -eu
+build="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "prefix_test: FAIL: $*" >&2
+  exit 1
+}
+
+cmake --install "$build" --prefix "$work/opt/zelvora" >"$work/install.log" ||
+  { cat "$work/install.log" >&2; fail "cmake --install"; }
+p="$work/opt/zelvora"
+for f in bin/zelvora share/zelvora/data.vo share/zelvora/fonts.dat share/zelvora/sphere.dat \
+  share/applications/zelvora.desktop share/icons/hicolor/16x16/apps/zelvora.png \
+  share/icons/hicolor/32x32/apps/zelvora.png share/icons/hicolor/48x48/apps/zelvora.png \
+  share/icons/hicolor/64x64/apps/zelvora.png share/icons/hicolor/128x128/apps/zelvora.png \
+  share/icons/hicolor/256x256/apps/zelvora.png share/doc/zelvora/LICENSE \
+  share/doc/zelvora/console_font_OFL.txt share/doc/zelvora/copyright; do
+  [ -f "$p/$f" ] || fail "$f not installed under the prefix"
+done
+[ -f "$p/share/man/man6/zelvora.6.gz" ] || [ -f "$p/share/man/man6/zelvora.6" ] ||
+  fail "no manual page in share/man/man6"
+grep -q "SIL OPEN FONT LICENSE Version 1.1" "$p/share/doc/zelvora/console_font_OFL.txt" ||
+  fail "the console font's licence text"
+
+mkdir "$work/pupil"
+printf 'press enter\nrelease enter\nwait 1000\npress f10\nwait 2\nrelease f10\nwait 2\n' \
+  >"$work/pupil/s.txt"
+rc=0
+(cd "$work/pupil" && "$p/bin/zelvora" --headless --script s.txt) >"$work/out.txt" \
+  2>"$work/err.txt" || rc=$?
+[ "$rc" = 0 ] || { cat "$work/out.txt" "$work/err.txt" >&2; fail "exit status $rc"; }
+grep -q "_load_background() : success" "$work/out.txt" || fail "the data was not read"
+[ -f "$work/pupil/snap.pcx" ] || fail "F10 wrote no snap.pcx in the folder it was started from"
+grep -q "snap.pcx" "$work/err.txt" || fail "no line on standard error names the snapshot"
+echo "prefix_test: OK"
