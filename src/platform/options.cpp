@@ -65,29 +65,29 @@ bool nonempty(const std::string& v, const char* option, const char* what, std::s
 const OptionSpec kOptions[] = {
     {"--help", nullptr, "show this help and exit",
      [](Options& o, const std::string&, std::string&) { return o.help = true; }, nullptr},
-    {"--version", nullptr, "show the version (and the build's commit when known) and exit",
+    {"--version", nullptr, "show the version and, when known, the build's commit; exit",
      [](Options& o, const std::string&, std::string&) { return o.version = true; }, nullptr},
     {"--headless", nullptr,
-     "run without a window, as fast as possible, fed by an input script\n"
-     "(from --script FILE, else from standard input); the end of the\n"
-     "script ends the program as closing the window would",
+     "run without a window, as fast as possible, fed by an input\n"
+     "script (from --script FILE, else from standard input); its\n"
+     "end ends the program as closing the window would",
      [](Options& o, const std::string&, std::string&) { return o.headless = true; },
      [](const Options& o) { return on_off(o.headless); }},
-    {"--script", "FILE", "run headless with the input script FILE ('-' = standard input)",
+    {"--script", "FILE", "run headless with the script FILE ('-' = standard input)",
      [](Options& o, const std::string& v, std::string& e) {
          if (!nonempty(v, "--script", "a file name", e)) return false;
          o.script = v;
          o.headless = true;
          return true;
      },
-     nullptr},
+     [](const Options& o) { return o.script.empty() ? std::string("standard input") : o.script; }},
     {"--record", "FILE", "window only: write the session as an input script to FILE",
      [](Options& o, const std::string& v, std::string& e) {
          if (!nonempty(v, "--record", "a file name", e)) return false;
          o.record = v;
          return true;
      },
-     nullptr},
+     [](const Options& o) { return o.record.empty() ? std::string("none") : o.record; }},
     {"--fps", "N",
      "frames per second (1..1000); headless: the simulated clock\n"
      "advances 1/N second per frame",
@@ -102,8 +102,8 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string&, std::string&) { return o.fullscreen = true; },
      [](const Options& o) { return on_off(o.fullscreen); }},
     {"--scale", "MODE",
-     "window scaling: sharp (whole factor, blended edges), nearest\n"
-     "or integer (whole multiples with a border)",
+     "window scaling: sharp (whole factor, blended edges),\n"
+     "nearest, or integer (whole multiples with a border)",
      [](Options& o, const std::string& v, std::string& e) {
          if (v == "sharp")
              o.scale = Scale::sharp;
@@ -151,7 +151,7 @@ const OptionSpec kOptions[] = {
          o.machine.vesa_present = false;
          return true;
      },
-     nullptr},
+     [](const Options& o) { return on_off(!o.machine.vesa_present); }},
     {"--xms-kb", "N", "size of the extended memory pool in KiB (0..1048576)",
      [](Options& o, const std::string& v, std::string& e) {
          long n = 0;
@@ -165,13 +165,13 @@ const OptionSpec kOptions[] = {
          o.machine.xms_present = false;
          return true;
      },
-     nullptr},
+     [](const Options& o) { return on_off(!o.machine.xms_present); }},
     {"--no-mouse", nullptr, "no mouse driver",
      [](Options& o, const std::string&, std::string&) {
          o.machine.mouse_present = false;
          return true;
      },
-     nullptr},
+     [](const Options& o) { return on_off(!o.machine.mouse_present); }},
     {"--far-heap-kb", "N", "free far heap in KiB at start (0..900)",
      [](Options& o, const std::string& v, std::string& e) {
          long n = 0;
@@ -181,9 +181,9 @@ const OptionSpec kOptions[] = {
      },
      [](const Options& o) { return std::to_string(o.machine.far_heap_kb); }},
     {"--data", "DIR",
-     "read data.vo, fonts.dat and sphere.dat from DIR; without it: the\n"
-     "current folder, then beside the executable, then the installed\n"
-     "data folder, then ../share/zelvora beside the executable",
+     "read data.vo, fonts.dat and sphere.dat from DIR; without\n"
+     "it: the current folder, beside the executable, the\n"
+     "installed data folder, ../share/zelvora from the executable",
      [](Options& o, const std::string& v, std::string& e) {
          if (!nonempty(v, "--data", "a folder", e)) return false;
          o.machine.data_dir = v;
@@ -201,11 +201,12 @@ const OptionSpec* find_option(std::string_view name) {
 std::string build_usage() {
     std::string u =
         "Usage: zelvora [OPTION]... [ARGUMENT]...\n"
-        "Courseware on gravitation (Malay): tutorial, simulation, quiz and formula sheet.\n"
+        "Courseware on gravitation, in Malay: tutorial, simulation, quiz, formula sheet.\n"
         "\n"
-        "Arguments that do not start with -- go to the program itself, in order; it looks only\n"
-        "at the first: -x (or any word starting with -x) forces the 640x480 mode.\n"
-        "After --, every argument goes to the program.\n"
+        "Arguments that do not start with -- go to the program itself, in order;\n"
+        "so do all arguments after a lone --.\n"
+        "  -x...             the program's own switch, as its first argument: force the\n"
+        "                    640x480 compatibility mode\n"
         "\n"
         "Options (OPTION VALUE or OPTION=VALUE):\n";
     const Options defaults;
@@ -216,7 +217,14 @@ std::string build_usage() {
         head += head.size() + 2 <= kColumn ? std::string(kColumn - head.size(), ' ')
                                            : "\n" + std::string(kColumn, ' ');
         std::string text = s.help;
-        if (s.show) text += " (default: " + s.show(defaults) + ")";
+        if (s.show) {
+            // The default closes the entry, on a line of its own when it would run past 79.
+            const std::string said = "(default: " + s.show(defaults) + ")";
+            const size_t line_start =
+                text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1;
+            text += kColumn + text.size() - line_start + 1 + said.size() <= 79 ? " " : "\n";
+            text += said;
+        }
         u += head;
         for (const char c : text) {
             u += c;
@@ -227,11 +235,12 @@ std::string build_usage() {
     u += "\n"
          "Keys:\n"
          "  Enter             at the start-up prompt: begin\n"
-         "  mouse             point at a menu item, a button or an answer and click the left\n"
-         "                    button; in the simulation drag the ball with the left button\n"
-         "  right-drag        in the simulation: pull an arrow out of the ball to give it its\n"
+         "  mouse             point and click with the left button (menu items, page\n"
+         "                    buttons, answers); in the simulation drag the ball with it\n"
+         "  right-drag        in the simulation: pull an arrow out of the ball to set its\n"
          "                    starting velocity\n"
-         "  digits . Enter    in the simulation, after clicking the gravity value: type it\n"
+         "  digits . Enter    in the simulation, after a click on the gravity value: type\n"
+         "                    the value\n"
          "  F                 show or hide the information overlay (frame rate, pointer,\n"
          "                    free memory)\n"
          "  F10               write the screen to snap.pcx in the current folder\n"

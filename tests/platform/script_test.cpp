@@ -556,7 +556,9 @@ TEST(Options, HelpListsEveryOptionWithItsDefault) {
     // Our options only: no short help switch, since -h belongs to the program.
     EXPECT_EQ(help.find("\n  -h"), std::string::npos);
     // The program's arguments, the first-argument rule of -x, and the keys.
-    EXPECT_NE(help.find("do not start with -- go to the program"), std::string::npos) << help;
+    EXPECT_NE(help.find("Arguments that do not start with -- go to the program itself, in order"),
+              std::string::npos)
+        << help;
     EXPECT_NE(help.find("-x"), std::string::npos);
     for (const char* key : {"Enter", "Esc", "F10", "Alt+Enter", "mouse", "right-drag"})
         EXPECT_NE(help.find(std::string("\n  ") + key + " "), std::string::npos) << key;
