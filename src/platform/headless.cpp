@@ -1,6 +1,7 @@
 #include "platform/headless.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -164,8 +165,11 @@ bool HeadlessBackend::execute(const ScriptCommand& c, const Screen& s) {
             error(c, "no frame has been presented yet");
             return false;
         }
+        errno = 0;
         if (!write_snapshot_pcx(c.file, frame_.data(), frame_w_, frame_h_, frame_dac_)) {
-            error(c, "cannot write '" + c.file + "'");
+            const int err = errno;
+            error(c, "cannot write '" + printable(c.file) + "'" +
+                         (err ? std::string(": ") + std::strerror(err) : std::string()));
             return false;
         }
         break;

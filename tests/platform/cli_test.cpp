@@ -161,6 +161,15 @@ TEST(Cli, AScriptErrorShowsTheBytesOfABinaryLineEscaped) {
         << r.err;
     for (const char c : r.err)
         EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << int(static_cast<unsigned char>(c));
+
+    // A file name that cannot be written is quoted the same way, with the reason.
+    const auto snap =
+        run_zelvora({}, "press enter\nrelease enter\nwait 2\nsnap no/such/\x1b\xff.pcx\n");
+    EXPECT_EQ(snap.exit_code, 2);
+    EXPECT_NE(snap.err.find("script line 4: cannot write 'no/such/\\x1b\\xff.pcx': No such file or "
+                            "directory"),
+              std::string::npos)
+        << snap.err;
 }
 
 // Runs the program with `args` (stdin, stdout and stderr to /dev/null) and returns its peak
