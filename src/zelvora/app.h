@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "zelvora/handover.h"
+
 namespace zv {
 
 // A point of the menu's sphere.
@@ -12,8 +14,9 @@ struct _3dpixel {
     double x, y, z;
 };
 
-// Everything the screens share, with the values it has when the program starts. The mode flags
-// are 0 or 1: a screen runs while its flag is set, and whoever ends it clears the flag.
+// Everything the screens share, with the values it has when the program starts (the flags of
+// the hand-overs between screens are in handover.h). The mode flags are 0 or 1: a screen runs
+// while its flag is set, and whoever ends it clears the flag.
 struct app_state {
     // Mode flags.
     int _options = 1;    // main menu shown
@@ -21,8 +24,6 @@ struct app_state {
     int _interaktif = 0; // simulation runs
     int _latihan = 0;    // quiz runs
     int _rumus = 0;      // formula sheet runs
-    int _goto_main = 0;  // return to the menu runs
-    int _switching = 0;  // tutorial page change runs
     int _newconfirm = 0; // exit dialog shown
     int _tamat = 0;      // the frame loop ends after this frame
 
@@ -34,9 +35,7 @@ struct app_state {
     char ss[25] = {};                   // decimal text for the overlay (the quiz uses it too)
 
     // Main menu and the return to it.
-    int _myblend = 0;           // menu fade-out level counted down by the chosen activity
-    int _doneswitchfadeout = 0; // the menu is fading back in; activities draw nothing
-    int _mysel = 0;             // menu text line being typed
+    int _mysel = 0; // menu text line being typed
 
     // Text effects.
     int _reset_text = 1;  // restarts _ptext
@@ -47,7 +46,6 @@ struct app_state {
 
     // Pages and page switching.
     int _topage = 0, _inpage = 0; // page asked for, page shown (0: the index)
-    int _mypageblend = 0;         // the activity's or page's own fade-in level
     int _myk[10] = {};            // each caption of the page has been typed
     int first = 1;                // the page shown has not yet run its first frame
 
@@ -66,16 +64,12 @@ inline int& _tutorial = app._tutorial;
 inline int& _interaktif = app._interaktif;
 inline int& _latihan = app._latihan;
 inline int& _rumus = app._rumus;
-inline int& _goto_main = app._goto_main;
-inline int& _switching = app._switching;
 inline int& _newconfirm = app._newconfirm;
 inline int& _tamat = app._tamat;
 inline int& _rec = app._rec;
 inline int& _op60 = app._op60;
 inline int& _op61 = app._op61;
 inline int& fps = app.fps;
-inline int& _myblend = app._myblend;
-inline int& _doneswitchfadeout = app._doneswitchfadeout;
 inline int& _mysel = app._mysel;
 inline int& _reset_text = app._reset_text;
 inline int& mytexti = app.mytexti;
@@ -84,7 +78,6 @@ inline int& _resettext = app._resettext;
 inline int& _new_text = app._new_text;
 inline int& _topage = app._topage;
 inline int& _inpage = app._inpage;
-inline int& _mypageblend = app._mypageblend;
 inline int (&_myk)[10] = app._myk;
 inline int& _mytutorial = app._mytutorial;
 inline int& _selected = app._selected;

@@ -10,10 +10,6 @@
 
 namespace zv {
 
-int _mainx = 541, _mainy = 377;
-int _backx = 500, _backy = 375;
-int _nextx = 590, _nexty = 375;
-
 namespace {
 
 // The back and next buttons sit side by side; the 15 columns of each on the side facing the
@@ -25,12 +21,6 @@ constexpr int kDeadColumns = 15;
 struct {
     int main = 0, back = 0, next = 0;
 } but_on;
-
-// _switching_to_page: the palette level and a latch that this change never sets.
-struct {
-    int k = 64;
-    int k2 = 0;
-} page;
 
 // The exit dialog: panel position, state (100 sliding in or open, 50 sliding out, anything else
 // ended), goal position, answer and the step of the slide.
@@ -83,24 +73,6 @@ void _back_button(int p) {
     const int w = img_w(_img_back_off);
     page_button(but_on.back, _img_back_off, _img_back_on, _backx, _backy, _backx,
                 _backx + w - kDeadColumns, p);
-}
-
-void _switching_to_page() {
-    // The old page keeps running while its colours fade to black.
-    if (page.k > 0 && page.k2 == 0) {
-        _fade_switch_step(page.k);
-        return;
-    }
-    // The change: the new page starts from its first step; the caption colours come back at
-    // once, the page's own colours wait for the page to fade them in.
-    page.k = 64;
-    page.k2 = 0;
-    _reset_gtext = 1;
-    _switching = 0;
-    _mypageblend = 0;
-    _inpage = _topage;
-    _clear_myk();
-    _blend(208, 239, 64);
 }
 
 void _clear_myk() {
@@ -161,11 +133,7 @@ int _confirm(const char* t, const char* s) {
 }
 
 void reset_buttons() {
-    _mainx = 541, _mainy = 377;
-    _backx = 500, _backy = 375;
-    _nextx = 590, _nexty = 375;
     but_on = {};
-    page = {};
     dlg = {};
 }
 

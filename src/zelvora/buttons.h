@@ -2,21 +2,20 @@
 // exit dialog that slides in from the right edge of the screen.
 #pragma once
 
+#include "zelvora/handover.h"
+
 namespace zv {
 
 // Button positions (top-left corners of their pictures).
-extern int _mainx, _mainy; // main (541, 377)
-extern int _backx, _backy; // back (500, 375)
-extern int _nextx, _nexty; // next (590, 375)
+inline constexpr int _mainx = 541, _mainy = 377; // main
+inline constexpr int _backx = 500, _backy = 375; // back
+inline constexpr int _nextx = 590, _nexty = 375; // next
 
 // Draw and run the main button: a click asks for the return to the menu (_goto_main).
 void _main_button();
 // Draw and run the next or back button: a click asks for a change to page p (_switching).
 void _next_button(int p);
 void _back_button(int p);
-
-// One frame of the 65-frame page change, while _switching is set.
-void _switching_to_page();
 
 // Clears the step latches of the page shown and restarts its texts.
 void _clear_myk();

@@ -16,6 +16,7 @@
 #include "zelvora/buttons.h"
 #include "zelvora/effects.h"
 #include "zelvora/formula.h"
+#include "zelvora/handover.h"
 #include "zelvora/menu.h"
 #include "zelvora/quiz.h"
 #include "zelvora/random.h"
@@ -345,6 +346,7 @@ void reset_all() {
     reset_text();
     reset_menu();
     reset_buttons();
+    reset_handover();
     reset_tutorial();
     reset_simulation();
     reset_quiz();

@@ -8,18 +8,11 @@
 #include "mouse.h"
 #include "myobj.h"
 #include "zelvora/effects.h"
+#include "zelvora/handover.h"
 #include "zelvora/store.h"
 #include "zelvora/text.h"
 
 namespace zv {
-
-int _tutor_x = 55, _tutor_y = 138;
-int _inter_x = 55, _inter_y = 180;
-int _latih_x = 55, _latih_y = 219;
-int _rumus_x = 55, _rumus_y = 260;
-int _tamat_x = 586, _tamat_y = 378;
-
-int rotx = 0, roty = 0, rotz = 0;
 
 namespace {
 
@@ -80,17 +73,6 @@ const char* const s2[kLines] = {
     "",
     "",
 };
-
-// _environment_effect: the line being typed is complete and is being held.
-struct {
-    int k = 0;
-} env;
-
-// _switch_main: the palette level and the phase latch (0 fading out, 1 fading in).
-struct {
-    int k = 64;
-    int k2 = 0;
-} sw;
 
 // A table angle taken into 0..359, so that no value of the angle globals reads outside the
 // sine and cosine tables.
@@ -186,15 +168,15 @@ void _environment_effect() {
     drawpoly();
 
     if (_mysel < 0 || _mysel >= kLines) _mysel = 0;
-    if (env.k == 0) env.k = _ptext(s2[_mysel], kTextRow);
-    if (env.k == 1) {
+    if (menu.env_k == 0) menu.env_k = _ptext(s2[_mysel], kTextRow);
+    if (menu.env_k == 1) {
         // The finished line keeps being drawn while it is held.
         _ptext(s2[_mysel], kTextRow);
         if (_wait2(300) == 1) {
             _reset_text = 1;
             _mysel = _mysel + 1;
             if (_mysel >= kLines) _mysel = 0;
-            env.k = 0;
+            menu.env_k = 0;
         }
     }
 }
@@ -246,71 +228,8 @@ void _mouse_effect() {
     _put_img(_img_pointer_arrow, _mx, _my);
 }
 
-void _switch_main() {
-    // Fade-out: the activity keeps running while its colours go to black.
-    if (sw.k > 0 && sw.k2 == 0) {
-        _fade_switch_step(sw.k);
-        return;
-    }
-    // Fade-in: the menu is drawn again from the next frame; at black the store gets the menu
-    // background back, with the master palettes.
-    sw.k2 = 1;
-    _options = 1;
-    _doneswitchfadeout = 1;
-    if (sw.k == 0) _load_background();
-    if (sw.k < 64) {
-        sw.k++;
-        _blend(0, 191, static_cast<unsigned char>(sw.k));
-        _blend(208, 239, static_cast<unsigned char>(sw.k));
-        return;
-    }
-    sw.k = 64;
-    sw.k2 = 0;
-    _doneswitchfadeout = 0;
-    _inpage = 0;
-    _resettext = 1;
-    _tutorial = _interaktif = _rumus = _latihan = 0;
-    _goto_main = 0;
-    _mypageblend = 0;
-}
-
 void reset_menu() {
-    _tutor_x = 55, _tutor_y = 138;
-    _inter_x = 55, _inter_y = 180;
-    _latih_x = 55, _latih_y = 219;
-    _rumus_x = 55, _rumus_y = 260;
-    _tamat_x = 586, _tamat_y = 378;
-    rotx = roty = rotz = 0;
-    env = {};
-    sw = {};
-}
-
-void _fade_menu_out() {
-    _blend(0, 192, static_cast<unsigned char>(_myblend));
-    _blend(208, 239, static_cast<unsigned char>(_myblend));
-    _myblend--;
-    _mypageblend = 0;
-    if (_myblend == 0) {
-        _options = 0;
-        _clear_xms();
-        _send_xms_virtual();
-        _send_frame();
-    }
-}
-
-int _fade_activity_in(void (*blend)(unsigned char, unsigned char, unsigned char)) {
-    if (_mypageblend >= 63) return 0;
-    blend(0, 192, static_cast<unsigned char>(_mypageblend));
-    blend(208, 239, static_cast<unsigned char>(_mypageblend));
-    _mypageblend++;
-    return 1;
-}
-
-void _fade_switch_step(int& k) {
-    if (k == 64) _get_palette(_switch);
-    k--;
-    _blend_switch(0, 191, static_cast<unsigned char>(k));
-    _blend_switch(208, 239, static_cast<unsigned char>(k));
+    menu = {};
 }
 
 } // namespace zv

@@ -5,18 +5,38 @@
 #pragma once
 
 #include "zelvora/app.h"
+#include "zelvora/handover.h"
 
 namespace zv {
 
 // Positions of the menu items (top-left corners of their pictures).
-extern int _tutor_x, _tutor_y; // tutorial       (55, 138)
-extern int _inter_x, _inter_y; // simulation     (55, 180)
-extern int _latih_x, _latih_y; // quiz           (55, 219)
-extern int _rumus_x, _rumus_y; // formula sheet  (55, 260)
-extern int _tamat_x, _tamat_y; // exit           (586, 378)
-
-// Rotation of the sphere, as indices 0..359 into the sine and cosine tables.
-extern int rotx, roty, rotz;
+// What the menu keeps from one frame to the next.
+struct menu_state {
+    // Positions of the menu items (top-left corners of their pictures).
+    int _tutor_x = 55, _tutor_y = 138;  // tutorial
+    int _inter_x = 55, _inter_y = 180;  // simulation
+    int _latih_x = 55, _latih_y = 219;  // quiz
+    int _rumus_x = 55, _rumus_y = 260;  // formula sheet
+    int _tamat_x = 586, _tamat_y = 378; // exit
+    // Rotation of the sphere, as indices 0..359 into the sine and cosine tables.
+    int rotx = 0, roty = 0, rotz = 0;
+    // _environment_effect: the line being typed is complete and is being held.
+    int env_k = 0;
+};
+inline menu_state menu;
+inline int& _tutor_x = menu._tutor_x;
+inline int& _tutor_y = menu._tutor_y;
+inline int& _inter_x = menu._inter_x;
+inline int& _inter_y = menu._inter_y;
+inline int& _latih_x = menu._latih_x;
+inline int& _latih_y = menu._latih_y;
+inline int& _rumus_x = menu._rumus_x;
+inline int& _rumus_y = menu._rumus_y;
+inline int& _tamat_x = menu._tamat_x;
+inline int& _tamat_y = menu._tamat_y;
+inline int& rotx = menu.rotx;
+inline int& roty = menu.roty;
+inline int& rotz = menu.rotz;
 
 // 1 when x <= tx <= x2 and y <= ty <= y2 (both ends inclusive), else 0.
 int isin(int tx, int ty, int x, int y, int x2, int y2);
@@ -40,25 +60,6 @@ int drawpoly();
 
 // The pointer picture at the pointer position, drawn last in every frame.
 void _mouse_effect();
-
-// One frame of the 129-frame return to the menu, while _goto_main is set.
-void _switch_main();
-
-// The activity's side of leaving the menu, one frame of it: the menu's colours (entries 0..192
-// and 208..239 of the menu palette) go down one level while the menu still draws, and the
-// activity's own fade-in level is held at 0. On the frame the level reaches 0 the menu is left:
-// the screen store is blanked and the black screen presented at once.
-void _fade_menu_out();
-
-// One frame of the fade to black that begins both screen transitions (the return to the menu
-// and the page change): at level 64 the colour table as shown is saved into `_switch`, then
-// entries 0..191 and 208..239 go one level down from it. `k` is the transition's own level.
-void _fade_switch_step(int& k);
-
-// The activity's side of coming in, one frame of it: while _mypageblend is below 63, entries
-// 0..192 and 208..239 are set from palette `blend` at that level (0 to 62) and the level goes up
-// one. Returns 1 on the frames that took a step, 0 once the activity is at full brightness.
-int _fade_activity_in(void (*blend)(unsigned char, unsigned char, unsigned char));
 
 // Returns the menu's globals and statics to their start values.
 void reset_menu();

@@ -51,23 +51,10 @@ unsigned char level(int v) {
 } // namespace
 
 int _goto_tutorial() {
-    // The menu keeps drawing while its colours go down one level per frame. At the bottom the
-    // store is blanked so that every later frame starts black, the black screen goes to the card
-    // at once, and the tutorial's own palette takes over.
+    // The menu keeps drawing while its colours go down one level per frame; when it is black
+    // the title card starts afresh.
     if (_myblend > 0) {
-        _myblend--;
-        _blend(0, 192, level(_myblend));
-        _blend(208, 239, level(_myblend));
-        if (_myblend == 0) {
-            _clear_xms();
-            _flush_virtual(0);
-            _send_frame();
-            _set_palette(_sec_master);
-            _options = 0;
-            card.b = 0;
-            card.k = 0;
-            card.d = 0;
-        }
+        if (_fade_menu_out_tutorial()) card = {};
         return 0;
     }
     _myblend = 0;
@@ -199,10 +186,8 @@ void _tutorial_end() {
 }
 
 void reset_tutorial() {
-    card.b = 0;
-    card.k = 0;
-    card.d = 0;
-    index_title.k = 0;
+    card = {};
+    index_title = {};
     reset_pages();
 }
 

@@ -391,6 +391,7 @@ TEST_F(MenuTest, ResetBringsBackStartPositionsAndStatics) {
     _goto_main = 1;
     for (int i = 0; i < 70; ++i) _switch_main(); // halfway in
     reset_menu();
+    reset_handover();
     EXPECT_EQ(_tutor_x, 55);
     EXPECT_EQ(_tamat_y, 378);
     EXPECT_EQ(roty, 0);
