@@ -24,14 +24,22 @@ endforeach()
 
 # Debian compresses manual pages (gzip -9n: no name or time stamp, so the package is the same
 # from one build to the next); elsewhere the page goes in as it is.
+# The same for the package's change log (dist/changelog, in Debian's format), which Debian keeps
+# as changelog.gz beside the copyright file.
 find_program(ZV_GZIP gzip)
 if(ZV_GZIP)
   set(ZV_MAN_PAGE ${CMAKE_BINARY_DIR}/zelvora.6.gz)
+  set(ZV_CHANGELOG ${CMAKE_BINARY_DIR}/changelog.gz)
   add_custom_command(OUTPUT ${ZV_MAN_PAGE}
     COMMAND ${ZV_GZIP} -9nc ${CMAKE_SOURCE_DIR}/dist/zelvora.6 > ${ZV_MAN_PAGE}
     DEPENDS ${CMAKE_SOURCE_DIR}/dist/zelvora.6
     COMMENT "Compressing the manual page")
-  add_custom_target(zelvora_man ALL DEPENDS ${ZV_MAN_PAGE})
+  add_custom_command(OUTPUT ${ZV_CHANGELOG}
+    COMMAND ${ZV_GZIP} -9nc ${CMAKE_SOURCE_DIR}/dist/changelog > ${ZV_CHANGELOG}
+    DEPENDS ${CMAKE_SOURCE_DIR}/dist/changelog
+    COMMENT "Compressing the change log")
+  add_custom_target(zelvora_man ALL DEPENDS ${ZV_MAN_PAGE} ${ZV_CHANGELOG})
+  install(FILES ${ZV_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 else()
   set(ZV_MAN_PAGE ${CMAKE_SOURCE_DIR}/dist/zelvora.6)
 endif()
@@ -44,13 +52,16 @@ install(FILES dist/copyright LICENSE src/platform/console_font_OFL.txt README.md
 set(CPACK_PACKAGE_NAME zelvora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "zelvora developers")
-set(CPACK_PACKAGE_CONTACT "zelvora developers <zelvora@localhost>")
+# (a placeholder address in a domain reserved for examples: the project has no mail address)
+set(CPACK_PACKAGE_CONTACT "zelvora developers <zelvora@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "school physics courseware on gravitation, in Malay")
+# (lines of at most 80 characters: the package's description is shown as it is written)
 set(CPACK_PACKAGE_DESCRIPTION
-  "A one-chapter physics courseware for secondary school learners: a nine-page animated \
-tutorial on gravitation, a particle simulation under a gravity the learner types in, a \
-five-question quiz and a formula sheet, all in Malay, drawn as on a 640x400 PC screen of \
-the DOS era. It runs in a window (SDL2) or headless from an input script.")
+  "A one-chapter physics courseware for secondary school learners: a nine-page
+animated tutorial on gravitation, a particle simulation under a gravity the
+learner types in, a five-question quiz and a formula sheet, all in Malay,
+drawn as on a 640x400 PC screen of the DOS era. It runs in a window (SDL2) or
+headless from an input script.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
