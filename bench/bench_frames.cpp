@@ -18,10 +18,10 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -65,12 +65,23 @@ constexpr uint32_t kScreenBytes = 256000;
 int g_fade = 0;
 // Set in the child process of a pixel count: the background is changed in every byte.
 bool g_other_background = false;
+// When set, the frame copies the virtual screen here as it starts (the background).
+uint8_t* g_background_out = nullptr;
 // Where the pointer was sent last (the mouse driver reports motion, not positions).
 int g_px = 320, g_py = 200;
 
 void fail(const char* what) {
     std::fprintf(stderr, "bench: %s\n", what);
     std::abort();
+}
+
+// The virtual screen as one 640x400 picture.
+void flatten(uint8_t* out) {
+    uint32_t at = 0;
+    for (int b = 0; b < 4; ++b) {
+        std::memcpy(out + at, zv::_bk[b].bk, zv::kBankSize[b]);
+        at += zv::kBankSize[b];
+    }
 }
 
 // Start-up as the executable runs it, without the console and the splash sequences: every
@@ -120,6 +131,7 @@ void frame() {
     }
     _track_mouse();
     _send_xms_virtual();
+    if (g_background_out) flatten(g_background_out);
     if (g_other_background)
         for (int b = 0; b < 4; ++b)
             for (uint32_t i = 0; i < kBankSize[b]; ++i) _bk[b].bk[i] ^= char(0x5A);
@@ -325,14 +337,6 @@ struct Written {
     std::vector<uint8_t> val;
 };
 
-void flatten(uint8_t* out) {
-    uint32_t at = 0;
-    for (int b = 0; b < 4; ++b) {
-        std::memcpy(out + at, zv::_bk[b].bk, zv::kBankSize[b]);
-        at += zv::kBankSize[b];
-    }
-}
-
 // Runs one frame here and the same frame in a child process over the other background.
 Written frame_counted() {
     int fds[2];
@@ -354,7 +358,10 @@ Written frame_counted() {
         _exit(0);
     }
     close(fds[1]);
+    static std::vector<uint8_t> bg(kScreenBytes);
+    g_background_out = bg.data();
     frame();
+    g_background_out = nullptr;
     flatten(a.data());
     size_t got = 0;
     while (got < kScreenBytes) {
@@ -366,12 +373,17 @@ Written frame_counted() {
     int status = 0;
     waitpid(pid, &status, 0);
     if (got != kScreenBytes || !WIFEXITED(status) || WEXITSTATUS(status) != 0) fail("count");
+    // A pixel the frame left alone shows the background in each run; anything else means the
+    // frame drew from what was under it, and the two runs would not tell its writes apart.
     Written w;
-    for (uint32_t i = 0; i < kScreenBytes; ++i)
+    for (uint32_t i = 0; i < kScreenBytes; ++i) {
         if (a[i] == b[i]) {
             w.ofs.push_back(i);
             w.val.push_back(a[i]);
+        } else if (a[i] != bg[i] || b[i] != uint8_t(bg[i] ^ 0x5A)) {
+            fail("a frame drew from the screen under it: its writes cannot be counted");
         }
+    }
     return w;
 }
 
@@ -397,6 +409,32 @@ const std::vector<Written>& samples(const Screen& sc) {
 // ---------------------------------------------------------------------------------------------
 // The benchmarks.
 
+// Each iteration is timed on the thread's own CPU clock, so that the time the thread spends
+// descheduled on a busy machine is not counted, less what reading that clock twice costs
+// itself (the median of many back-to-back readings, found once).
+double thread_seconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+double clock_cost() {
+    static const double cost = [] {
+        std::vector<double> d(2001);
+        for (double& x : d) {
+            const double t0 = thread_seconds();
+            x = thread_seconds() - t0;
+        }
+        std::nth_element(d.begin(), d.begin() + 1000, d.end());
+        return d[1000];
+    }();
+    return cost;
+}
+
+void set_time(benchmark::State& state, double t0, double t1) {
+    state.SetIterationTime(std::max(0.0, t1 - t0 - clock_cost()));
+}
+
 // ZV_BENCH_SNAPS=DIR writes the first, the middle and the last timed frame of each screen as
 // DIR/<screen>-<frame>.ppm (through the colour table as it stands), to see that each benchmark
 // shows what its name says.
@@ -417,20 +455,21 @@ void snap(const Screen& sc, int i) {
 }
 
 void BM_Frame(benchmark::State& state, const Screen* sc) {
+    clock_cost();
     sc->setup();
     int i = 0;
     for (auto _ : state) {
         sc->before(i);
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = thread_seconds();
         frame();
-        const auto t1 = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        set_time(state, t0, thread_seconds());
         snap(*sc, i++);
     }
     benchmark::DoNotOptimize(zv::_bk[0].bk[0]);
 }
 
 void BM_Bare(benchmark::State& state, const Screen* sc) {
+    clock_cost();
     const std::vector<Written>& s = samples(*sc);
     double pixels = 0;
     for (const Written& w : s) pixels += double(w.ofs.size());
@@ -440,15 +479,14 @@ void BM_Bare(benchmark::State& state, const Screen* sc) {
     for (auto _ : state) {
         const Written& w = s[k];
         k = k + 1 == s.size() ? 0 : k + 1;
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = thread_seconds();
         std::memcpy(screen.data(), store.data(), kStoreBytes);
         uint8_t* const d = screen.data();
         const uint32_t* const o = w.ofs.data();
         const uint8_t* const v = w.val.data();
         for (size_t j = 0, n = w.ofs.size(); j < n; ++j) d[o[j]] = v[j];
         benchmark::ClobberMemory();
-        const auto t1 = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        set_time(state, t0, thread_seconds());
     }
     state.counters["pixels"] = pixels / double(s.size());
 }

@@ -19,9 +19,11 @@ tools/deps.sh test
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZV_BENCH=ON >/dev/null
 cmake --build build-bench -j"$jobs" --target zelvora zv_bench >/dev/null
-cmake -S . -B build-bench-nolto -DCMAKE_BUILD_TYPE=Release -DZV_BENCH=OFF -DZV_TESTS=OFF \
+# Without link-time optimisation: the baseline of its figure, and the build to profile, where
+# every routine keeps its own name.
+cmake -S . -B build-bench-nolto -DCMAKE_BUILD_TYPE=Release -DZV_BENCH=ON -DZV_TESTS=OFF \
   -DZV_LTO=OFF >/dev/null
-cmake --build build-bench-nolto -j"$jobs" --target zelvora >/dev/null
+cmake --build build-bench-nolto -j"$jobs" --target zelvora zv_bench >/dev/null
 mkdir -p "$out"
 
 echo "== machine"
