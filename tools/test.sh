@@ -7,6 +7,10 @@ cd "$(dirname "$0")/.."
 tools/deps.sh test
 jobs="$(nproc)"
 
+echo "--- formatting: every C++ file as the repo's .clang-format has it"
+find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -not -path '*/node_modules/*' |
+  xargs clang-format --dry-run -Werror
+
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-test -j"$jobs"
 (cd build-test && ctest --output-on-failure -j"$jobs")
