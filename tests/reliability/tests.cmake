@@ -6,3 +6,24 @@ if(TARGET test_reliability)
     ZV_FUZZ_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
     ZV_FUZZ_DIR="${CMAKE_SOURCE_DIR}/fuzz")
 endif()
+
+# The soak run: a program of its own, labelled so that it can be run (or left out) alone.
+if(TARGET zelvora)
+  add_executable(test_soak ${CMAKE_CURRENT_LIST_DIR}/soak/soak_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/harness.cpp)
+  target_include_directories(test_soak PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  target_link_libraries(test_soak PRIVATE zv_test_support GTest::gtest_main)
+  gtest_discover_tests(test_soak WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS "reliability;soak" TIMEOUT 1800 DISCOVERY_TIMEOUT 60)
+endif()
+
+# No allocation per frame: a program of its own, since it replaces malloc and operator new with
+# counting ones.
+if(TARGET zelvora)
+  add_executable(test_alloc ${CMAKE_CURRENT_LIST_DIR}/alloc/alloc_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/harness.cpp)
+  target_include_directories(test_alloc PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  target_link_libraries(test_alloc PRIVATE zv_test_support GTest::gtest_main)
+  gtest_discover_tests(test_alloc WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS "reliability;alloc" DISCOVERY_TIMEOUT 60)
+endif()

@@ -1,0 +1,198 @@
+// A long run as a restless learner gives it: a seeded random hand clicks and drags everywhere,
+// right-drags in the simulation, types digits, full stops, backspace and Enter, toggles the
+// overlay with F, takes snapshots with F10, opens the exit dialog and answers "tidak", and goes
+// through every activity and back, for 200,000 frames (48 minutes of the courseware at 70 frames
+// a second). It must end with exit code 0, give the same final frame for the same seed, and need
+// no more memory at 200,000 frames than at 20,000.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "harness.h"
+
+namespace zv::rel {
+namespace {
+
+// A small generator of our own (splitmix64), so that the learner is the same on every machine.
+struct Rng {
+    uint64_t s;
+    uint64_t next() {
+        uint64_t z = (s += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    int in(int lo, int hi) { return lo + int(next() % uint64_t(hi - lo + 1)); }
+};
+
+struct Rect {
+    int x0, y0, x1, y1;
+    bool has(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+// The learner's script for `frames` frames after the splashes, ending with a snap of the last
+// frame. `yes` is the exit dialog's yes button (never pressed: it would end the run), `no` its
+// "tidak" button. With `stop_at`, the run snaps and ends after about that many frames, the rest
+// of the script unread, so that a shorter run holds the very same script in memory.
+std::string learner(uint64_t seed, int64_t frames, const Rect& yes, const Rect& no,
+                    int64_t stop_at = 0) {
+    Rng r{seed};
+    std::string s = "press enter\nrelease enter\nwait 880\n";
+    int64_t t = 0;
+    auto wait = [&](int n) {
+        s += "wait " + std::to_string(n) + "\n";
+        t += n;
+    };
+    auto point = [&](int& x, int& y) {
+        do {
+            x = r.in(0, 639);
+            y = r.in(0, 399);
+        } while (yes.has(x, y));
+    };
+    auto move = [&](int x, int y) {
+        s += "move " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    };
+    auto click = [&](int x, int y) {
+        move(x, y);
+        s += "down left\n";
+        wait(1);
+        s += "up left\n";
+    };
+    static const char* const kKeys[] = {"1", "2", "3",      "4",         "5",     "6", "7",  "8",
+                                        "9", "0", "period", "backspace", "enter", "f", "f10"};
+    static const int kItems[][2] = {{62, 146}, {62, 188}, {62, 227}, {62, 268}};
+    bool stopped = false;
+    while (t < frames) {
+        if (stop_at && !stopped && t >= stop_at) {
+            s += "snap final.pcx\nquit\n";
+            stopped = true;
+        }
+        const int what = r.in(0, 99);
+        int x, y;
+        if (what < 30) { // a click anywhere
+            point(x, y);
+            click(x, y);
+            wait(r.in(1, 40));
+        } else if (what < 40) { // a drag with the left button
+            point(x, y);
+            move(x, y);
+            s += "down left\n";
+            for (int k = r.in(1, 6); k > 0; --k) {
+                wait(r.in(1, 5));
+                point(x, y);
+                move(x, y);
+            }
+            wait(1);
+            s += "up left\n";
+            wait(r.in(1, 20));
+        } else if (what < 50) { // a drag with the right button (the simulation's velocity)
+            point(x, y);
+            move(x, y);
+            s += "down right\n";
+            for (int k = r.in(1, 6); k > 0; --k) {
+                wait(r.in(1, 5));
+                point(x, y);
+                move(x, y);
+            }
+            wait(1);
+            s += "up right\n";
+            wait(r.in(1, 20));
+        } else if (what < 75) { // a key, held as a hand holds it
+            const char* k = kKeys[r.in(0, int(std::size(kKeys)) - 1)];
+            s += std::string("press ") + k + "\n";
+            wait(r.in(1, 3));
+            s += std::string("release ") + k + "\n";
+            wait(r.in(1, 10));
+        } else if (what < 85) { // back to the menu and into an activity
+            click(555, 385);
+            wait(r.in(130, 200));
+            const auto& item = kItems[r.in(0, 3)];
+            click(item[0], item[1]);
+            wait(r.in(70, 400));
+            if (r.in(0, 1)) { // the simulation started
+                click(333, 382);
+                wait(r.in(1, 100));
+            }
+        } else if (what < 90) { // the exit item, then "tidak"
+            click(600, 385);
+            wait(r.in(45, 80));
+            click((no.x0 + no.x1) / 2, (no.y0 + no.y1) / 2);
+            wait(r.in(25, 60));
+        } else {
+            wait(r.in(1, 300));
+        }
+    }
+    s += "snap final.pcx\n";
+    return s;
+}
+
+struct SoakRun {
+    ProcResult result;
+    std::string final_frame;
+    int snapshots_said = 0;
+};
+
+SoakRun soak(uint64_t seed, int64_t frames, const Rect& yes, const Rect& no, int64_t stop_at = 0) {
+    Folder f;
+    write_file(f / "learner.txt", learner(seed, frames, yes, no, stop_at));
+    ProcSpec spec;
+    spec.cwd = f.path();
+    spec.args = {"--headless", "--script", f / "learner.txt", "--data", data_dir()};
+    spec.timeout_s = 1500;
+    SoakRun run;
+    run.result = run_process(spec);
+    run.final_frame = read_file(f / "final.pcx");
+    for (size_t at = 0; (at = run.result.err.find("snapshot written", at)) != std::string::npos;
+         ++at)
+        ++run.snapshots_said;
+    return run;
+}
+
+TEST(Soak, SeededLearner200000Frames) {
+    const Size ys = archive_picture_size(data_dir() + "/data.vo", 7);
+    const Size ns = archive_picture_size(data_dir() + "/data.vo", 8);
+    ASSERT_GT(ys.w, 0);
+    ASSERT_GT(ns.w, 0);
+    // The open panel's buttons (x = 200): yes at (424, 213), no at (456, 213), with a margin.
+    const Rect yes{424 - 3, 213 - 3, 424 + ys.w + 3, 213 + ys.h + 3};
+    const Rect no{456, 213, 456 + ns.w - 1, 213 + ns.h - 1};
+
+    constexpr uint64_t kSeed = 20261222;
+    SoakRun a, b, short_run;
+    std::thread ta([&] { a = soak(kSeed, 200000, yes, no); });
+    std::thread tb([&] { b = soak(kSeed, 200000, yes, no); });
+    std::thread ts([&] { short_run = soak(kSeed, 200000, yes, no, 20000); });
+    ta.join();
+    tb.join();
+    ts.join();
+
+    for (const SoakRun* r : {&a, &b, &short_run}) {
+        EXPECT_FALSE(r->result.timed_out);
+        EXPECT_EQ(r->result.exit_code, 0) << r->result.err.substr(0, 4000);
+        EXPECT_EQ(r->result.err.find("runtime error"), std::string::npos)
+            << r->result.err.substr(0, 4000);
+        EXPECT_EQ(r->result.err.find("Sanitizer"), std::string::npos)
+            << r->result.err.substr(0, 4000);
+    }
+    // The frame that the script snaps last: a whole picture, the same on both runs.
+    EXPECT_EQ(a.final_frame.size() >= 128 + 256000 + 769, true);
+    EXPECT_TRUE(a.final_frame == b.final_frame)
+        << "the same learner gave two different final frames";
+    // F10 was pressed, and each press said where the picture went.
+    EXPECT_GT(a.snapshots_said, 10);
+
+    // Peak memory: the same at 20,000 frames as at 200,000, within what the system's page
+    // accounting varies from run to run (a quarter of a megabyte).
+    std::printf("peak memory: %ld KiB at 20,000 frames, %ld KiB and %ld KiB at 200,000 frames\n",
+                short_run.result.max_rss_kb, a.result.max_rss_kb, b.result.max_rss_kb);
+    RecordProperty("peak_kib_20000", std::to_string(short_run.result.max_rss_kb));
+    RecordProperty("peak_kib_200000", std::to_string(a.result.max_rss_kb));
+    EXPECT_LE(a.result.max_rss_kb, short_run.result.max_rss_kb + 256);
+    EXPECT_LE(b.result.max_rss_kb, short_run.result.max_rss_kb + 256);
+}
+
+} // namespace
+} // namespace zv::rel
