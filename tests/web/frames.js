@@ -1,0 +1,110 @@
+// Comparing what the page's canvas shows with frames of the native headless runner.
+'use strict';
+const assert = require('node:assert');
+const { native, readPcx } = require('./support.js');
+
+// The headless frames of a script, in order, as RGB pictures the way the canvas shows them
+// (8-bit components from the 6-bit colour table, as a VGA DAC's converter puts them out).
+function headlessFrames(text, args) {
+  const r = native(text, args);
+  assert.strictEqual(r.code, 0, r.stderr.toString());
+  return Object.keys(r.files)
+    .filter(n => n.endsWith('.pcx') && n !== 'snap.pcx')
+    .sort()
+    .map(n => pcxRgb(r.files[n]));
+}
+
+function pcxRgb(buf) {
+  const p = readPcx(buf);
+  const rgb = new Uint8Array(p.w * p.h * 3);
+  for (let i = 0; i < p.w * p.h; i++) {
+    const c = p.px[i];
+    for (let k = 0; k < 3; k++) {
+      const v = p.pal[3 * c + k];
+      rgb[3 * i + k] = v | (v >> 6);
+    }
+  }
+  return { w: p.w, h: p.h, rgb };
+}
+
+async function canvasRgb(page) {
+  const d = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const px = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let s = '';
+    for (let i = 0; i < px.length; i += 0x8000) s += String.fromCharCode.apply(null, px.subarray(i, i + 0x8000));
+    return { w: c.width, h: c.height, data: btoa(s) };
+  });
+  const rgba = Buffer.from(d.data, 'base64');
+  const rgb = new Uint8Array(d.w * d.h * 3);
+  for (let i = 0; i < d.w * d.h; i++) for (let k = 0; k < 3; k++) rgb[3 * i + k] = rgba[4 * i + k];
+  return { w: d.w, h: d.h, rgb };
+}
+
+// Pixels that belong to a shape: lit, with at least three lit neighbours. The starfield's
+// single pixels are left out: its stars are placed from the clock, which a live page reads
+// from the wall and the headless runner from its simulated start.
+function shapes(p) {
+  const lit = new Uint8Array(p.w * p.h);
+  for (let i = 0; i < lit.length; i++) lit[i] = p.rgb[3 * i] | p.rgb[3 * i + 1] | p.rgb[3 * i + 2] ? 1 : 0;
+  const out = new Uint8Array(lit.length);
+  for (let y = 1; y < p.h - 1; y++)
+    for (let x = 1; x < p.w - 1; x++) {
+      const i = y * p.w + x;
+      if (!lit[i]) continue;
+      const n = lit[i - p.w - 1] + lit[i - p.w] + lit[i - p.w + 1] + lit[i - 1] + lit[i + 1] +
+        lit[i + p.w - 1] + lit[i + p.w] + lit[i + p.w + 1];
+      if (n >= 3) out[i] = 1;
+    }
+  return out;
+}
+
+// Of the shape pixels of either picture (inside `box`, default all), the share that are the
+// same colour in both. Black agrees with black trivially and is left out, so a dark frame
+// matches nothing; a pointer a pixel off costs a few pixels of thousands.
+// `box` is [x0, y0, x1, y1] or a list of them.
+function agreement(a, b, box = [0, 0, a.w, a.h]) {
+  if (a.w !== b.w || a.h !== b.h) return 0;
+  const sa = a.shapes || (a.shapes = shapes(a)),
+    sb = b.shapes || (b.shapes = shapes(b));
+  let lit = 0,
+    same = 0;
+  for (const [x0, y0, x1, y1] of Array.isArray(box[0]) ? box : [box])
+    for (let y = y0; y < y1; y++)
+      for (let x = x0; x < x1; x++) {
+        const j = y * a.w + x;
+        if (!sa[j] && !sb[j]) continue;
+        ++lit;
+        const i = 3 * j;
+        if (a.rgb[i] === b.rgb[i] && a.rgb[i + 1] === b.rgb[i + 1] && a.rgb[i + 2] === b.rgb[i + 2]) ++same;
+      }
+  return lit < 300 ? 0 : same / lit;
+}
+
+// Waits until the canvas shows one of `frames` (agreement at least `min`); returns the index.
+async function waitForFrame(page, frames, what, { min = 0.9, box, timeout = 30000 } = {}) {
+  const end = Date.now() + timeout;
+  let best = 0;
+  while (Date.now() < end) {
+    const c = await canvasRgb(page);
+    for (let i = 0; i < frames.length; i++) {
+      const a = agreement(frames[i], c, box);
+      best = Math.max(best, a);
+      if (a >= min) return i;
+    }
+    await page.waitForTimeout(40);
+  }
+  throw new Error(`the canvas never showed ${what} (best agreement ${best.toFixed(3)})`);
+}
+
+// Page coordinates of the centre of picture pixel (x, y).
+async function at(page, x, y) {
+  const r = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const b = c.getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height, rows: c.height };
+  });
+  return [r.left + ((x + 0.5) * r.width) / 640, r.top + ((y + 0.5) * r.height) / r.rows];
+}
+
+module.exports = { headlessFrames, pcxRgb, canvasRgb, shapes, agreement, waitForFrame, at };

@@ -1,0 +1,228 @@
+// The live page, driven as a learner drives it: the keyboard, the mouse, a touch screen, F10's
+// download, leaving and starting again, and the single file opened from file://. What the canvas
+// shows is checked against the frames the native headless runner gives for the same steps:
+// live timing is the browser's, so the canvas must match one of a dense run of headless frames.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const path = require('node:path');
+const { serve, launch, dist } = require('./support.js');
+const { headlessFrames, pcxRgb, canvasRgb, agreement, waitForFrame, at } = require('./frames.js');
+
+// Faster pacing for the long stretches (the splashes take 1000 frames): the live backend keeps
+// any frame rate, and the headless reference runs at the same one.
+const FAST = ['--fps', '700'];
+
+const click = (x, y) => `move ${x} ${y}\ndown left\nwait 1\nup left\nwait 1\n`;
+const snapsEvery = (prefix, count, step) => {
+  let s = '';
+  for (let i = 0; i < count; i++) s += `snap ${prefix}${String(i).padStart(4, '0')}.pcx\nwait ${step}\n`;
+  return s;
+};
+
+// The colour that most of the pixels changed from `a` to `b` inside `box` have in `b`.
+function mostChanged(a, b, [x0, y0, x1, y1]) {
+  const n = new Map();
+  for (let y = y0; y < y1; y++)
+    for (let x = x0; x < x1; x++) {
+      const i = 3 * (y * a.w + x);
+      if (a.rgb[i] === b.rgb[i] && a.rgb[i + 1] === b.rgb[i + 1] && a.rgb[i + 2] === b.rgb[i + 2]) continue;
+      const k = (b.rgb[i] << 16) | (b.rgb[i + 1] << 8) | b.rgb[i + 2];
+      if (k) n.set(k, (n.get(k) || 0) + 1);
+    }
+  return [...n.entries()].sort((p, q) => q[1] - p[1])[0][0];
+}
+
+function count(p, colour, [x0, y0, x1, y1]) {
+  let n = 0;
+  for (let y = y0; y < y1; y++)
+    for (let x = x0; x < x1; x++) {
+      const i = 3 * (y * p.w + x);
+      if (((p.rgb[i] << 16) | (p.rgb[i + 1] << 8) | p.rgb[i + 2]) === colour) ++n;
+    }
+  return n;
+}
+
+async function waitPrompt(page) {
+  await page.waitForFunction(() => window.zelvoraPromptAt !== undefined, null, { timeout: 20000 });
+}
+
+// Reference runs, made once.
+const ref = {};
+function reference(name, make) {
+  if (!ref[name]) ref[name] = make();
+  return ref[name];
+}
+const splashFrames = () =>
+  reference('splash', () => headlessFrames('press enter\nrelease enter\nwait 1\n' + snapsEvery('s', 100, 10), []));
+const toMenuFast = 'press enter\nrelease enter\nwait 1000\nmove 320 300\nwait 20\n';
+const menuFrames = () => reference('menu', () => headlessFrames(toMenuFast + snapsEvery('m', 40, 3), FAST));
+// The tutorial's first page: its moon and its "utama" button stand still while the captions
+// are typed and the field's circle grows around the moon (the title card before it is
+// scattered at random, and the stars are placed from the clock, so neither is compared).
+const tutorialBoxes = [
+  [270, 150, 370, 240],
+  [530, 370, 610, 400],
+];
+const tutorialFrames = () =>
+  reference('tutorial', () =>
+    headlessFrames(toMenuFast + click(70, 150) + 'move 320 300\nwait 260\n' + snapsEvery('t', 60, 20), FAST));
+const simulationFrames = () =>
+  reference('simulation', () =>
+    headlessFrames(toMenuFast + click(62, 188) + 'move 320 300\nwait 100\n' + snapsEvery('s', 40, 5), FAST));
+
+let srv, browser;
+test.before(async () => {
+  srv = await serve();
+  browser = await launch();
+});
+test.after(async () => {
+  await browser.close();
+  srv.close();
+});
+
+async function newPage(options = {}) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, ...options });
+  const page = await context.newPage();
+  page.on('pageerror', e => console.error('page error: ' + e.message));
+  return page;
+}
+
+const query = args => args.map(a => 'arg=' + encodeURIComponent(a)).join('&');
+
+test('Enter at the console prompt starts the splashes, at the default frame rate', async () => {
+  const frames = splashFrames();
+  const page = await newPage();
+  await page.goto(srv.base + 'index.html');
+  await waitPrompt(page);
+  assert.strictEqual(await page.evaluate(() => document.getElementById('screen').classList.contains('graphics')), false);
+  await page.keyboard.press('Enter');
+  await waitForFrame(page, frames, 'a splash frame');
+  assert.strictEqual(await page.evaluate(() => document.getElementById('screen').classList.contains('graphics')), true);
+  await page.context().close();
+});
+
+test('a click on the tutorial item opens the tutorial', async () => {
+  const menu = menuFrames(),
+    tutorial = tutorialFrames();
+  const page = await newPage();
+  await page.goto(srv.base + 'index.html?' + query(FAST));
+  await waitPrompt(page);
+  await page.keyboard.press('Enter');
+  await page.mouse.move(...(await at(page, 320, 300)));
+  await waitForFrame(page, menu, 'the menu');
+  // Not the tutorial yet: the menu is not one of its frames.
+  assert.ok(!tutorial.some(f => menu.some(m => agreement(f, m, tutorialBoxes) >= 0.5)), 'a menu frame passes for the tutorial');
+  const [x, y] = await at(page, 70, 150);
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await page.mouse.up();
+  await page.mouse.move(...(await at(page, 320, 300)));
+  await waitForFrame(page, tutorial, 'the tutorial', { box: tutorialBoxes });
+  await page.context().close();
+});
+
+test('F10 offers the snapshot as a download, showing what the canvas shows', async () => {
+  const menu = menuFrames();
+  const page = await newPage();
+  await page.goto(srv.base + 'index.html?' + query(FAST));
+  await waitPrompt(page);
+  await page.keyboard.press('Enter');
+  await page.mouse.move(...(await at(page, 320, 300)));
+  await waitForFrame(page, menu, 'the menu');
+  const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }), page.keyboard.press('F10')]);
+  assert.strictEqual(download.suggestedFilename(), 'snap.pcx');
+  const file = await download.path();
+  const snap = pcxRgb(require('node:fs').readFileSync(file));
+  assert.strictEqual(snap.w, 640);
+  assert.strictEqual(snap.h, 400);
+  // The snapshot is a menu frame as the headless runner draws it.
+  assert.ok(menu.some(f => agreement(f, snap) >= 0.9), 'the snapshot is not a menu frame');
+  // The browser did not act on F10 itself: the page is still the courseware.
+  assert.strictEqual(await page.evaluate(() => window.zelvoraDone), false);
+  await page.context().close();
+});
+
+test('Esc leaves through the fade-out; the page then offers to start again', async () => {
+  const menu = menuFrames();
+  const page = await newPage();
+  await page.goto(srv.base + 'index.html?' + query(FAST));
+  await waitPrompt(page);
+  await page.keyboard.press('Enter');
+  await page.mouse.move(...(await at(page, 320, 300)));
+  await waitForFrame(page, menu, 'the menu');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.zelvoraDone === true, null, { timeout: 20000 });
+  assert.strictEqual(await page.evaluate(() => window.zelvoraExit), 0);
+  // The program gave the display back to the text mode, as it does on leaving.
+  assert.strictEqual(await page.evaluate(() => document.getElementById('screen').classList.contains('graphics')), false);
+  const again = page.getByRole('button', { name: 'Mula semula' });
+  assert.ok(await again.isVisible());
+  await Promise.all([page.waitForEvent('load'), again.click()]);
+  await waitPrompt(page);
+  assert.strictEqual(await page.evaluate(() => window.zelvoraDone), false);
+  await page.context().close();
+});
+
+test('touch: a tap answers the prompt and clicks the tutorial item', async () => {
+  const tutorial = tutorialFrames();
+  const page = await newPage({ viewport: { width: 1024, height: 768 }, hasTouch: true, isMobile: true });
+  await page.goto(srv.base + 'index.html?' + query(FAST));
+  await waitPrompt(page);
+  await page.touchscreen.tap(...(await at(page, 320, 200)));
+  await page.waitForFunction(() => document.getElementById('screen').classList.contains('graphics'), null, { timeout: 10000 });
+  await waitForFrame(page, menuFrames(), 'the menu');
+  await page.touchscreen.tap(...(await at(page, 70, 150)));
+  await waitForFrame(page, tutorial, 'the tutorial', { box: tutorialBoxes });
+  await page.context().close();
+});
+
+test('touch: a long press drags with the right button (the velocity arrow)', async () => {
+  const sim = simulationFrames();
+  const arrowText = toMenuFast + click(62, 188) + 'move 320 300\nwait 150\nmove 320 200\ndown right\nwait 1\nmove 380 160\nwait 3\nsnap arrow.pcx\nup right\nwait 3\n';
+  const arrow = headlessFrames(arrowText, FAST)[0];
+  const before = sim[sim.length - 1];
+  const box = [250, 120, 450, 260];
+  // The arrow's colour: the one most of the pixels have that it changed around the ball.
+  const arrowColour = mostChanged(before, arrow, box);
+  const want = count(arrow, arrowColour, box);
+  assert.ok(want >= 40 && count(before, arrowColour, box) < want / 4, 'the reference shows no arrow');
+  const page = await newPage({ viewport: { width: 1024, height: 768 }, hasTouch: true, isMobile: true });
+  await page.goto(srv.base + 'index.html?' + query(FAST));
+  await waitPrompt(page);
+  await page.touchscreen.tap(...(await at(page, 320, 200)));
+  await waitForFrame(page, menuFrames(), 'the menu');
+  await page.touchscreen.tap(...(await at(page, 62, 188)));
+  await waitForFrame(page, sim, 'the simulation');
+  const cdp = await page.context().newCDPSession(page);
+  const touch = async (type, x, y) =>
+    cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
+  const [x0, y0] = await at(page, 320, 200);
+  const [x1, y1] = await at(page, 380, 160);
+  await touch('touchStart', x0, y0);
+  await page.waitForTimeout(800); // held: the right button goes down where the finger is
+  for (let k = 1; k <= 8; k++) {
+    await touch('touchMove', x0 + ((x1 - x0) * k) / 8, y0 + ((y1 - y0) * k) / 8);
+    await page.waitForTimeout(30);
+  }
+  // The live arrow ends where the finger is, a pixel or so from the script's point: it is
+  // counted, not laid over the reference.
+  let got = 0;
+  for (let t = 0; t < 50 && got < 0.8 * want; t++) {
+    got = count(await canvasRgb(page), arrowColour, box);
+    if (got < 0.8 * want) await page.waitForTimeout(100);
+  }
+  assert.ok(got >= 0.8 * want, `the canvas shows ${got} pixels of the arrow's colour, the headless frame ${want}`);
+  await touch('touchEnd');
+  await page.context().close();
+});
+
+test('the single file runs from file://', async () => {
+  const frames = splashFrames();
+  const page = await newPage();
+  await page.goto('file://' + path.join(dist, 'zelvora-single.html'));
+  await waitPrompt(page);
+  await page.keyboard.press('Enter');
+  await waitForFrame(page, frames, 'a splash frame');
+  await page.context().close();
+});
