@@ -8,28 +8,12 @@
 
 namespace zv {
 
-int _destroy_data_still = 0;
-
 namespace {
 
-struct {
-    int o = 0;  // phase in degrees
-    int ol = 0; // phase the next group of calls starts from
-    int k = 0;  // calls of the current group, 0..4
-} wave;
-
-// The three scatter stages, each with its own running index b.
-struct {
-    int b = 0;
-    int amplitude = 0; // 0..50
-} destroy;
-struct {
-    int b = 0;
-} still;
-struct {
-    int b = 0;
-    int amplitude = 50; // 50..1
-} dedestroy;
+auto& wave = effects.wave;
+auto& destroy = effects.destroy;
+auto& still = effects.still;
+auto& dedestroy = effects.dedestroy;
 
 // Draws picture h (already in _buf1 at p) with every pixel thrown up or down by
 // amplitude * cos(b), b running 1..90, 0, 1, ... over the pixels, transparent ones included,
@@ -125,11 +109,7 @@ int _put_img_dedestroy(unsigned int h, int x, int y) {
 }
 
 void reset_effects() {
-    _destroy_data_still = 0;
-    wave = {};
-    destroy = {};
-    still = {};
-    dedestroy = {};
+    effects = {};
 }
 
 } // namespace zv

@@ -5,8 +5,31 @@
 
 namespace zv {
 
-// Amplitude of the held scatter stage, shared by the three stages.
-extern int _destroy_data_still;
+// What the animated effects keep from one call to the next, with the values at program start.
+struct effects_state {
+    // Amplitude of the held scatter stage, shared by the three stages.
+    int _destroy_data_still = 0;
+    // _put_img_wave.
+    struct {
+        int o = 0;  // phase in degrees
+        int ol = 0; // phase the next group of calls starts from
+        int k = 0;  // calls of the current group, 0..4
+    } wave;
+    // The three scatter stages, each with its own running index b.
+    struct {
+        int b = 0;
+        int amplitude = 0; // 0..50
+    } destroy;
+    struct {
+        int b = 0;
+    } still;
+    struct {
+        int b = 0;
+        int amplitude = 50; // 50..1
+    } dedestroy;
+};
+inline effects_state effects;
+inline int& _destroy_data_still = effects._destroy_data_still;
 
 // Colour indices shifted by b and held within ll..lh.
 void _put_img_brightness(unsigned int h, int x, int y, int b, int ll, int lh);

@@ -3,12 +3,15 @@
 namespace zv {
 
 namespace {
-uint32_t state = 1;
-}
+// The generator's state, as the run-time library starts it.
+struct {
+    uint32_t state = 1;
+} gen;
+} // namespace
 
 int rand15() {
-    state = state * 22695477u + 1u;
-    return static_cast<int>((state >> 16) & 0x7FFFu);
+    gen.state = gen.state * 22695477u + 1u;
+    return static_cast<int>((gen.state >> 16) & 0x7FFFu);
 }
 
 int random(int n) {
@@ -16,11 +19,11 @@ int random(int n) {
 }
 
 void srand_(uint32_t seed) {
-    state = seed;
+    gen.state = seed;
 }
 
 void reset_random() {
-    state = 1;
+    gen = {};
 }
 
 } // namespace zv

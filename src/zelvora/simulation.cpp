@@ -19,21 +19,10 @@
 
 namespace zv {
 
-bound mula = {0, 0, 0, 0};
-bound reset = {0, 0, 0, 0};
-bound zelvora = {0, 0, 0, 0};
-const char* capt = "mula";
-const char* capt2 = "reset";
-const char* capt3 = "zelvora";
-char gtext[7] = {};
-char _mystr[10] = {};
-
 namespace {
 
 // The playing field: walls at x 40 and 599, the floor at y 359.
 constexpr int kLeft = 40, kRight = 599, kTop = 40, kFloor = 359;
-// Where every visit starts the ball, and the gravity it starts with.
-constexpr double kStartX = 320, kStartY = 200, kStartG = 9.81;
 // The gravity entry accepts at most this many characters (gtext holds them and a terminator).
 constexpr int kMaxTyped = 6;
 // Key codes the entry reacts to.
@@ -41,26 +30,8 @@ constexpr uint8_t kScanBackspace = 14, kScanEnter = 28;
 // Colours: readouts and captions, a button under the pointer, the frames, the velocity arrow.
 constexpr unsigned char kText = 186, kLit = 191, kFrame = 180, kArrow = 186;
 
-_interaktif_state start_state() {
-    _interaktif_state s{};
-    s.x = kStartX;
-    s.y = kStartY;
-    s.vx = 1;
-    s.vy = 0;
-    s.g = kStartG;
-    s.x2 = kStartX;
-    s.y2 = kStartY;
-    s.x3 = kStartX;
-    s.y3 = kStartY;
-    return s;
-}
-
-_interaktif_state st = start_state();
-
-// The number of digits getstring shows (five significant digits from 1 upwards).
-struct {
-    int ndig = 5;
-} gs;
+// The screen's statics, under the short name the code uses.
+_interaktif_state& st = sim.st;
 
 // A real value as a screen coordinate: truncated toward zero, and held within the range of an
 // int so that a particle far off the screen never turns into an undefined conversion.
@@ -168,7 +139,7 @@ void getstring(double v) {
         dec = static_cast<int>(ilen);
     }
 
-    const int ndig = gs.ndig;
+    const int ndig = sim.ndig;
     const char* sign = v < 0 ? "-" : "";
     if (dec > 0) {
         const int after = dec < ndig ? ndig - dec : 0;
@@ -240,7 +211,7 @@ int _goto_interaktif() {
     // particle afresh. On the last of these frames the screen is handed over blank.
     if (_myblend > 0) {
         capt = "mula";
-        st.g = kStartG;
+        st.g = _interaktif_state::start_g;
         st.x = st.x3 = st.x2;
         st.y = st.y3 = st.y2;
         st.vx = 1;
@@ -263,8 +234,8 @@ int _goto_interaktif() {
         st.v = img_w(_img_tball) >> 1;
         st.v2 = img_h(_img_tball) >> 1;
         mula = {320, 377, 349, 387};
-        reset = {354, 377, 390, 387};
-        zelvora = {268, 377, 315, 387};
+        sim.reset = {354, 377, 390, 387};
+        sim.zelvora = {268, 377, 315, 387};
 
         // Grab and drag with the left button while the motion is stopped.
         if (isinobj(_mx, _my, itrunc(st.x - st.v), itrunc(st.y - st.v2), _img_rock2) && _mb == 1 &&
@@ -308,11 +279,11 @@ int _goto_interaktif() {
                 capt = "mula";
             }
         }
-        any_live |= button(reset, capt2, 4, st.eg == 0, acts);
+        any_live |= button(sim.reset, capt2, 4, st.eg == 0, acts);
         if (acts) {
             st.vx = 1;
             st.vy = 0;
-            st.g = kStartG;
+            st.g = _interaktif_state::start_g;
             st.x = st.x2;
             st.y = st.y2;
             st.j = st.j2 = 0;
@@ -321,14 +292,14 @@ int _goto_interaktif() {
         }
         // The gravity value cannot be changed while the motion runs, the ball is dragged or a
         // velocity is being pulled with the right button (alone or with the left one).
-        any_live |= button(zelvora, capt3, 4,
+        any_live |= button(sim.zelvora, capt3, 4,
                            st.move == 0 && st.move2 == 0 && st.eg == 0 && (_mb & 2) == 0, acts);
         if (acts) _open_gravity_entry();
         if (_mb == 0 && !any_live) st.click = 0;
 
-        _rect(zelvora.x, zelvora.y, zelvora.x2, zelvora.y2, kFrame);
+        _rect(sim.zelvora.x, sim.zelvora.y, sim.zelvora.x2, sim.zelvora.y2, kFrame);
         _rect(mula.x, mula.y, mula.x2, mula.y2, kFrame);
-        _rect(reset.x, reset.y, reset.x2, reset.y2, kFrame);
+        _rect(sim.reset.x, sim.reset.y, sim.reset.x2, sim.reset.y2, kFrame);
 
         if (st.eg) {
             _rect(20, 150, 160, 185, kFrame);
@@ -349,14 +320,7 @@ int _goto_interaktif() {
 }
 
 void reset_simulation() {
-    st = start_state();
-    gs = {};
-    mula = reset = zelvora = {0, 0, 0, 0};
-    capt = "mula";
-    capt2 = "reset";
-    capt3 = "zelvora";
-    std::memset(gtext, 0, sizeof gtext);
-    std::memset(_mystr, 0, sizeof _mystr);
+    sim = {};
 }
 
 } // namespace zv

@@ -13,17 +13,6 @@ struct bound {
     int x, y, x2, y2;
 };
 
-// The start/stop, reset and gravity buttons (set on every frame).
-extern bound mula, reset, zelvora;
-// Their captions: capt is "mula" while stopped and " xx " while running.
-extern const char* capt;
-extern const char* capt2;
-extern const char* capt3;
-// The gravity value being typed: at most 6 characters and a terminator.
-extern char gtext[7];
-// The text made by getstring.
-extern char _mystr[10];
-
 // One frame of the simulation; always returns 0.
 int _goto_interaktif();
 
@@ -40,14 +29,51 @@ double _gravity_value(const char* text);
 // takes the value (_gravity_value) and closes the entry.
 void _gravity_key(uint8_t code);
 
-// The screen's progress, for inspection.
+// The screen's progress: the statics of _goto_interaktif, with the values of the first visit.
 struct _interaktif_state {
-    double x, y, vx, vy, g;
-    double x2, y2, x3, y3;
-    int v, v2;
-    int move, move2, click, eg, j, j2, l;
-    char c;
+    // Where every visit starts the ball, and the gravity it starts with (reset gives them back).
+    static constexpr double start_x = 320, start_y = 200, start_g = 9.81;
+
+    double x = start_x, y = start_y;   // the particle, in screen pixels (y grows downwards)
+    double vx = 1, vy = 0;             // its velocity, in pixels per frame
+    double g = start_g;                // the gravity value
+    double x2 = start_x, y2 = start_y; // the start position (never changed)
+    double x3 = start_x, y3 = start_y; // where the pointer was when the velocity was set
+    int v = 0, v2 = 0;                 // half the width and half the height of the ball picture
+    int move = 0;                      // the motion runs
+    int move2 = 0;                     // the ball is being dragged
+    int click = 0;                     // the press latch the three buttons share
+    int eg = 0;                        // the gravity value is being typed
+    int j = 0;                         // bounced on the floor, still below the floor line
+    int j2 = 0;                        // lying on the floor
+    int l = 0;                         // characters typed so far (0..6)
+    char c = 0;                        // the character of the last key
 };
+
+// Everything the simulation keeps: the screen's statics and its globals.
+struct simulation_state {
+    _interaktif_state st;
+    // The start/stop, reset and gravity buttons (set on every frame).
+    bound mula = {0, 0, 0, 0}, reset = {0, 0, 0, 0}, zelvora = {0, 0, 0, 0};
+    // Their captions: capt is "mula" while stopped and " xx " while running.
+    const char* capt = "mula";
+    const char* capt2 = "reset";
+    const char* capt3 = "zelvora";
+    // The gravity value being typed: at most 6 characters and a terminator.
+    char gtext[7] = {};
+    // The text made by getstring.
+    char _mystr[10] = {};
+    // The number of digits getstring shows (five significant digits from 1 upwards).
+    int ndig = 5;
+};
+inline simulation_state sim;
+inline bound& mula = sim.mula;
+inline const char*& capt = sim.capt;
+inline const char*& capt2 = sim.capt2;
+inline const char*& capt3 = sim.capt3;
+inline char (&gtext)[7] = sim.gtext;
+inline char (&_mystr)[10] = sim._mystr;
+
 const _interaktif_state& interaktif_state();
 // Opens the gravity entry as its button does (clears gtext and the count).
 void _open_gravity_entry();

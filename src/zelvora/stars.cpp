@@ -6,14 +6,9 @@
 
 namespace zv {
 
-_star_ _star[200];
-
 namespace {
 
-struct {
-    int ym = 0, yx = 0; // drift of this frame: only the signs are used
-    int d = 0;          // frames towards the next twinkle
-} field;
+auto& field = starfield.field;
 
 } // namespace
 
@@ -71,8 +66,7 @@ void _star_effect() {
 }
 
 void reset_stars() {
-    for (_star_& s : _star) s = _star_{};
-    field = {};
+    starfield = {};
 }
 
 } // namespace zv

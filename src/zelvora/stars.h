@@ -14,7 +14,16 @@ struct _star_ {
 };
 #pragma pack(pop)
 
-extern _star_ _star[200];
+// The field and the drift of the current frame.
+struct stars_state {
+    _star_ _star[200] = {};
+    struct {
+        int ym = 0, yx = 0; // drift of this frame: only the signs are used
+        int d = 0;          // frames towards the next twinkle
+    } field;
+};
+inline stars_state starfield;
+inline _star_ (&_star)[200] = starfield._star;
 
 // Places the 200 stars with the (unseeded) generator.
 void _init_stars();

@@ -12,8 +12,6 @@
 
 namespace zv {
 
-uint16_t _xms_h = 0;
-
 namespace {
 
 // Where each bank of the virtual screen lies in the store. A full bank's slot carries only its
@@ -25,9 +23,7 @@ constexpr uint32_t kTrailer = 256000;
 constexpr uint32_t kPiece = 65532;
 
 // The counter of each wait function.
-struct {
-    int wait = 0, wait2 = 0, wait3 = 0, text = 0, done = 0;
-} waits;
+auto& waits = store.waits;
 
 // t units of 1/80 second in frames at the measured frame rate, truncated toward zero; formed in
 // 64 bits so that no t or fps can overflow it.
@@ -105,8 +101,7 @@ int _wait_done(int t) {
 }
 
 void reset_store() {
-    _xms_h = 0;
-    waits = {};
+    store = {};
 }
 
 } // namespace zv

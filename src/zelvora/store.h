@@ -6,7 +6,15 @@
 
 namespace zv {
 
-extern uint16_t _xms_h; // the screen store's XMS handle
+struct store_state {
+    uint16_t _xms_h = 0; // the screen store's XMS handle
+    // The counter of each wait function.
+    struct {
+        int wait = 0, wait2 = 0, wait3 = 0, text = 0, done = 0;
+    } waits;
+};
+inline store_state store;
+inline uint16_t& _xms_h = store._xms_h;
 
 // The virtual screen from the store (four bank slots, then the 12-byte trailer).
 void _send_xms_virtual();

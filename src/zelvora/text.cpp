@@ -16,30 +16,38 @@ constexpr unsigned char kTypeColour = 239; // _ptext
 constexpr unsigned char kSlowColour = 186; // _pslow, text and cursor
 constexpr int kMaxFlash = 100;             // characters _put_text keeps offsets for
 
-struct {
-    int l = 0;  // index of the last character shown
-    int sl = 0; // length of the line
-} ptext;
+// What each text effect keeps from one call to the next, with its values at program start.
+struct TextState {
+    struct {
+        int l = 0;  // index of the last character shown
+        int sl = 0; // length of the line
+    } ptext;        // _ptext
 
-struct {
-    int cc[kMaxFlash] = {}; // colour offset of each character
-} gtext;
+    struct {
+        int cc[kMaxFlash] = {}; // colour offset of each character
+    } flash;                    // _put_text
 
-struct {
-    int k = 0, k1 = 0, k2 = 0; // fading begun, typing done, fading done
-    int j = 0;                 // fade level
-} caption;
+    struct {
+        int k = 0, k1 = 0, k2 = 0; // fading begun, typing done, fading done
+        int j = 0;                 // fade level
+    } caption;                     // _done_text
 
-struct {
-    int l = 0;     // characters revealed
-    int k = 0;     // cursor hidden
-    int y = 150;   // top row of the text
-    int y2 = 0;    // row offset of the line being drawn
-    int n = 3;     // 3 typing, 0 pausing at a line break, 2 scrolling
-    int d = 0;     // scroll steps done
-    int delay = 0; // a line break is pending
-    int spc = 9;   // line spacing in pixels
-} slow;
+    struct {
+        int l = 0;     // characters revealed
+        int k = 0;     // cursor hidden
+        int y = 150;   // top row of the text
+        int y2 = 0;    // row offset of the line being drawn
+        int n = 3;     // 3 typing, 0 pausing at a line break, 2 scrolling
+        int d = 0;     // scroll steps done
+        int delay = 0; // a line break is pending
+        int spc = 9;   // line spacing in pixels
+    } slow;            // _pslow
+};
+TextState text_state;
+auto& ptext = text_state.ptext;
+auto& flash = text_state.flash;
+auto& caption = text_state.caption;
+auto& slow = text_state.slow;
 
 int length(const char* s) {
     return s ? int(std::strlen(s)) : 0;
@@ -55,7 +63,7 @@ void draw_flashing(const char* s, int count, int x, int y) {
             pen += 10;
             continue;
         }
-        _putchar(ch, int16_t(x + pen), int16_t(y), int16_t(gtext.cc[i]));
+        _putchar(ch, int16_t(x + pen), int16_t(y), int16_t(flash.cc[i]));
         pen += (ch < 255 ? _fonts[ch].x : 0) + 1;
     }
 }
@@ -90,14 +98,14 @@ int _put_text(const char* s, int x, int y) {
     int len = length(s);
     if (len > kMaxFlash) len = kMaxFlash;
     if (mytexti == 0)
-        for (int i = 0; i < len; ++i) gtext.cc[i] = 15;
+        for (int i = 0; i < len; ++i) flash.cc[i] = 15;
     const int shown = mytexti < 0 ? 0 : (mytexti > len ? len : mytexti);
     // On a timer step one more character comes next frame; between steps the flashes die down.
     if (_wait_text(2)) {
         mytexti++;
     } else {
         for (int i = 0; i < shown; ++i)
-            if (gtext.cc[i] > 0) gtext.cc[i]--;
+            if (flash.cc[i] > 0) flash.cc[i]--;
     }
     draw_flashing(s, shown, x, y);
     if (mytexti >= len) {
@@ -200,10 +208,7 @@ int _pslow(const char* s, int x) {
 }
 
 void reset_text() {
-    ptext = {};
-    gtext = {};
-    caption = {};
-    slow = {};
+    text_state = {};
 }
 
 } // namespace zv
