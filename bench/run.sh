@@ -33,11 +33,18 @@ fi
 lscpu | grep -E '^(Model name|CPU\(s\)|Thread|L2|L3)' | sed 's/  */ /g'
 echo "kernel $(uname -r), load $(cut -d' ' -f1-3 /proc/loadavg)"
 
-echo "== frames: each screen's frame against its bare memory work ($reps repetitions)"
-build-bench/bench/zv_bench --benchmark_filter='BM_(Frame|Bare)/' \
-  --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
-  --benchmark_format=json >"$out/frames.json" 2>"$out/frames.err"
-$py bench/frames_report.py "$out/frames.json" || true
+echo "== frames: each screen's frame against its bare memory work (2 x $reps repetitions)"
+echo "   (before: the same without link-time optimisation)"
+# The two builds in turn, twice, so that a drift of the machine's speed falls on both.
+for round in 1 2; do
+  for b in build-bench-nolto build-bench; do
+    $b/bench/zv_bench --benchmark_filter='BM_(Frame|Bare)/' \
+      --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
+      --benchmark_format=json >"$out/frames-$b-$round.json" 2>"$out/frames-$b-$round.err"
+  done
+done
+$py bench/frames_report.py "$out"/frames-build-bench-[12].json \
+  --before "$out"/frames-build-bench-nolto-[12].json || true
 
 echo "== link-time optimisation: 20000-frame headless runs, with (lto) and without (nolto)"
 for s in menu tutorial; do
