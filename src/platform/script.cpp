@@ -63,7 +63,7 @@ std::string key_of_char(char c) {
 }
 
 bool parse_int(std::string_view word, int64_t lo, int64_t hi, int64_t& out) {
-    if (word.empty() || word.size() > 40) return false;
+    if (word.empty()) return false;
     const std::string s(word);
     errno = 0;
     char* end = nullptr;
@@ -312,8 +312,12 @@ template <class F> bool for_each_line(std::string_view text, F each) {
 
 std::string printable(std::string_view s) {
     static const char hex[] = "0123456789abcdef";
+    // A message quotes the start of a long word, not a megabyte of it.
+    constexpr size_t kQuoted = 64;
+    const size_t whole = s.size();
+    if (whole > kQuoted) s = s.substr(0, kQuoted);
     std::string out;
-    out.reserve(s.size());
+    out.reserve(s.size() + 32);
     for (const char ch : s) {
         const auto c = static_cast<unsigned char>(ch);
         if (c == '\\') {
@@ -326,6 +330,7 @@ std::string printable(std::string_view s) {
             out += hex[c & 15];
         }
     }
+    if (whole > kQuoted) out += "... (" + std::to_string(whole) + " bytes)";
     return out;
 }
 

@@ -81,7 +81,8 @@ class ScriptReader {
 int key_make_codes(const std::string& name, uint8_t codes[2]);
 
 // `s` with every byte that is not printable ASCII written as \xHH (and a backslash as \\), for
-// messages that quote what a user gave: a binary line cannot garble the terminal.
+// messages that quote what a user gave: a binary line cannot garble the terminal. Only the first
+// 64 bytes are quoted, then "... (N bytes)".
 std::string printable(std::string_view s);
 
 } // namespace zv::pc

@@ -110,6 +110,11 @@ ProcResult run_process(const ProcSpec& spec) {
     if (pid == 0) {
         ::dup2(in[0], 0);
         ::dup2(out[1], 1);
+        if (!spec.stdout_path.empty()) {
+            const int fd = ::open(spec.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0) ::_exit(126);
+            ::dup2(fd, 1);
+        }
         ::dup2(err[1], 2);
         if (!spec.cwd.empty() && ::chdir(spec.cwd.c_str()) != 0) ::_exit(126);
         if (spec.as_nobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(126);
@@ -143,7 +148,9 @@ ProcResult run_process(const ProcSpec& spec) {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - start)
                             .count();
-        if (spec.signal_no && !signalled && ms >= spec.signal_after_ms) {
+        const bool due = spec.signal_when_exists.empty() ? ms >= spec.signal_after_ms
+                                                         : exists(spec.signal_when_exists);
+        if (spec.signal_no && !signalled && due) {
             ::kill(pid, spec.signal_no);
             signalled = true;
         }

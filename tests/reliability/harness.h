@@ -23,7 +23,10 @@ struct ProcSpec {
     // A signal sent once `signal_after_ms` have passed since the start (0: none).
     int signal_no = 0;
     int signal_after_ms = 0;
-    bool as_nobody = false; // run as user 65534 (only possible when the test runs as root)
+    // Or once this file exists (checked every 20 ms).
+    std::string signal_when_exists;
+    bool as_nobody = false;  // run as user 65534 (only possible when the test runs as root)
+    std::string stdout_path; // standard output to this file (e.g. /dev/full) instead of a pipe
 };
 
 struct ProcResult {

@@ -1,0 +1,311 @@
+// The program as a hostile or unlucky user meets it, run as a process: data files missing or
+// replaced by a folder, a named pipe or a device, a data folder it may not read; snapshots into a
+// folder it may not write and onto a full disk; signals while a snapshot is written; scripts that
+// are empty, binary, 100 MB long or have lines of a megabyte; --help into a full output.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "support/support.h"
+
+namespace zv::rel {
+namespace {
+
+const char* const kDataFiles[] = {"data.vo", "fonts.dat", "sphere.dat"};
+
+size_t lines_of(const std::string& s) {
+    return size_t(std::count(s.begin(), s.end(), '\n'));
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// A data folder with the shipped files, linked, except `name`, which the caller puts in place.
+void data_folder_without(const Folder& f, const std::string& name) {
+    for (const char* d : kDataFiles) {
+        if (name != d) {
+            ASSERT_EQ(::symlink((data_dir() + "/" + d).c_str(), (f / d).c_str()), 0);
+        }
+    }
+}
+
+ProcResult start_with_data(const std::string& dir, int timeout_s = 60) {
+    Folder cwd;
+    ProcSpec spec;
+    spec.cwd = cwd.path();
+    spec.args = {"--headless", "--script", "-", "--data", dir};
+    spec.stdin_text = "press enter\nrelease enter\nwait 5\n";
+    spec.timeout_s = timeout_s;
+    return run_process(spec);
+}
+
+// ---------------------------------------------------------------------------------------------
+// What stands where a data file should be.
+
+struct Standin {
+    const char* name;
+    const char* says; // a word the one line must hold, lower case
+    void (*make)(const std::string& path);
+};
+
+const Standin kStandins[] = {
+    {"Missing", "not found", [](const std::string&) {}},
+    {"Folder", "folder", [](const std::string& p) { ::mkdir(p.c_str(), 0755); }},
+    {"NamedPipe", "pipe", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }},
+    {"Device", "device", [](const std::string& p) { (void)::symlink("/dev/zero", p.c_str()); }},
+};
+
+class DataFileStandin : public ::testing::TestWithParam<std::tuple<const char*, Standin>> {};
+
+TEST_P(DataFileStandin, RefusedWithOneLineSayingWhatItIs) {
+    const std::string file = std::get<0>(GetParam());
+    const Standin st = std::get<1>(GetParam());
+    Folder data;
+    data_folder_without(data, file);
+    st.make(data / file);
+    const ProcResult r = start_with_data(data.path());
+    EXPECT_FALSE(r.timed_out) << "a " << st.name << " in the data folder held the program up";
+    EXPECT_EQ(r.exit_code, 255);
+    EXPECT_NE(r.out.find("error!"), std::string::npos) << r.out;
+    EXPECT_EQ(lines_of(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
+    EXPECT_NE(lower(r.err).find(st.says), std::string::npos) << r.err;
+    if (std::string(st.name) != "Missing") {
+        EXPECT_EQ(r.err.find("not found"), std::string::npos)
+            << "says 'not found' for a " << st.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, DataFileStandin,
+                         ::testing::Combine(::testing::ValuesIn(kDataFiles),
+                                            ::testing::ValuesIn(kStandins)),
+                         [](const auto& param_info) {
+                             std::string n = std::string(std::get<1>(param_info.param).name) + "_" +
+                                             std::get<0>(param_info.param);
+                             for (char& c : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return n;
+                         });
+
+TEST(DataFolder, UnreadableFolderIsNamedNotMissing) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run the program as another user";
+    Folder data;
+    for (const char* d : kDataFiles) write_file(data / d, read_file(data_dir() + "/" + d));
+    ASSERT_EQ(::chmod(data.path().c_str(), 0), 0);
+    Folder cwd;
+    ProcSpec spec;
+    spec.cwd = cwd.path();
+    spec.as_nobody = true;
+    spec.args = {"--headless", "--script", "-", "--data", data.path()};
+    spec.stdin_text = "press enter\nrelease enter\nwait 5\n";
+    const ProcResult r = run_process(spec);
+    ::chmod(data.path().c_str(), 0755);
+    if (r.exit_code == 126) GTEST_SKIP() << "the program cannot be run as user 65534 here";
+    EXPECT_EQ(r.exit_code, 255);
+    EXPECT_EQ(lines_of(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find("data.vo"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("not found"), std::string::npos) << r.err;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Snapshots that cannot be written, and snapshots cut by a signal.
+
+const std::string kToLoop = "press enter\nrelease enter\nwait 900\n";
+const std::string kF10 = "press f10\nwait 2\nrelease f10\nwait 3\n";
+
+ProcResult run_in(const std::string& cwd, const std::string& script, bool as_nobody = false) {
+    ProcSpec spec;
+    spec.cwd = cwd;
+    spec.as_nobody = as_nobody;
+    spec.args = {"--headless", "--script", "-", "--data", data_dir()};
+    spec.stdin_text = script;
+    return run_process(spec);
+}
+
+TEST(Snapshot, WrittenWholeAndNamed) {
+    Folder cwd;
+    const ProcResult r = run_in(cwd.path(), kToLoop + kF10 + "wait 10\n" + kF10);
+    EXPECT_EQ(r.exit_code, 0);
+    // One line per press, naming the file.
+    EXPECT_EQ(lines_of(r.err), 2u) << r.err;
+    EXPECT_NE(r.err.find(cwd / "snap.pcx"), std::string::npos) << r.err;
+    const test::Pcx p = test::read_pcx(cwd / "snap.pcx");
+    EXPECT_TRUE(p.ok);
+    EXPECT_EQ(p.width, 640);
+    EXPECT_EQ(p.height, 400);
+    EXPECT_EQ(list_folder(cwd.path()), std::vector<std::string>{"snap.pcx"});
+}
+
+TEST(Snapshot, FullDiskLeavesNoCutPictureAndSaysSo) {
+    Folder base;
+    const std::string mnt = base / "tiny";
+    if (!mount_tmpfs(mnt, 64)) GTEST_SKIP() << "needs root to mount a small tmpfs";
+    const ProcResult r = run_in(mnt, kToLoop + kF10 + "wait 10\n");
+    const std::vector<std::string> left = list_folder(mnt);
+    unmount(mnt);
+    EXPECT_EQ(r.exit_code, 0) << "the loop must go on after a failed snapshot";
+    EXPECT_EQ(lines_of(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find("snap.pcx"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    EXPECT_TRUE(left.empty()) << "left behind: " << (left.empty() ? "" : left[0]);
+}
+
+TEST(Snapshot, FullDiskKeepsThePreviousPictureWhole) {
+    Folder base;
+    const std::string mnt = base / "small";
+    if (!mount_tmpfs(mnt, 400)) GTEST_SKIP() << "needs root to mount a small tmpfs";
+    // A previous snapshot of 300,000 bytes leaves too little room for the next one.
+    const std::string before(300000, '\x2a');
+    write_file(mnt + "/snap.pcx", before);
+    const ProcResult r = run_in(mnt, kToLoop + kF10 + "wait 10\n");
+    const std::string after = read_file(mnt + "/snap.pcx");
+    const std::vector<std::string> left = list_folder(mnt);
+    unmount(mnt);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    EXPECT_TRUE(after == before) << "the previous snapshot was damaged";
+    EXPECT_EQ(left, std::vector<std::string>{"snap.pcx"});
+}
+
+TEST(Snapshot, UnwritableFolderIsSaidAndTheLoopGoesOn) {
+    Folder base;
+    const std::string mnt = base / "ro";
+    if (!mount_tmpfs(mnt, 1024, true)) GTEST_SKIP() << "needs root to mount a read-only tmpfs";
+    const ProcResult r = run_in(mnt, kToLoop + kF10 + "wait 10\n" + kF10 + "wait 10\n");
+    const std::vector<std::string> left = list_folder(mnt);
+    unmount(mnt);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(lines_of(r.err), 2u) << r.err;
+    EXPECT_NE(r.err.find("Read-only file system"), std::string::npos) << r.err;
+    EXPECT_TRUE(left.empty());
+}
+
+struct Sig {
+    const char* name;
+    int no;
+};
+const Sig kSignals[] = {{"Sigint", SIGINT}, {"Sigterm", SIGTERM}};
+
+class SignalWhileSnapping : public ::testing::TestWithParam<Sig> {};
+
+TEST_P(SignalWhileSnapping, EndsCleanWithAWholePicture) {
+    // F10 held: a snapshot in every frame until the signal comes.
+    Folder cwd;
+    ProcSpec spec;
+    spec.cwd = cwd.path();
+    spec.args = {"--headless", "--script", "-", "--data", data_dir()};
+    spec.stdin_text = kToLoop + "press f10\nwait 100000000\n";
+    spec.signal_no = GetParam().no;
+    spec.signal_when_exists = cwd / "snap.pcx";
+    spec.timeout_s = 120;
+    const ProcResult r = run_process(spec);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 0) << r.err.substr(0, 2000);
+    const test::Pcx p = test::read_pcx(cwd / "snap.pcx");
+    EXPECT_TRUE(p.ok) << "the snapshot under the real name is not a whole picture";
+    EXPECT_EQ(list_folder(cwd.path()), std::vector<std::string>{"snap.pcx"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, SignalWhileSnapping, ::testing::ValuesIn(kSignals),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Scripts.
+
+ProcResult run_script_file(const std::string& text, int timeout_s = 300) {
+    Folder cwd;
+    write_file(cwd / "s.txt", text);
+    ProcSpec spec;
+    spec.cwd = cwd.path();
+    spec.args = {"--headless", "--script", cwd / "s.txt", "--data", data_dir()};
+    spec.timeout_s = timeout_s;
+    return run_process(spec);
+}
+
+bool printable_lines(const std::string& s) {
+    for (unsigned char c : s)
+        if (c != '\n' && (c < 0x20 || c >= 0x7F)) return false;
+    return true;
+}
+
+TEST(Scripts, EmptyEndsAtThePrompt) {
+    const ProcResult r = run_script_file("");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.out.find("tekan ENTER"), std::string::npos);
+    EXPECT_TRUE(r.err.empty()) << r.err;
+}
+
+TEST(Scripts, BinaryIsRefusedWithOnePrintableLine) {
+    std::string bin;
+    uint32_t x = 12345;
+    for (int i = 0; i < 4096; ++i) {
+        x = x * 1103515245u + 12345u;
+        bin.push_back(char(x >> 24));
+    }
+    bin[1] = '\0';
+    const ProcResult r = run_script_file(bin);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(lines_of(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find("line "), std::string::npos) << r.err;
+    EXPECT_TRUE(printable_lines(r.err)) << "raw bytes on the terminal";
+}
+
+TEST(Scripts, MegabyteLines) {
+    // A comment of a megabyte is a comment; a command of a megabyte is refused in one short line.
+    const std::string comment = "# " + std::string(1 << 20, 'a') + "\n";
+    const ProcResult ok = run_script_file(comment + "press enter\nrelease enter\nwait 5\n");
+    EXPECT_EQ(ok.exit_code, 0) << ok.err.substr(0, 500);
+    const ProcResult bad = run_script_file("move " + std::string(1 << 20, '7') + " 1\n");
+    EXPECT_EQ(bad.exit_code, 2);
+    EXPECT_EQ(lines_of(bad.err), 1u);
+    EXPECT_LT(bad.err.size(), 1000u) << "the whole line was quoted back";
+}
+
+TEST(Scripts, HundredMegabytesStayWithinASmallMultipleInMemory) {
+    // 100 MB of valid commands, each given to the program at the Enter prompt.
+    std::string text = "press enter\nrelease enter\nwait 1\n";
+    const std::string line = "move 100 100\n";
+    text.reserve(100u << 20);
+    while (text.size() < (100u << 20)) text += line;
+    text += "quit\n";
+    const ProcResult r = run_script_file(text, 600);
+    EXPECT_EQ(r.exit_code, 0) << r.err.substr(0, 500);
+    const long file_kb = long(text.size() / 1024);
+    std::printf("100 MB script: peak memory %ld KiB for a file of %ld KiB (%.2f times)\n",
+                r.max_rss_kb, file_kb, double(r.max_rss_kb) / double(file_kb));
+    RecordProperty("script_peak_ratio", std::to_string(double(r.max_rss_kb) / double(file_kb)));
+    EXPECT_LT(r.max_rss_kb, 3 * file_kb);
+}
+
+TEST(Scripts, FolderIsRefusedLikeAMissingFile) {
+    Folder cwd;
+    ProcSpec spec;
+    spec.cwd = cwd.path();
+    spec.args = {"--headless", "--script", cwd.path(), "--data", data_dir()};
+    const ProcResult r = run_process(spec);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(lines_of(r.err), 1u) << r.err;
+    EXPECT_EQ(r.out.find("tekan ENTER"), std::string::npos) << "the program ran";
+}
+
+TEST(Help, IntoAFullOutputFails) {
+    ProcSpec spec;
+    spec.args = {"--help"};
+    spec.stdout_path = "/dev/full";
+    const ProcResult r = run_process(spec);
+    EXPECT_NE(r.exit_code, 0);
+    EXPECT_FALSE(r.err.empty()) << "the failure is not said";
+}
+
+} // namespace
+} // namespace zv::rel
