@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "platform/backend.h"
+#include "platform/console_font.h"
 #include "platform/pc.h"
 #include "support/support.h"
 
@@ -581,6 +582,11 @@ TEST_F(Machine, ConsoleTakesEveryPrintedByteNulIncluded) {
     ASSERT_EQ(cap.last.mode, 3);
     for (int x = 0; x < 4; ++x) EXPECT_EQ(cap.last.text[x], 0x0700) << x; // a cell, shown blank
     EXPECT_EQ(row(cap.last.text, 0), std::string("\0\0\0\0 0.0", 8));
+    // The window draws such a cell with glyph 0, which is empty, like the space.
+    for (int y = 0; y < 16; ++y) {
+        EXPECT_EQ(pc::kConsoleFont[0][y], 0) << y;
+        EXPECT_EQ(pc::kConsoleFont[' '][y], 0) << y;
+    }
     EXPECT_EQ(cap.last.cursor_y, 1);
     EXPECT_FALSE(pc::console_line_open());
     // A text longer than any formatting buffer arrives whole.
