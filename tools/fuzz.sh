@@ -36,7 +36,7 @@ dict() {
 
 for t in $targets; do
   mkdir -p "$build/corpus/$t" "$build/findings/$t"
-  rm -f "$build/findings/$t"/*
+  rm -f "$build/findings/$t"/*-*
   # The work corpus grows from run to run; every run starts again from the seeds as well.
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
     "$build/fuzz/fuzz_$t" "$build/corpus/$t" "$root/fuzz/corpus/$t" \
@@ -52,7 +52,9 @@ for t in $targets; do
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/findings/$t.log" | tail -n 1)
   runs=${runs:-0}
   total=$((total + runs))
-  found=$(ls "$build/findings/$t" | wc -l)
+  # Slow inputs are kept too (slow-unit-*), for a look; only these are findings.
+  found=$(find "$build/findings/$t" -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' \
+    -o -name 'oom-*' | wc -l)
   printf '%-11s %10s executions  %s finding(s)\n' "$t" "$runs" "$found"
   if [ "$found" -ne 0 ] || ! grep -q '^Done ' "$build/findings/$t.log"; then
     status=1

@@ -25,4 +25,9 @@ cmake -S . -B build-test-sanitize -DCMAKE_BUILD_TYPE=Debug -DZV_BENCH=OFF \
 cmake --build build-test-sanitize -j"$jobs"
 cd build-test-sanitize
 # Leaks are not checked: the program, like the original, leaves its buffers to the system at exit.
+# This pass includes the 200,000-frame soak (label soak) and the allocation count (label alloc).
 ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs" -LE 'window|data'
+cd ..
+
+echo "--- every fuzz target for 30 seconds from its seeds (clang's libFuzzer, with the sanitizers)"
+tools/fuzz.sh 30
