@@ -61,8 +61,10 @@ constexpr int kQuestions = 15;
 constexpr int kPerRun = 5;
 // Colours: labels and answer letters, a letter under the pointer, answer texts, pass, fail, and
 // the comment.
-constexpr char kLabel = char(186), kLetterLit = char(191);
-constexpr unsigned char kAnswer = 188, kPass = 239, kFail = 174, kComment = 139;
+constexpr char kLabel = _latihan_state::label_colour, kLetterLit = char(191);
+constexpr unsigned char kAnswer = 188, kPass = 239,
+                        kFail = static_cast<unsigned char>(_latihan_state::fail_colour),
+                        kComment = 139;
 // The answers stand one under another, 30 rows apart, with their balls centred on x 170.
 constexpr int kBallX = 170, kFirstRow = 180, kRowStep = 30;
 
@@ -86,14 +88,7 @@ const char* const kKomen[] = {
 };
 constexpr int kKomenCount = static_cast<int>(sizeof kKomen / sizeof kKomen[0]);
 
-_latihan_state start_state() {
-    _latihan_state s{};
-    s.c1 = s.c2 = s.c3 = s.c4 = kLabel;
-    s.c5 = char(kFail);
-    return s;
-}
-
-_latihan_state st = start_state();
+_latihan_state st;
 
 int& ball(int m) {
     switch (m) {
@@ -271,7 +266,7 @@ int _goto_latihan() {
 }
 
 void reset_quiz() {
-    st = start_state();
+    st = {};
     for (auto& q : soalan) q.lawat = 0;
 }
 

@@ -36,11 +36,21 @@ const char* _komen(int penilaian);
 
 // The run's progress, for inspection.
 struct _latihan_state {
-    int markah, penilaian, jumlah, nombor, k, jawab, betul;
-    int img_a, img_b, img_c, img_d;
-    char c1, c2, c3, c4, c5;
-    int y2;
-    int selesai; // the five questions are done: the results are shown
+    // Colours the statics start with: the answer letters unlit, the verdict as a fail.
+    static constexpr char label_colour = char(186), fail_colour = char(174);
+
+    int markah = 0;    // right answers so far
+    int penilaian = 0; // weighted score: the sum of the weights of the right answers
+    int jumlah = 0;    // questions asked so far
+    int nombor = 0;    // the question shown, an index into the bank
+    int k = 0;         // the question has been drawn from the bank
+    int jawab = 0;     // the question shown has been answered
+    int betul = 0;     // the answer given was right
+    int img_a = 0, img_b = 0, img_c = 0, img_d = 0; // the four answer balls' pictures
+    char c1 = label_colour, c2 = label_colour, c3 = label_colour, c4 = label_colour; // letters
+    char c5 = fail_colour; // the verdict's colour
+    int y2 = 0;            // row of the verdict beside the chosen ball
+    int selesai = 0;       // the five questions are done: the results are shown
 };
 const _latihan_state& latihan_state();
 
