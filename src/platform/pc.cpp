@@ -733,6 +733,14 @@ std::string data_open_failure(const char* name) {
         found += found.empty() ? "" : "; ";
         found += p + ": " + what;
     }
+    if (found.empty() && !g_config.data_dir.empty()) {
+        // The folder given with --data is itself what is wrong.
+        struct stat st {};
+        if (::stat(g_config.data_dir.c_str(), &st) != 0 && errno == ENOENT)
+            return g_config.data_dir + ": no such data folder";
+        if (::stat(g_config.data_dir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+            return g_config.data_dir + ": is not a folder (the data folder holds " + name + ")";
+    }
     if (found.empty()) return std::string(name) + ": not found (looked in " + data_folders() + ")";
     if (paths.size() > 1) found += " (looked in " + data_folders() + ")";
     return found;

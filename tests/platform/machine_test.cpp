@@ -478,6 +478,13 @@ TEST_F(Machine, ADataFileThatIsNotAFileIsNamedForWhatItIs) {
         EXPECT_EQ(pc::dos_open(c.name, pc::kOpenRead), -1) << c.name;
         EXPECT_EQ(pc::data_open_failure(c.name), c.message);
     }
+    // The folder given for the data is itself missing, or a file.
+    pc::config().data_dir = d.file("none");
+    EXPECT_EQ(pc::data_open_failure("data.vo"), d.file("none") + ": no such data folder");
+    std::ofstream(d.file("plain")) << "x";
+    pc::config().data_dir = d.file("plain");
+    EXPECT_EQ(pc::data_open_failure("data.vo"),
+              d.file("plain") + ": is not a folder (the data folder holds data.vo)");
 }
 
 TEST_F(Machine, ADataFolderThatCannotBeReadIsSaid) {
