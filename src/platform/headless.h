@@ -25,6 +25,9 @@ class HeadlessBackend final : public Backend {
   public:
     // `fps`: the simulated frame rate (1/fps second per present).
     HeadlessBackend(Script script, int fps);
+    // The reader points into the backend's own script: not copied or moved.
+    HeadlessBackend(const HeadlessBackend&) = delete;
+    HeadlessBackend& operator=(const HeadlessBackend&) = delete;
 
     void present(const Screen& s) override;
     void refresh(const Screen& s) override;
