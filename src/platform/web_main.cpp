@@ -2,10 +2,12 @@
 // `--script FILE` when it runs a script), this sets up the emulated machine and the backend (the
 // live page, or the headless runner inside the page), runs the program's own main and tells the
 // page how it ended.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,14 +35,27 @@ int finish(int code, const std::string& out, const std::string& err) {
     return code;
 }
 
-bool read_file(const std::string& name, std::string& text) {
-    std::ifstream f(name, std::ios::binary);
-    if (!f) return false;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    if (f.bad()) return false;
-    text = ss.str();
-    return true;
+// Reads the whole script the page put into the file system; a folder, or anything that cannot
+// be read, is refused with `why`.
+bool read_script(const std::string& name, std::string& text, std::string& why) {
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        why = "it is a folder";
+        return false;
+    }
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f) {
+        why = std::strerror(errno);
+        return false;
+    }
+    text.clear();
+    char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
+    const bool ok = !std::ferror(f);
+    if (!ok) why = std::strerror(errno);
+    std::fclose(f);
+    return ok;
 }
 
 } // namespace
@@ -54,9 +69,10 @@ int main(int argc, char** argv) {
         std::fputs(line.c_str(), stderr);
         return finish(2, "", line);
     }
-    if (opt.help) {
-        std::fputs(usage_text(), stdout);
-        return finish(0, usage_text(), "");
+    if (opt.help || opt.version) {
+        const std::string text = opt.help ? usage_text() : version_text();
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return finish(0, text, "");
     }
     if (!opt.record.empty()) {
         const std::string line = "zelvora: --record needs the desktop window; the page cannot "
@@ -72,15 +88,17 @@ int main(int argc, char** argv) {
     WebScriptBackend* scripted = nullptr;
     if (opt.headless) {
         // The page has put the script it fetched into its file system.
-        std::string text;
-        if (opt.script == "-" || !read_file(opt.script, text)) {
-            const std::string line = "zelvora: cannot read the script '" + opt.script + "'\n";
+        std::string text, why;
+        if (opt.script == "-") why = "the page has no standard input";
+        if (!why.empty() || !read_script(opt.script, text, why)) {
+            const std::string line =
+                "zelvora: cannot read the script '" + printable(opt.script) + "': " + why + "\n";
             std::fputs(line.c_str(), stderr);
             return finish(2, "", line);
         }
         Script script;
-        if (!parse_script(text, script, error)) {
-            const std::string line = "zelvora: " + opt.script + ": " + error + "\n";
+        if (!load_script(std::move(text), script, error)) {
+            const std::string line = "zelvora: " + printable(opt.script) + ": " + error + "\n";
             std::fputs(line.c_str(), stderr);
             return finish(2, "", line);
         }
@@ -102,6 +120,12 @@ int main(int argc, char** argv) {
         if (scripted->failed()) code = 2;
         out = scripted->out();
         err = scripted->err();
+    }
+    // The console's last line ("_init_640x400(): " before graphics) is ended, as a terminal
+    // would be left.
+    if (console_line_open()) {
+        std::fputc('\n', stdout);
+        out += '\n';
     }
     set_backend(nullptr);
     backend.reset();

@@ -47,6 +47,12 @@ const cases = [
   },
   { name: 'esc-in-the-menu', text: toMenu + 'press esc\nwait 2\nrelease esc\nwait 200\n' },
   { name: 'no-xms', args: ['--no-xms'], text: 'press enter\nrelease enter\n' },
+  // The same script played in real time on the live page gives the same frames.
+  {
+    name: 'played-live',
+    play: true,
+    text: 'press enter\nrelease enter\nwait 100\nsnap s1.pcx\nwait 60\nmove 100 100\nsnap s2.pcx\npress f10\nwait 1\nrelease f10\nwait 2\n',
+  },
 ];
 
 let srv, browser, page;
@@ -63,7 +69,7 @@ test.after(async () => {
 for (const c of cases) {
   test('scripted run in the page: ' + c.name, async () => {
     const want = native(c.text, c.args, 't/' + c.name + '.script');
-    const got = await scripted(page, srv, c.name + '.script', c.text, c.args);
+    const got = await scripted(page, srv, c.name + '.script', c.text, c.args, { play: c.play });
     assert.strictEqual(got.code, want.code, 'exit code; stderr: ' + got.stderr.toString());
     assert.deepStrictEqual(Object.keys(got.files).sort(), Object.keys(want.files).sort(), 'files written');
     for (const name of Object.keys(want.files)) {
@@ -74,6 +80,11 @@ for (const c of cases) {
     const gotErr = got.stderr.toString('latin1').split(pageFolder).join('<folder>');
     const wantErr = want.stderr.toString('latin1').split(want.folder).join('<folder>');
     assert.strictEqual(gotErr, wantErr, 'diagnostics');
+    if (c.play) {
+      // Played, not only run: each of the script's 163 frames was shown.
+      const draws = await page.evaluate(() => window.zelvoraDraws);
+      assert.ok(draws >= 163, draws + ' pictures shown');
+    }
   });
 }
 

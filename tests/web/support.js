@@ -107,9 +107,10 @@ function native(text, args = [], name = 't/input.script') {
 
 // The page's scripted runner on the same text: navigates to index.html?script=..., waits for
 // the end of the run and collects what the page reports.
-async function scripted(page, srv, name, text, args = [], timeout = 120000) {
+async function scripted(page, srv, name, text, args = [], { play = false, timeout = 120000 } = {}) {
   const rel = srv.script(name, text);
-  const query = '?script=' + encodeURIComponent(rel) + args.map(a => '&arg=' + encodeURIComponent(a)).join('');
+  const query = '?script=' + encodeURIComponent(rel) + args.map(a => '&arg=' + encodeURIComponent(a)).join('') +
+    (play ? '&play=1' : '');
   await page.goto(srv.base + 'index.html' + query);
   await page.waitForFunction(() => window.zelvoraDone === true, null, { timeout, polling: 100 });
   return page.evaluate(() => {
