@@ -5,10 +5,6 @@
 
 namespace zv {
 
-char* _buf1;
-char* _buf2;
-uint32_t _wb1, _wb2;
-
 int _init_buffers() {
     _buf1 = static_cast<char*>(pc::farcalloc(65536));
     _buf2 = static_cast<char*>(pc::farcalloc(65536));
@@ -22,10 +18,7 @@ int _init_buffers() {
 }
 
 void reset_buffers() {
-    _buf1 = nullptr;
-    _buf2 = nullptr;
-    _wb1 = 0;
-    _wb2 = 0;
+    buffers_st = {};
 }
 
 } // namespace zv

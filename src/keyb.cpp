@@ -4,10 +4,6 @@
 
 namespace zv {
 
-volatile uint8_t _p60;
-volatile uint8_t _p61;
-pc::Isr _keyb_old_handler;
-
 // Scan code set 1 make codes to the unshifted characters of a US keyboard. Break codes (bit 7
 // set), the 0xE0 prefix and every key without a character map to 0.
 const char _asci[256] = {
@@ -41,9 +37,7 @@ void _keyb_clear() {
 }
 
 void reset_keyb() {
-    _p60 = 0;
-    _p61 = 0;
-    _keyb_old_handler = nullptr;
+    keyb_st = {};
 }
 
 } // namespace zv

@@ -6,8 +6,6 @@
 
 namespace zv {
 
-int16_t _mx, _my, _mb;
-
 uint8_t _init_mouse() {
     // Function 0, reset and status: AX comes back 0xFFFF with a driver, unchanged (0) without.
     pc::MouseRegs r;
@@ -42,9 +40,7 @@ void _track_mouse() {
 }
 
 void reset_mouse() {
-    _mx = 0;
-    _my = 0;
-    _mb = 0;
+    mouse_st = {};
 }
 
 } // namespace zv

@@ -107,7 +107,7 @@ int img_h(unsigned int i) {
 }
 
 void reset_myobj() {
-    catalogue = {};
+    catalogue_st = {};
 }
 
 } // namespace zv

@@ -28,12 +28,12 @@ struct myobj_state {
     int totalxmsbankused = 0;
     int32_t totalimgsize = 0;
 };
-inline myobj_state catalogue;
-inline _objitem (&_objlist)[100] = catalogue._objlist;
-inline int& _big_h = catalogue._big_h;
-inline uint32_t& _cptr = catalogue._cptr;
-inline int& totalxmsbankused = catalogue.totalxmsbankused;
-inline int32_t& totalimgsize = catalogue.totalimgsize;
+inline myobj_state catalogue_st;
+inline _objitem (&_objlist)[100] = catalogue_st._objlist;
+inline int& _big_h = catalogue_st._big_h;
+inline uint32_t& _cptr = catalogue_st._cptr;
+inline int& totalxmsbankused = catalogue_st.totalxmsbankused;
+inline int32_t& totalimgsize = catalogue_st.totalimgsize;
 
 // The catalogue index of every picture (fixed: the catalogue is laid out this way). Screens name
 // pictures only through these.

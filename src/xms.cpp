@@ -6,12 +6,6 @@
 
 namespace zv {
 
-pc::XmsEntry xmm;
-uint16_t _xmm_ver;
-_XMSstruct _xmsstruct;
-uint16_t _xms_sg, _xms_of;
-uint8_t _xms_error;
-
 namespace {
 
 // The program's data segment, where the move request lives (the far heap starts above it).
@@ -101,12 +95,7 @@ void _xms_move(uint16_t sh, uint32_t so, uint16_t dsh, uint32_t dso, uint32_t l)
 }
 
 void reset_xms() {
-    xmm = nullptr;
-    _xmm_ver = 0;
-    std::memset(&_xmsstruct, 0, sizeof _xmsstruct);
-    _xms_sg = 0;
-    _xms_of = 0;
-    _xms_error = 0;
+    xms_st = {};
 }
 
 } // namespace zv

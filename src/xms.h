@@ -19,11 +19,20 @@ struct _XMSstruct {
 #pragma pack(pop)
 static_assert(sizeof(_XMSstruct) == 16);
 
-extern pc::XmsEntry xmm;
-extern uint16_t _xmm_ver;
-extern _XMSstruct _xmsstruct;
-extern uint16_t _xms_sg, _xms_of;
-extern uint8_t _xms_error;
+struct xms_state {
+    pc::XmsEntry xmm = nullptr;        // the driver's entry point
+    uint16_t _xmm_ver = 0;             // its version, BCD major.minor
+    _XMSstruct _xmsstruct = {};        // the move request
+    uint16_t _xms_sg = 0, _xms_of = 0; // where the move request lies
+    uint8_t _xms_error = 0;            // the error code of the last call, 0 after success
+};
+inline xms_state xms_st;
+inline pc::XmsEntry& xmm = xms_st.xmm;
+inline uint16_t& _xmm_ver = xms_st._xmm_ver;
+inline _XMSstruct& _xmsstruct = xms_st._xmsstruct;
+inline uint16_t& _xms_sg = xms_st._xms_sg;
+inline uint16_t& _xms_of = xms_st._xms_of;
+inline uint8_t& _xms_error = xms_st._xms_error;
 
 int _xms_detect();
 uint16_t _xms_alloc(uint32_t l);

@@ -10,10 +10,10 @@ namespace zv {
 
 namespace {
 
-auto& wave = effects.wave;
-auto& destroy = effects.destroy;
-auto& still = effects.still;
-auto& dedestroy = effects.dedestroy;
+auto& wave = effects_st.wave;
+auto& destroy = effects_st.destroy;
+auto& still = effects_st.still;
+auto& dedestroy = effects_st.dedestroy;
 
 // Draws picture h (already in _buf1 at p) with every pixel thrown up or down by
 // amplitude * cos(b), b running 1..90, 0, 1, ... over the pixels, transparent ones included,
@@ -109,7 +109,7 @@ int _put_img_dedestroy(unsigned int h, int x, int y) {
 }
 
 void reset_effects() {
-    effects = {};
+    effects_st = {};
 }
 
 } // namespace zv

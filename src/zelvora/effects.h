@@ -28,8 +28,8 @@ struct effects_state {
         int amplitude = 50; // 50..1
     } dedestroy;
 };
-inline effects_state effects;
-inline int& _destroy_data_still = effects._destroy_data_still;
+inline effects_state effects_st;
+inline int& _destroy_data_still = effects_st._destroy_data_still;
 
 // Colour indices shifted by b and held within ll..lh.
 void _put_img_brightness(unsigned int h, int x, int y, int b, int ll, int lh);

@@ -63,7 +63,7 @@ void _fade_switch_step(int& k) {
 }
 
 void _switch_main() {
-    handover_state& h = handover;
+    handover_state& h = handover_st;
     // Fade-out: the activity keeps running while its colours go to black.
     if (h.main_k > 0 && h.main_k2 == 0) {
         _fade_switch_step(h.main_k);
@@ -92,7 +92,7 @@ void _switch_main() {
 }
 
 void _switching_to_page() {
-    handover_state& h = handover;
+    handover_state& h = handover_st;
     // The old page keeps running while its colours fade to black.
     if (h.page_k > 0 && h.page_k2 == 0) {
         _fade_switch_step(h.page_k);
@@ -111,7 +111,7 @@ void _switching_to_page() {
 }
 
 void reset_handover() {
-    handover = {};
+    handover_st = {};
 }
 
 } // namespace zv

@@ -24,13 +24,13 @@ struct handover_state {
     // _switching_to_page: its palette level and a latch that the page change never sets.
     int page_k = 64, page_k2 = 0;
 };
-inline handover_state handover;
+inline handover_state handover_st;
 
-inline int& _myblend = handover._myblend;
-inline int& _mypageblend = handover._mypageblend;
-inline int& _doneswitchfadeout = handover._doneswitchfadeout;
-inline int& _goto_main = handover._goto_main;
-inline int& _switching = handover._switching;
+inline int& _myblend = handover_st._myblend;
+inline int& _mypageblend = handover_st._mypageblend;
+inline int& _doneswitchfadeout = handover_st._doneswitchfadeout;
+inline int& _goto_main = handover_st._goto_main;
+inline int& _switching = handover_st._switching;
 
 // Leaving the menu for the simulation, the quiz or the formula sheet, one frame of it: the
 // menu's colours (entries 0..192 and 208..239 of the menu palette) are set at level _myblend,

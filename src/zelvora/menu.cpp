@@ -168,15 +168,15 @@ void _environment_effect() {
     drawpoly();
 
     if (_mysel < 0 || _mysel >= kLines) _mysel = 0;
-    if (menu.env_k == 0) menu.env_k = _ptext(s2[_mysel], kTextRow);
-    if (menu.env_k == 1) {
+    if (menu_st.env_k == 0) menu_st.env_k = _ptext(s2[_mysel], kTextRow);
+    if (menu_st.env_k == 1) {
         // The finished line keeps being drawn while it is held.
         _ptext(s2[_mysel], kTextRow);
         if (_wait2(300) == 1) {
             _reset_text = 1;
             _mysel = _mysel + 1;
             if (_mysel >= kLines) _mysel = 0;
-            menu.env_k = 0;
+            menu_st.env_k = 0;
         }
     }
 }
@@ -229,7 +229,7 @@ void _mouse_effect() {
 }
 
 void reset_menu() {
-    menu = {};
+    menu_st = {};
 }
 
 } // namespace zv

@@ -23,20 +23,20 @@ struct menu_state {
     // _environment_effect: the line being typed is complete and is being held.
     int env_k = 0;
 };
-inline menu_state menu;
-inline int& _tutor_x = menu._tutor_x;
-inline int& _tutor_y = menu._tutor_y;
-inline int& _inter_x = menu._inter_x;
-inline int& _inter_y = menu._inter_y;
-inline int& _latih_x = menu._latih_x;
-inline int& _latih_y = menu._latih_y;
-inline int& _rumus_x = menu._rumus_x;
-inline int& _rumus_y = menu._rumus_y;
-inline int& _tamat_x = menu._tamat_x;
-inline int& _tamat_y = menu._tamat_y;
-inline int& rotx = menu.rotx;
-inline int& roty = menu.roty;
-inline int& rotz = menu.rotz;
+inline menu_state menu_st;
+inline int& _tutor_x = menu_st._tutor_x;
+inline int& _tutor_y = menu_st._tutor_y;
+inline int& _inter_x = menu_st._inter_x;
+inline int& _inter_y = menu_st._inter_y;
+inline int& _latih_x = menu_st._latih_x;
+inline int& _latih_y = menu_st._latih_y;
+inline int& _rumus_x = menu_st._rumus_x;
+inline int& _rumus_y = menu_st._rumus_y;
+inline int& _tamat_x = menu_st._tamat_x;
+inline int& _tamat_y = menu_st._tamat_y;
+inline int& rotx = menu_st.rotx;
+inline int& roty = menu_st.roty;
+inline int& rotz = menu_st.rotz;
 
 // 1 when x <= tx <= x2 and y <= ty <= y2 (both ends inclusive), else 0.
 int isin(int tx, int ty, int x, int y, int x2, int y2);

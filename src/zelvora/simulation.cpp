@@ -31,7 +31,7 @@ constexpr uint8_t kScanBackspace = 14, kScanEnter = 28;
 constexpr unsigned char kText = 186, kLit = 191, kFrame = 180, kArrow = 186;
 
 // The screen's statics, under the short name the code uses.
-_interaktif_state& st = sim.st;
+_interaktif_state& st = sim_st.st;
 
 // A real value as a screen coordinate: truncated toward zero, and held within the range of an
 // int so that a particle far off the screen never turns into an undefined conversion.
@@ -139,7 +139,7 @@ void getstring(double v) {
         dec = static_cast<int>(ilen);
     }
 
-    const int ndig = sim.ndig;
+    const int ndig = sim_st.ndig;
     const char* sign = v < 0 ? "-" : "";
     if (dec > 0) {
         const int after = dec < ndig ? ndig - dec : 0;
@@ -234,8 +234,8 @@ int _goto_interaktif() {
         st.v = img_w(_img_tball) >> 1;
         st.v2 = img_h(_img_tball) >> 1;
         mula = {320, 377, 349, 387};
-        sim.reset = {354, 377, 390, 387};
-        sim.zelvora = {268, 377, 315, 387};
+        sim_st.reset = {354, 377, 390, 387};
+        sim_st.zelvora = {268, 377, 315, 387};
 
         // Grab and drag with the left button while the motion is stopped.
         if (isinobj(_mx, _my, itrunc(st.x - st.v), itrunc(st.y - st.v2), _img_rock2) && _mb == 1 &&
@@ -279,7 +279,7 @@ int _goto_interaktif() {
                 capt = "mula";
             }
         }
-        any_live |= button(sim.reset, capt2, 4, st.eg == 0, acts);
+        any_live |= button(sim_st.reset, capt2, 4, st.eg == 0, acts);
         if (acts) {
             st.vx = 1;
             st.vy = 0;
@@ -292,14 +292,14 @@ int _goto_interaktif() {
         }
         // The gravity value cannot be changed while the motion runs, the ball is dragged or a
         // velocity is being pulled with the right button (alone or with the left one).
-        any_live |= button(sim.zelvora, capt3, 4,
+        any_live |= button(sim_st.zelvora, capt3, 4,
                            st.move == 0 && st.move2 == 0 && st.eg == 0 && (_mb & 2) == 0, acts);
         if (acts) _open_gravity_entry();
         if (_mb == 0 && !any_live) st.click = 0;
 
-        _rect(sim.zelvora.x, sim.zelvora.y, sim.zelvora.x2, sim.zelvora.y2, kFrame);
+        _rect(sim_st.zelvora.x, sim_st.zelvora.y, sim_st.zelvora.x2, sim_st.zelvora.y2, kFrame);
         _rect(mula.x, mula.y, mula.x2, mula.y2, kFrame);
-        _rect(sim.reset.x, sim.reset.y, sim.reset.x2, sim.reset.y2, kFrame);
+        _rect(sim_st.reset.x, sim_st.reset.y, sim_st.reset.x2, sim_st.reset.y2, kFrame);
 
         if (st.eg) {
             _rect(20, 150, 160, 185, kFrame);
@@ -320,7 +320,7 @@ int _goto_interaktif() {
 }
 
 void reset_simulation() {
-    sim = {};
+    sim_st = {};
 }
 
 } // namespace zv

@@ -66,13 +66,13 @@ struct simulation_state {
     // The number of digits getstring shows (five significant digits from 1 upwards).
     int ndig = 5;
 };
-inline simulation_state sim;
-inline bound& mula = sim.mula;
-inline const char*& capt = sim.capt;
-inline const char*& capt2 = sim.capt2;
-inline const char*& capt3 = sim.capt3;
-inline char (&gtext)[7] = sim.gtext;
-inline char (&_mystr)[10] = sim._mystr;
+inline simulation_state sim_st;
+inline bound& mula = sim_st.mula;
+inline const char*& capt = sim_st.capt;
+inline const char*& capt2 = sim_st.capt2;
+inline const char*& capt3 = sim_st.capt3;
+inline char (&gtext)[7] = sim_st.gtext;
+inline char (&_mystr)[10] = sim_st._mystr;
 
 const _interaktif_state& interaktif_state();
 // Opens the gravity entry as its button does (clears gtext and the count).

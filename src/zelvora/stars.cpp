@@ -8,7 +8,7 @@ namespace zv {
 
 namespace {
 
-auto& field = starfield.field;
+auto& field = stars_st.field;
 
 } // namespace
 
@@ -66,7 +66,7 @@ void _star_effect() {
 }
 
 void reset_stars() {
-    starfield = {};
+    stars_st = {};
 }
 
 } // namespace zv

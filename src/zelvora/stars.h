@@ -22,8 +22,8 @@ struct stars_state {
         int d = 0;          // frames towards the next twinkle
     } field;
 };
-inline stars_state starfield;
-inline _star_ (&_star)[200] = starfield._star;
+inline stars_state stars_st;
+inline _star_ (&_star)[200] = stars_st._star;
 
 // Places the 200 stars with the (unseeded) generator.
 void _init_stars();

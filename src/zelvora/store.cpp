@@ -23,7 +23,7 @@ constexpr uint32_t kTrailer = 256000;
 constexpr uint32_t kPiece = 65532;
 
 // The counter of each wait function.
-auto& waits = store.waits;
+auto& waits = store_st.waits;
 
 // t units of 1/80 second in frames at the measured frame rate, truncated toward zero; formed in
 // 64 bits so that no t or fps can overflow it.
@@ -101,7 +101,7 @@ int _wait_done(int t) {
 }
 
 void reset_store() {
-    store = {};
+    store_st = {};
 }
 
 } // namespace zv

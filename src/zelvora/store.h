@@ -13,8 +13,8 @@ struct store_state {
         int wait = 0, wait2 = 0, wait3 = 0, text = 0, done = 0;
     } waits;
 };
-inline store_state store;
-inline uint16_t& _xms_h = store._xms_h;
+inline store_state store_st;
+inline uint16_t& _xms_h = store_st._xms_h;
 
 // The virtual screen from the store (four bank slots, then the 12-byte trailer).
 void _send_xms_virtual();
