@@ -9,12 +9,12 @@
 // out. `fps` is held at 70, the refresh of the 400-line modes, so every timed wait lasts as
 // long in frames as it does in the window.
 //
-// BM_Frame/<screen> times the frames of that screen (each iteration one frame, the frames in
-// between that lead back to it untimed); BM_Bare/<screen> times, for a sample of the same
-// frames, the copy and the writes. Which pixels a frame writes is found by running the frame
+// BM_Screen/<screen> times the frames of that screen (each iteration one frame, the frames in
+// between that lead back to it untimed) and, beside every eighth, that frame's bare memory
+// work: the copy and the writes. Which pixels a frame writes is found by running the frame
 // twice from the same state, in two processes, over two backgrounds that differ in every
 // byte: a pixel the frame writes comes out the same in both, every other pixel does not.
-// Nothing in a frame reads the virtual screen back, so the two runs draw the same.
+// The count fails loudly should a frame ever draw from the screen under it.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -431,10 +431,6 @@ double clock_cost() {
     return cost;
 }
 
-void set_time(benchmark::State& state, double t0, double t1) {
-    state.SetIterationTime(std::max(0.0, t1 - t0 - clock_cost()));
-}
-
 // ZV_BENCH_SNAPS=DIR writes the first, the middle and the last timed frame of each screen as
 // DIR/<screen>-<frame>.ppm (through the colour table as it stands), to see that each benchmark
 // shows what its name says.
@@ -454,54 +450,66 @@ void snap(const Screen& sc, int i) {
     if (std::fclose(f) != 0 || !ok) fail("snapshot");
 }
 
-void BM_Frame(benchmark::State& state, const Screen* sc) {
-    clock_cost();
-    sc->setup();
-    int i = 0;
-    for (auto _ : state) {
-        sc->before(i);
+// The bare memory work of one frame: a plain copy of the screen store (the program's own, in
+// XMS) and the frame's writes, into a buffer of 256012 bytes. It runs twice and the second run
+// is timed, so that it finds its memory in the caches, as a frame finds the store and the
+// virtual screen that the frame before it used.
+double bare_seconds(const Written& w) {
+    static std::vector<uint8_t> screen(kStoreBytes);
+    const uint8_t* store = zv::pc::xms_block(zv::_xms_h, 0, kStoreBytes);
+    if (!store) fail("screen store");
+    double t = 0;
+    for (int run = 0; run < 2; ++run) {
         const double t0 = thread_seconds();
-        frame();
-        set_time(state, t0, thread_seconds());
-        snap(*sc, i++);
-    }
-    benchmark::DoNotOptimize(zv::_bk[0].bk[0]);
-}
-
-void BM_Bare(benchmark::State& state, const Screen* sc) {
-    clock_cost();
-    const std::vector<Written>& s = samples(*sc);
-    double pixels = 0;
-    for (const Written& w : s) pixels += double(w.ofs.size());
-    static std::vector<uint8_t> store(kStoreBytes), screen(kStoreBytes);
-    for (uint32_t i = 0; i < kStoreBytes; ++i) store[i] = uint8_t(i * 7 + i / 640);
-    size_t k = 0;
-    for (auto _ : state) {
-        const Written& w = s[k];
-        k = k + 1 == s.size() ? 0 : k + 1;
-        const double t0 = thread_seconds();
-        std::memcpy(screen.data(), store.data(), kStoreBytes);
+        std::memcpy(screen.data(), store, kStoreBytes);
         uint8_t* const d = screen.data();
         const uint32_t* const o = w.ofs.data();
         const uint8_t* const v = w.val.data();
         for (size_t j = 0, n = w.ofs.size(); j < n; ++j) d[o[j]] = v[j];
         benchmark::ClobberMemory();
-        set_time(state, t0, thread_seconds());
+        t = thread_seconds() - t0 - clock_cost();
     }
-    state.counters["pixels"] = pixels / double(s.size());
+    return std::max(0.0, t);
+}
+
+// Each iteration is one frame of the screen; right after every eighth, the bare memory work
+// of that same frame, so that each pair is timed within microseconds of each other.
+// The benchmark's time is the frame's; the counters give the bare work's mean ("bare_us"),
+// the ratio of the two, and the pixels a frame writes.
+void BM_Screen(benchmark::State& state, const Screen* sc) {
+    clock_cost();
+    const std::vector<Written>& s = samples(*sc);
+    sc->setup();
+    double frames = 0, bare = 0, pixels = 0;
+    size_t k = 0;
+    int i = 0;
+    for (auto _ : state) {
+        sc->before(i);
+        const double t0 = thread_seconds();
+        frame();
+        const double t = std::max(0.0, thread_seconds() - t0 - clock_cost());
+        state.SetIterationTime(t);
+        frames += t;
+        if (i % kSampleEvery == 0 && k < s.size()) {
+            bare += bare_seconds(s[k]);
+            pixels += double(s[k].ofs.size());
+            ++k;
+        }
+        snap(*sc, i++);
+    }
+    benchmark::DoNotOptimize(zv::_bk[0].bk[0]);
+    if (k == 0 || i == 0) return;
+    state.counters["bare_us"] = 1e6 * bare / double(k);
+    state.counters["ratio"] = (frames / double(i)) / (bare / double(k));
+    state.counters["pixels"] = pixels / double(k);
 }
 
 int register_all() {
-    for (const Screen& sc : kScreens) {
-        benchmark::RegisterBenchmark((std::string("BM_Frame/") + sc.name).c_str(), BM_Frame, &sc)
+    for (const Screen& sc : kScreens)
+        benchmark::RegisterBenchmark((std::string("BM_Screen/") + sc.name).c_str(), BM_Screen, &sc)
             ->Iterations(sc.frames)
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((std::string("BM_Bare/") + sc.name).c_str(), BM_Bare, &sc)
-            ->Iterations(sc.frames)
-            ->UseManualTime()
-            ->Unit(benchmark::kMicrosecond);
-    }
     return 0;
 }
 const int registered = register_all();

@@ -38,7 +38,7 @@ echo "   (before: the same without link-time optimisation)"
 # The two builds in turn, twice, so that a drift of the machine's speed falls on both.
 for round in 1 2; do
   for b in build-bench-nolto build-bench; do
-    $b/bench/zv_bench --benchmark_filter='BM_(Frame|Bare)/' \
+    $b/bench/zv_bench --benchmark_filter='BM_Screen/' \
       --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
       --benchmark_format=json >"$out/frames-$b-$round.json" 2>"$out/frames-$b-$round.err"
   done
