@@ -15,7 +15,11 @@ mode="${1:-build}"
 
 case "$mode" in
   build|serve) tools/deps.sh web ;;
-  test) tools/deps.sh web-test ;;
+  test)
+    tools/deps.sh web-test
+    # Debian's nodejs comes without npm; other builds of node bring their own.
+    command -v npm >/dev/null 2>&1 || tools/deps.sh npm
+    ;;
   *) echo "usage: $0 [build|test|serve [PORT]]" >&2; exit 2 ;;
 esac
 

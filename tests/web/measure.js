@@ -1,0 +1,169 @@
+// Figures of the browser build, measured in headless Chromium on this machine (printed, never
+// asserted), and the page's screenshots.
+//   node tests/web/measure.js figures   sizes, navigation to the console prompt, frame costs
+//   node tests/web/measure.js shots     docs/screenshots/web-desktop.png and web-tablet.png
+'use strict';
+const fs = require('node:fs');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const { serve, launch, root } = require('./support.js');
+const { at } = require('./frames.js');
+
+const median = a => {
+  const s = [...a].sort((x, y) => x - y);
+  return s.length ? s[Math.floor(s.length / 2)] : NaN;
+};
+const pct = (a, p) => {
+  const s = [...a].sort((x, y) => x - y);
+  return s.length ? s[Math.min(s.length - 1, Math.floor((s.length * p) / 100))] : NaN;
+};
+const kib = n => (n / 1024).toFixed(1) + ' KiB';
+
+async function sizes(browser, srv) {
+  const page = await browser.newPage();
+  const loaded = [];
+  page.on('response', async r => {
+    try {
+      loaded.push({ url: r.url(), body: await r.body() });
+    } catch (e) {
+      /* no body */
+    }
+  });
+  await page.goto(srv.base + 'index.html');
+  await page.waitForFunction(() => window.zelvoraPromptAt !== undefined);
+  await page.waitForTimeout(300);
+  let raw = 0,
+    gz = 0;
+  console.log('what the page loads (gzip level 6, as web servers send it):');
+  for (const { url, body } of loaded) {
+    const z = zlib.gzipSync(body, { level: 6 }).length;
+    raw += body.length;
+    gz += z;
+    console.log(`  ${path.basename(new URL(url).pathname).padEnd(16)} ${kib(body.length).padStart(11)}  gzip ${kib(z).padStart(10)}`);
+  }
+  console.log(`  total            ${kib(raw).padStart(11)}  gzip ${kib(gz).padStart(10)}  (goals: 1536 KiB, 600 KiB)`);
+  await page.close();
+}
+
+async function startup(browser, srv) {
+  // Navigation start to the console prompt (the program's first poll for Enter), in the page's
+  // own clock; a blank page from the same server is the baseline of the same run.
+  const prompt = [],
+    blank = [];
+  fs.writeFileSync(path.join(srv.scripts, 'blank.html'), '<!doctype html><title>b</title><p>b');
+  for (let i = 0; i < 7; i++) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(srv.base + 'index.html');
+    await page.waitForFunction(() => window.zelvoraPromptAt !== undefined);
+    prompt.push(await page.evaluate(() => window.zelvoraPromptAt));
+    await page.goto(srv.base + 't/blank.html');
+    blank.push(await page.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd));
+    await context.close();
+  }
+  const p = median(prompt),
+    b = median(blank);
+  console.log(`navigation to the console prompt: median ${p.toFixed(1)} ms of ${prompt.length} fresh loads ` +
+    `(min ${Math.min(...prompt).toFixed(1)}, max ${Math.max(...prompt).toFixed(1)}); a blank page loads in ` +
+    `${b.toFixed(1)} ms: ratio ${(p / b).toFixed(1)} (goal 300 ms)`);
+}
+
+async function frames(browser, srv) {
+  // The live page at its 70 frames a second: the splashes and the menu with its turning sphere.
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  await page.goto(srv.base + 'index.html');
+  await page.waitForFunction(() => window.zelvoraPromptAt !== undefined);
+  await page.keyboard.press('Enter');
+  const t0 = Date.now();
+  await page.waitForTimeout(18000); // 1000 frames of splashes, then the menu
+  const f = await page.evaluate(() => window.zelvoraFrameTimes());
+  const seconds = (Date.now() - t0) / 1000;
+  const work = f.logic.map((l, i) => l + f.draw[i]);
+  // The baseline, in the same page: handing one whole 640x400 picture to the canvas.
+  const put = await page.evaluate(() => {
+    const c = document.createElement('canvas');
+    c.width = 640;
+    c.height = 400;
+    const ctx = c.getContext('2d', { alpha: false });
+    const img = new ImageData(640, 400);
+    for (let i = 0; i < img.data.length; i++) img.data[i] = (i * 7) & 255;
+    for (let i = 0; i < 50; i++) ctx.putImageData(img, 0, 0);
+    const t = performance.now();
+    for (let i = 0; i < 500; i++) ctx.putImageData(img, 0, 0);
+    return (performance.now() - t) / 500;
+  });
+  console.log(`frames: ${f.count} presents in ${seconds.toFixed(1)} s (${(f.count / seconds).toFixed(1)} a second; ` +
+    `the display's animation frames come at its own rate)`);
+  console.log(`  a frame's work (logic, drawing, expansion, putImageData): median ${median(work).toFixed(3)} ms, ` +
+    `95% ${pct(work, 95).toFixed(3)} ms, max ${Math.max(...work).toFixed(3)} ms (goal 2 ms)`);
+  console.log(`    of which expansion and putImageData: median ${median(f.draw).toFixed(3)} ms, ` +
+    `95% ${pct(f.draw, 95).toFixed(3)} ms`);
+  console.log(`  baseline, one whole-frame putImageData: ${put.toFixed(3)} ms; a frame's work is ` +
+    `${(median(work) / put).toFixed(2)} of it (median), ${(pct(work, 95) / put).toFixed(2)} (95%)`);
+  await page.close();
+}
+
+async function shots(browser, srv) {
+  const out = path.join(root, 'docs', 'screenshots');
+  fs.mkdirSync(out, { recursive: true });
+  // Desktop: the menu, the pointer resting by the tutorial item.
+  {
+    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+    await page.goto(srv.base + 'index.html?arg=--fps&arg=700');
+    await page.waitForFunction(() => window.zelvoraPromptAt !== undefined);
+    await page.keyboard.press('Enter');
+    await page.waitForTimeout(4000);
+    await page.mouse.move(...(await at(page, 160, 150)));
+    await page.waitForTimeout(1500);
+    await page.screenshot({ path: path.join(out, 'web-desktop.png') });
+    await page.close();
+  }
+  // Tablet: touch only; the simulation with a velocity arrow drawn by a long press.
+  {
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, hasTouch: true, isMobile: true });
+    const page = await context.newPage();
+    await page.goto(srv.base + 'index.html?arg=--fps&arg=700');
+    await page.waitForFunction(() => window.zelvoraPromptAt !== undefined);
+    await page.touchscreen.tap(...(await at(page, 320, 200)));
+    await page.waitForTimeout(4000);
+    await page.touchscreen.tap(...(await at(page, 62, 188)));
+    await page.waitForTimeout(2000);
+    const cdp = await context.newCDPSession(page);
+    const [x0, y0] = await at(page, 320, 200);
+    const [x1, y1] = await at(page, 400, 150);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: x0, y: y0, id: 1 }] });
+    await page.waitForTimeout(800);
+    for (let k = 1; k <= 10; k++) {
+      await cdp.send('Input.dispatchTouchEvent', {
+        type: 'touchMove',
+        touchPoints: [{ x: x0 + ((x1 - x0) * k) / 10, y: y0 + ((y1 - y0) * k) / 10, id: 1 }],
+      });
+      await page.waitForTimeout(30);
+    }
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: path.join(out, 'web-tablet.png') });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await context.close();
+  }
+  console.log('wrote docs/screenshots/web-desktop.png and web-tablet.png');
+}
+
+(async () => {
+  const what = process.argv[2] || 'figures';
+  const srv = await serve();
+  const browser = await launch();
+  try {
+    if (what === 'shots') await shots(browser, srv);
+    else {
+      await sizes(browser, srv);
+      await startup(browser, srv);
+      await frames(browser, srv);
+    }
+  } finally {
+    await browser.close();
+    srv.close();
+  }
+})().catch(e => {
+  console.error(e);
+  process.exit(1);
+});
