@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages zelvora needs that are missing on this machine.
-# Usage: tools/deps.sh run|test|package|shots
+# Usage: tools/deps.sh run|test|package|shots|web|web-test|npm
 set -e
 run_pkgs="cmake g++ make pkg-config libsdl2-dev"
 test_pkgs="$run_pkgs libgtest-dev googletest libbenchmark-dev python3-pil python3-matplotlib python3-numpy fonts-dejavu-core xvfb xdotool xauth clang-format git"
@@ -8,12 +8,19 @@ test_pkgs="$run_pkgs libgtest-dev googletest libbenchmark-dev python3-pil python
 package_pkgs="$run_pkgs dpkg-dev file"
 # shots: the screenshots' conversion to PNG
 shots_pkgs="$run_pkgs python3-pil"
+# web: the browser build (emscripten); web-test: its Chromium tests beside the native runner
+# (npm: only where node came without it; tools/web.sh asks for it then)
+web_pkgs="emscripten nodejs"
+web_test_pkgs="$run_pkgs $web_pkgs chromium"
 case "$1" in
   run) want="$run_pkgs" ;;
   package) want="$package_pkgs" ;;
   shots) want="$shots_pkgs" ;;
   test) want="$test_pkgs" ;;
-  *) echo "usage: $0 run|test|package|shots" >&2; exit 2 ;;
+  web) want="$web_pkgs" ;;
+  web-test) want="$web_test_pkgs" ;;
+  npm) want="npm" ;;
+  *) echo "usage: $0 run|test|package|shots|web|web-test|npm" >&2; exit 2 ;;
 esac
 missing=""
 for p in $want; do
