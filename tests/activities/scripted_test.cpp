@@ -14,6 +14,7 @@
 #include "fonts.h"
 #include "grafik.h"
 #include "platform/pc.h"
+#include "support/screen.h"
 #include "support/support.h"
 #include "zelvora/main.h"
 #include "zelvora/quiz.h"
@@ -88,7 +89,7 @@ class Glyphs {
         zv::_flush_virtual(0);
         zv::_print(s.c_str(), int16_t(x), int16_t(y), 1);
         for (int r = 0; r < 5; r++)
-            for (int k = 0; k < w_; k++) on_.push_back(pixel(x + k, y + r) == 1);
+            for (int k = 0; k < w_; k++) on_.push_back(zv::test::vpixel(x + k, y + r) == 1);
     }
     // The frame shows exactly this text in colour c: every dot of it in c, and no other pixel of
     // its cells (and the cell after it) in c.
@@ -104,10 +105,6 @@ class Glyphs {
     }
 
   private:
-    static uint8_t pixel(int x, int y) {
-        const uint32_t l = 640u * uint32_t(y) + uint32_t(x);
-        return uint8_t(zv::_bk[l >> 16].bk[l & 0xFFFF]);
-    }
     int x_, y_, w_;
     std::vector<bool> on_;
 };

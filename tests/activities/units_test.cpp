@@ -10,6 +10,7 @@
 #include "grafik.h"
 #include "images.h"
 #include "platform/pc.h"
+#include "support/screen.h"
 #include "support/support.h"
 #include "zelvora/main.h"
 #include "zelvora/quiz.h"
@@ -169,10 +170,7 @@ class Snapshot : public ::testing::Test {
         ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
     }
     void TearDown() override { std::filesystem::current_path(old_); }
-    static void put(int x, int y, unsigned char c) {
-        const uint32_t l = 640u * uint32_t(y) + uint32_t(x);
-        _bk[l >> 16].bk[l & 0xFFFF] = static_cast<char>(c);
-    }
+    static void put(int x, int y, unsigned char c) { zv::test::set_vpixel(x, y, c); }
     std::string snap() { return zv::test::read_file(dir_.file("snap.pcx")); }
 
     zv::test::TempDir dir_;

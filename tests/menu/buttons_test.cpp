@@ -85,21 +85,22 @@ TEST_F(MenuTest, PageButtonsLeaveOutTheColumnsFacingEachOther) {
 
 TEST_F(MenuTest, LitPictureFollowsThePointerOneFrameLate) {
     for (const Button& b : kButtons) {
-        pointer(b.x + 20, b.y + 5, 0);
-        _flush_virtual(0);
-        b.run(2);
-        EXPECT_TRUE(plain_at(*b.off, b.x, b.y)) << b.name << ": first frame over it";
-        _flush_virtual(0);
-        b.run(2);
-        EXPECT_TRUE(plain_at(*b.on, b.x, b.y)) << b.name;
-        EXPECT_TRUE(find_img(*b.off).empty()) << b.name;
-        pointer(0, 0, 0);
-        _flush_virtual(0);
-        b.run(2);
-        EXPECT_TRUE(plain_at(*b.on, b.x, b.y)) << b.name << ": first frame away";
-        _flush_virtual(0);
-        b.run(2);
-        EXPECT_TRUE(plain_at(*b.off, b.x, b.y)) << b.name;
+        // Two frames over the button, then two away from it.
+        const struct {
+            bool over;
+            bool lit; // the lit picture is drawn
+            const char* when;
+        } frames[] = {{true, false, "first frame over it"},
+                      {true, true, "second frame over it"},
+                      {false, true, "first frame away"},
+                      {false, false, "second frame away"}};
+        for (const auto& f : frames) {
+            pointer(f.over ? b.x + 20 : 0, f.over ? b.y + 5 : 0, 0);
+            _flush_virtual(0);
+            b.run(2);
+            EXPECT_TRUE(plain_at(f.lit ? *b.on : *b.off, b.x, b.y)) << b.name << ": " << f.when;
+            EXPECT_TRUE(find_img(f.lit ? *b.off : *b.on).empty()) << b.name << ": " << f.when;
+        }
     }
 }
 
@@ -157,8 +158,7 @@ TEST_F(MenuTest, PageChangeTakes65Frames) {
     _get_palette(shown);
     for (int f = 1; f <= 64; ++f) {
         _switching_to_page();
-        for (int i : {0, 120, 191, 208, 239})
-            ASSERT_EQ(dac(i), scaled(shown, i, 64 - f)) << "frame " << f << " entry " << i;
+        ASSERT_TRUE(faded(shown, f));
         ASSERT_EQ(_inpage, 2);
         ASSERT_EQ(_switching, 1);
         ASSERT_EQ(_myk[4], 1);

@@ -38,6 +38,15 @@ class MenuTest : public MachineTest {
         make_picture(_img_yes, 24, 16);
         make_picture(_img_no, 24, 16);
     }
+
+    // Frame f of the fade to black that begins the page change and the return to the menu:
+    // entries 0..191 and 208..239 at level 64 - f of the colour table shown before it.
+    static ::testing::AssertionResult faded(const palette_t shown, int f) {
+        for (int i : {0, 100, 120, 191, 208, 239})
+            if (dac(i) != scaled(shown, i, 64 - f))
+                return ::testing::AssertionFailure() << "frame " << f << " entry " << i;
+        return ::testing::AssertionSuccess();
+    }
 };
 
 } // namespace zv::test

@@ -345,9 +345,7 @@ TEST_F(MenuTest, ReturnToTheMenuTakes129Frames) {
     _get_palette(shown);
     for (int f = 1; f <= 64; ++f) {
         _switch_main();
-        const int level = 64 - f;
-        for (int i : {0, 100, 191, 208, 239})
-            ASSERT_EQ(dac(i), scaled(shown, i, level)) << "frame " << f << " entry " << i;
+        ASSERT_TRUE(faded(shown, f));
         ASSERT_EQ(_options, 0);
         ASSERT_EQ(_goto_main, 1);
     }

@@ -17,10 +17,7 @@ bool ink_near(int x, int y) {
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
             const int px = x + dx, py = y + dy;
-            if (px >= 0 && px < 640 && py >= 0 && py < 400) {
-                const uint32_t l = 640u * uint32_t(py) + uint32_t(px);
-                if (static_cast<uint8_t>(_bk[l >> 16].bk[l & 0xFFFF]) == kInk) return true;
-            }
+            if (px >= 0 && px < 640 && py >= 0 && py < 400 && vpixel(px, py) == kInk) return true;
         }
     return false;
 }

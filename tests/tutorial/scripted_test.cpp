@@ -12,17 +12,6 @@
 namespace zv::test {
 namespace {
 
-// Regions of the screen. Buttons overlap (back 500..553, main 541..592, next 590..639), so
-// each is looked for where the others do not reach.
-bool back_shown(const Pcx& p) {
-    return content(p, 500, 376, 539, 399) > 0;
-}
-bool next_shown(const Pcx& p) {
-    return content(p, 594, 376, 639, 399) > 0;
-}
-bool main_shown(const Pcx& p) {
-    return content(p, 556, 380, 588, 396) > 0;
-}
 // The index entries (the first, widest one spans 147..493 from row 70).
 bool index_shown(const Pcx& p) {
     return content(p, 200, 70, 440, 84) > 0;

@@ -84,6 +84,18 @@ inline int content(const Pcx& p, int x0, int y0, int x1, int y1) {
     return n;
 }
 
+// The page buttons in a frame. They overlap (back 500..553, main 541..592, next 590..639), so
+// each is looked for where the others do not reach.
+inline bool back_shown(const Pcx& p) {
+    return content(p, 500, 376, 539, 399) > 0;
+}
+inline bool next_shown(const Pcx& p) {
+    return content(p, 594, 376, 639, 399) > 0;
+}
+inline bool main_shown(const Pcx& p) {
+    return content(p, 556, 380, 588, 396) > 0;
+}
+
 // Pixels of the rectangle that differ between two frames (starfield left out).
 inline int differ(const Pcx& a, const Pcx& b, int x0, int y0, int x1, int y1) {
     int n = 0;

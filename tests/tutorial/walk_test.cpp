@@ -74,16 +74,6 @@ bool write_png(const std::string& path, const Pcx& p) {
     return bool(f);
 }
 
-bool back_shown(const Pcx& p) {
-    return content(p, 500, 376, 539, 399) > 0;
-}
-bool next_shown(const Pcx& p) {
-    return content(p, 594, 376, 639, 399) > 0;
-}
-bool main_shown(const Pcx& p) {
-    return content(p, 556, 380, 588, 396) > 0;
-}
-
 // Frames a page needs for its captions: at most about 70 characters typed at one per 4 frames,
 // then 302 frames of hold and 64 of fade, for each caption.
 constexpr int kPerCaption = 650;
