@@ -17,19 +17,6 @@ namespace zv {
 
 static_assert(sizeof(_vesa_info_tag) == 256, "the VESA BIOS fills exactly 256 bytes");
 
-_bank_tag _bk[4];
-_vesa_info_tag _vi;
-unsigned int _bank;
-int _force_mode;
-
-uint32_t _rowOFS[400];
-uint32_t _sqr[1000];
-double _ctable[1000];
-double _st[360];
-double _ct[360];
-
-palette_t _master, _switch, _sec_master, _3_master, _4_master, _5_master, _6_master;
-
 namespace {
 
 constexpr int kWidth = 640;
@@ -361,18 +348,7 @@ void _fade_out() {
 }
 
 void reset_grafik() {
-    for (_bank_tag& b : _bk) b = _bank_tag{nullptr, 0};
-    std::memset(&_vi, 0, sizeof _vi);
-    _bank = 0;
-    _force_mode = 0;
-    std::memset(_rowOFS, 0, sizeof _rowOFS);
-    std::memset(_sqr, 0, sizeof _sqr);
-    for (double& d : _ctable) d = 0;
-    for (double& d : _st) d = 0;
-    for (double& d : _ct) d = 0;
-    for (palette_t* p :
-         {&_master, &_switch, &_sec_master, &_3_master, &_4_master, &_5_master, &_6_master})
-        std::memset(*p, 0, sizeof *p);
+    grafik_st = {};
 }
 
 void _send_frame() {

@@ -21,16 +21,40 @@ struct _vesa_info_tag {
 
 using palette_t = unsigned char[256][3];
 
-extern _bank_tag _bk[4];
-extern _vesa_info_tag _vi;
-extern unsigned int _bank;
-extern int _force_mode;
+// Everything the video unit holds: the virtual screen's banks, the VESA information, the mode's
+// tables (filled when the mode is set) and the stored palettes (filled from the archive).
+struct grafik_state {
+    _bank_tag _bk[4] = {};
+    _vesa_info_tag _vi = {};
+    unsigned int _bank = 0; // the video memory window's bank
+    int _force_mode = 0;    // the 640x480 mode is used
 
-extern uint32_t _rowOFS[400];
-extern uint32_t _sqr[1000];
-extern double _ctable[1000];
-extern double _st[360];
-extern double _ct[360];
+    uint32_t _rowOFS[400] = {}; // byte offset of each row in the virtual screen
+    uint32_t _sqr[1000] = {};   // squares
+    double _ctable[1000] = {};  // i / sqrt(2): where a circle of radius i ends its octant
+    double _st[360] = {};       // sine and cosine by whole degree
+    double _ct[360] = {};
+
+    palette_t _master = {}, _switch = {}, _sec_master = {}, _3_master = {}, _4_master = {},
+              _5_master = {}, _6_master = {};
+};
+inline grafik_state grafik_st;
+inline _bank_tag (&_bk)[4] = grafik_st._bk;
+inline _vesa_info_tag& _vi = grafik_st._vi;
+inline unsigned int& _bank = grafik_st._bank;
+inline int& _force_mode = grafik_st._force_mode;
+inline uint32_t (&_rowOFS)[400] = grafik_st._rowOFS;
+inline uint32_t (&_sqr)[1000] = grafik_st._sqr;
+inline double (&_ctable)[1000] = grafik_st._ctable;
+inline double (&_st)[360] = grafik_st._st;
+inline double (&_ct)[360] = grafik_st._ct;
+inline palette_t& _master = grafik_st._master;
+inline palette_t& _switch = grafik_st._switch;
+inline palette_t& _sec_master = grafik_st._sec_master;
+inline palette_t& _3_master = grafik_st._3_master;
+inline palette_t& _4_master = grafik_st._4_master;
+inline palette_t& _5_master = grafik_st._5_master;
+inline palette_t& _6_master = grafik_st._6_master;
 
 // Part of the virtual screen: banks 0..2 hold 65536 bytes, bank 3 holds 59392.
 constexpr uint32_t kBankSize[4] = {65536, 65536, 65536, 59392};
@@ -58,8 +82,6 @@ void _bar(int x, int y, int w, int h, unsigned char c);
 void _rect(int x, int y, int x2, int y2, unsigned char c);
 
 // Palette and blends.
-extern palette_t _master, _switch, _sec_master, _3_master, _4_master, _5_master, _6_master;
-
 void _setpal(unsigned char cn, unsigned char r, unsigned char g, unsigned char b);
 void _getpal(unsigned char cn, unsigned char* r, unsigned char* g, unsigned char* b);
 void _set_palette(const palette_t p);
