@@ -12,9 +12,6 @@
 
 namespace zv {
 
-_pcx_info _pinfo;
-_objitem _fonts[255];
-
 namespace {
 
 constexpr uint32_t kBufSize = 65536; // each work buffer
@@ -320,8 +317,7 @@ void _putstr(const char* s, int16_t x, int16_t y) {
 }
 
 void reset_images() {
-    _pinfo = _pcx_info{};
-    for (_objitem& e : _fonts) e = _objitem{};
+    images_st = {};
     pcx = {};
     glyphs = {};
     load = {};

@@ -33,11 +33,15 @@ struct _pcx_info {
 #pragma pack(pop)
 static_assert(sizeof(_pcx_info) == 128);
 
-// The header of the last PCX data read (or, after a snapshot, written).
-extern _pcx_info _pinfo;
-
-// The proportional font, indexed by character code. An entry without a glyph has x, y, sz 0.
-extern _objitem _fonts[255];
+struct images_state {
+    // The header of the last PCX data read (or, after a snapshot, written).
+    _pcx_info _pinfo = {};
+    // The proportional font, indexed by character code. An entry without a glyph has x, y, sz 0.
+    _objitem _fonts[255] = {};
+};
+inline images_state images_st;
+inline _pcx_info& _pinfo = images_st._pinfo;
+inline _objitem (&_fonts)[255] = images_st._fonts;
 
 // Reads the next entry of the open archive (_big_h) into catalogue entry l; returns its bank
 // handle, 0 when the entry is damaged or no bank could be had (see report_load_error()).
