@@ -216,6 +216,7 @@ WebLiveBackend::WebLiveBackend(int fps) : frame_ms_(1000.0 / std::max(1, fps)) {
 }
 
 void WebLiveBackend::show(const Screen& s) {
+    have_pending_ = false;
     canvas_.show(s);
     web_input().screen_shown(canvas_, s);
 }
@@ -249,7 +250,16 @@ void WebLiveBackend::present(const Screen& s) {
 }
 
 void WebLiveBackend::refresh(const Screen& s) {
-    show(s);
+    // The browser paints only once the program gives it control, at its next present, delay
+    // or poll, each of which shows the screen of that moment; drawing every console line of
+    // the start-up here would cost the start-up its time for pictures nobody sees.
+    pending_ = s;
+    have_pending_ = true;
+}
+
+void WebLiveBackend::flush() {
+    if (have_pending_) show(pending_);
+    have_pending_ = false;
 }
 
 void WebLiveBackend::delay(const Screen& s, unsigned ms) {
@@ -340,9 +350,15 @@ void WebScriptBackend::present(const Screen& s) {
     runner_.present(s);
     ++presents_;
     if (play_) {
+        const double t0 = now_ms();
+        have_pending_ = false;
         canvas_.show(s);
+        const double t1 = now_ms();
+        if (work_start_ >= 0) zv_page_frame_time(t0 - work_start_, t1 - t0);
         pace();
+        work_start_ = now_ms();
     } else if (presents_ % kPresentsPerBreath == 0) {
+        have_pending_ = false;
         canvas_.show(s);
         emscripten_sleep(0);
     }
@@ -350,12 +366,20 @@ void WebScriptBackend::present(const Screen& s) {
 
 void WebScriptBackend::refresh(const Screen& s) {
     runner_.refresh(s);
-    if (play_) canvas_.show(s);
+    // Shown at the next present, delay or poll, as on the live page.
+    pending_ = s;
+    have_pending_ = true;
+}
+
+void WebScriptBackend::flush() {
+    if (have_pending_) canvas_.show(pending_);
+    have_pending_ = false;
 }
 
 void WebScriptBackend::delay(const Screen& s, unsigned ms) {
     runner_.delay(s, ms);
     if (play_) {
+        have_pending_ = false;
         canvas_.show(s);
         emscripten_sleep(ms);
         deadline_ = 0;
@@ -365,6 +389,7 @@ void WebScriptBackend::delay(const Screen& s, unsigned ms) {
 void WebScriptBackend::idle(const Screen& s) {
     runner_.idle(s);
     if (play_) {
+        have_pending_ = false;
         canvas_.show(s);
         emscripten_sleep(8);
         deadline_ = 0;

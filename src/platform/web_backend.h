@@ -99,8 +99,14 @@ class WebLiveBackend final : public Backend {
     void error_output(std::string_view s) override;
     bool quit() override { return false; }
 
+    // Shows the last screen a refresh asked for, if nothing has shown it since (the program
+    // has ended and will not wait again).
+    void flush();
+
   private:
     void show(const Screen& s);
+    Screen pending_{};
+    bool have_pending_ = false;
     WebCanvas canvas_;
     double frame_ms_;
     double deadline_ = 0;         // performance.now() of the next frame's refresh
@@ -127,6 +133,7 @@ class WebScriptBackend final : public Backend {
     void console_output(std::string_view s) override;
     void error_output(std::string_view s) override;
     bool quit() override { return runner_.quit(); }
+    void flush();
 
     // A script error ended the run (exit code 2, as the headless runner exits).
     bool failed() const { return failed_; }
@@ -138,9 +145,12 @@ class WebScriptBackend final : public Backend {
     void pace();
     HeadlessBackend runner_;
     WebCanvas canvas_;
+    Screen pending_{};
+    bool have_pending_ = false;
     bool play_;
     double frame_ms_;
     double deadline_ = 0;
+    double work_start_ = -1;
     int64_t presents_ = 0;
     bool failed_ = false;
     std::string out_, err_;

@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<Backend> backend;
     WebScriptBackend* scripted = nullptr;
+    WebLiveBackend* live = nullptr;
     if (opt.headless) {
         // The page has put the script it fetched into its file system.
         std::string text, why;
@@ -106,7 +107,9 @@ int main(int argc, char** argv) {
         scripted = b.get();
         backend = std::move(b);
     } else {
-        backend = std::make_unique<WebLiveBackend>(opt.fps);
+        auto b = std::make_unique<WebLiveBackend>(opt.fps);
+        live = b.get();
+        backend = std::move(b);
     }
 
     set_backend(backend.get());
@@ -114,6 +117,10 @@ int main(int argc, char** argv) {
     for (std::string& a : opt.program_args) args.push_back(a.data());
     args.push_back(nullptr);
     const int result = zv::zelvora_main(int(args.size() - 1), args.data());
+    // What the program left on the display (the console after leaving, or a start-up
+    // failure's message) stays on the page.
+    if (live) live->flush();
+    if (scripted) scripted->flush();
     int code = result == 0 ? 0 : (result & 0xFF);
     std::string out, err;
     if (scripted) {

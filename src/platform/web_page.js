@@ -158,11 +158,8 @@
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', setup);
   else setup();
 
-  // Pictures handed to the canvas (a played script shows every frame).
-  window.zelvoraDraws = 0;
   Module.zvShow = function (ptr, rows, y0, y1) {
     if (!canvas) setup();
-    ++window.zelvoraDraws;
     if (canvas.height !== rows) canvas.height = rows; // clears it; every row is drawn
     let img = images[rows];
     // The image's pixels are the program's own buffer; a grown memory means a new buffer.

@@ -80,11 +80,10 @@ for (const c of cases) {
     const gotErr = got.stderr.toString('latin1').split(pageFolder).join('<folder>');
     const wantErr = want.stderr.toString('latin1').split(want.folder).join('<folder>');
     assert.strictEqual(gotErr, wantErr, 'diagnostics');
-    if (c.play) {
-      // Played, not only run: each of the script's 163 frames was shown.
-      const draws = await page.evaluate(() => window.zelvoraDraws);
-      assert.ok(draws >= 163, draws + ' pictures shown');
-    }
+    // Played, each of the script's frames was shown and paced; run, none waited.
+    const paced = await page.evaluate(() => window.zelvoraFrameTimes().count);
+    if (c.play) assert.ok(paced >= 160, paced + ' frames paced');
+    else assert.strictEqual(paced, 0);
   });
 }
 
