@@ -175,6 +175,122 @@ void frame_loop() {
     } while (_tamat == 0);
 }
 
+// The console start-up, one step per facility. Each step prints what it found after its label;
+// when it fails, its failure prints the step's message, gives back what start-up holds at that
+// point, in the order that point has always used, and names the shortage on standard error.
+struct StartStep {
+    const char* label; // the step's function name, padded to 19 characters, and ": "
+    bool (*run)();
+    void (*fail)();
+};
+
+bool vesa_step() {
+    _get_vesa_info();
+    pc::con_printf("%c%c%c%c %d.%d\n", _vi.ID[0], _vi.ID[1], _vi.ID[2], _vi.ID[3], _vi.ver[1],
+                   _vi.ver[0]);
+    return true;
+}
+void vesa_failure() {} // the information block is only reported, never required
+
+bool xms_step() {
+    if (!_xms_detect()) return false;
+    pc::con_printf("version %d.%d\n", _xmm_ver >> 8, _xmm_ver & 0xFF);
+    return true;
+}
+void xms_failure() {
+    pc::con_printf("XMS driver not installed!");
+    _keyb_clear();
+    pc::con_error("no XMS driver answers: the pictures and the screen store need extended memory");
+}
+
+bool mouse_step() {
+    if (_init_mouse() == 0) return false;
+    pc::con_printf("found\n");
+    return true;
+}
+void mouse_failure() {
+    pc::con_printf("no mouse driver found!");
+    _keyb_clear();
+    pc::con_error("no mouse driver answers: the courseware is worked with the mouse");
+}
+
+bool buffers_step() {
+    if (!_init_buffers()) return false;
+    pc::con_printf("\n");
+    return true;
+}
+void buffers_failure() {
+    pc::con_printf("not enough far heap!");
+    _keyb_clear();
+    pc::con_error("the far heap is too small for the two 65536-byte work buffers (%lu bytes free)",
+                  static_cast<unsigned long>(pc::farcoreleft()));
+}
+
+bool store_step() {
+    _xms_h = _xms_alloc(256012);
+    if (_xms_error != 0) return false;
+    pc::con_printf("256012 bytes\n");
+    return true;
+}
+void store_failure() {
+    pc::con_printf("allocation failed! code [%d]", _xms_error);
+    _keyb_clear();
+    pc::con_error("the extended memory pool is too small for the 256012-byte screen store (XMS "
+                  "error 0x%02X)",
+                  unsigned(_xms_error));
+}
+
+// The data files: the loader has recorded why it refused its file.
+void file_failure() {
+    pc::con_printf("error!\n");
+    release_assets();
+    report_load_error();
+}
+
+bool pictures_step() {
+    if (!_load_myobj()) return false;
+    pc::con_printf("\n");
+    return true;
+}
+
+bool fonts_step() {
+    if (!_init_fonts()) return false;
+    pc::con_printf("ok\n");
+    return true;
+}
+
+bool background_step() {
+    _load_background(); // prints its own result
+    return true;
+}
+void background_failure() {} // the record's reader never refuses it
+
+bool sphere_step() {
+    const int h = _reset("sphere.dat");
+    if (h == -1) return false;
+    _blockread(h, _poly, sizeof _poly);
+    _close(h);
+    pc::con_printf("sphere\n");
+    return true;
+}
+void sphere_failure() {
+    pc::con_printf("error!\n");
+    release_assets();
+    pc::con_error("%s", pc::data_open_failure("sphere.dat").c_str());
+}
+
+const StartStep kStartSteps[] = {
+    {"_get_vesa_info()   : ", vesa_step, vesa_failure},
+    {"_xms_detect()      : ", xms_step, xms_failure},
+    {"_init_mouse()      : ", mouse_step, mouse_failure},
+    {"_init_buffers()    : ", buffers_step, buffers_failure},
+    {"_xms_alloc()       : ", store_step, store_failure},
+    {"_load_myobj()      : ", pictures_step, file_failure},
+    {"_init_fonts()      : ", fonts_step, file_failure},
+    {"_load_background() : ", background_step, background_failure},
+    {"_load_polygon()    : ", sphere_step, sphere_failure},
+};
+
 void shutdown() {
     _fade_out();
     pc::bios_text_mode();
@@ -190,86 +306,15 @@ int zelvora_main(int argc, char** argv) {
     // 2. From here on every key goes through our keyboard handler.
     _init_keyb();
 
-    pc::con_printf("_get_vesa_info()   : ");
-    _get_vesa_info();
-    pc::con_printf("%c%c%c%c %d.%d\n", _vi.ID[0], _vi.ID[1], _vi.ID[2], _vi.ID[3], _vi.ver[1],
-                   _vi.ver[0]);
+    // 3. The console steps, in order, each with its label, until one fails.
+    for (const StartStep& step : kStartSteps) {
+        pc::con_printf("%s", step.label);
+        if (!step.run()) {
+            step.fail();
+            return -1;
+        }
+    }
     const int vesa_major = _vi.ver[1];
-
-    pc::con_printf("_xms_detect()      : ");
-    if (!_xms_detect()) {
-        pc::con_printf("XMS driver not installed!");
-        _keyb_clear();
-        pc::con_error("no XMS driver answers: the pictures and the screen store need extended "
-                      "memory");
-        return -1;
-    }
-    pc::con_printf("version %d.%d\n", _xmm_ver >> 8, _xmm_ver & 0xFF);
-
-    pc::con_printf("_init_mouse()      : ");
-    if (_init_mouse() == 0) {
-        pc::con_printf("no mouse driver found!");
-        _keyb_clear();
-        pc::con_error("no mouse driver answers: the courseware is worked with the mouse");
-        return -1;
-    }
-    pc::con_printf("found\n");
-
-    pc::con_printf("_init_buffers()    : ");
-    if (!_init_buffers()) {
-        pc::con_printf("not enough far heap!");
-        _keyb_clear();
-        pc::con_error("the far heap is too small for the two 65536-byte work buffers (%lu bytes "
-                      "free)",
-                      static_cast<unsigned long>(pc::farcoreleft()));
-        return -1;
-    }
-    pc::con_printf("\n");
-
-    pc::con_printf("_xms_alloc()       : ");
-    _xms_h = _xms_alloc(256012);
-    if (_xms_error != 0) {
-        pc::con_printf("allocation failed! code [%d]", _xms_error);
-        _keyb_clear();
-        pc::con_error("the extended memory pool is too small for the 256012-byte screen store "
-                      "(XMS error 0x%02X)",
-                      unsigned(_xms_error));
-        return -1;
-    }
-    pc::con_printf("256012 bytes\n");
-
-    pc::con_printf("_load_myobj()      : ");
-    if (!_load_myobj()) {
-        pc::con_printf("error!\n");
-        release_assets();
-        report_load_error();
-        return -1;
-    }
-    pc::con_printf("\n");
-
-    pc::con_printf("_init_fonts()      : ");
-    if (!_init_fonts()) {
-        pc::con_printf("error!\n");
-        release_assets();
-        report_load_error();
-        return -1;
-    }
-    pc::con_printf("ok\n");
-
-    pc::con_printf("_load_background() : ");
-    _load_background();
-
-    pc::con_printf("_load_polygon()    : ");
-    const int h = _reset("sphere.dat");
-    if (h == -1) {
-        pc::con_printf("error!\n");
-        release_assets();
-        pc::con_error("%s", pc::data_open_failure("sphere.dat").c_str());
-        return -1;
-    }
-    _blockread(h, _poly, sizeof _poly);
-    _close(h);
-    pc::con_printf("sphere\n");
 
     if (vesa_major < 2) {
         pc::con_printf("------------------------------------\n");
