@@ -206,6 +206,9 @@
     const ended = document.getElementById('ended');
     if (!ended) return;
     document.getElementById('ended-code').textContent = code === 0 ? '' : ' (kod ' + code + ')';
+    // A bad &arg= or a start-up failure: the engineer's line, as a terminal would show it.
+    const why = document.getElementById('ended-why');
+    if (why && code !== 0 && err.length) why.textContent = new TextDecoder('latin1').decode(err).trim();
     document.body.classList.add(code === 0 ? 'ended' : 'failed');
     ended.hidden = false;
     const again = document.getElementById('again');
@@ -214,10 +217,26 @@
   };
 
   Module.onAbort = function (what) {
-    window.zelvoraExit = 134;
-    window.zelvoraDone = true;
     console.error('zelvora: ' + what);
+    Module.zvFinished(134, new Uint8Array(0), new TextEncoder().encode(String(what)));
   };
+
+  // The folder form reads its data with requests that a page opened from a disk may not make.
+  if (location.protocol === 'file:') {
+    Module.monitorRunDependencies = function (left) {
+      clearTimeout(Module.zvSlow);
+      if (left > 0)
+        Module.zvSlow = setTimeout(() => {
+          const why = document.getElementById('ended-why');
+          if (!why || window.zelvoraDone) return;
+          document.getElementById('ended-title').textContent = 'Perisian kursus tidak dapat dimulakan.';
+          why.textContent = 'Fail datanya tidak dapat dibaca dari cakera: buka zelvora-single.html, ' +
+            'atau letakkan folder ini pada pelayan web.';
+          document.getElementById('again').hidden = true;
+          document.getElementById('ended').hidden = false;
+        }, 3000);
+    };
+  }
 
   // ------------------------------------------------------------------------------------------
   // Input: the keyboard's codes become scan codes in the program; the pointer is followed in
