@@ -478,7 +478,9 @@ double bare_seconds(const Written& w) {
 // the ratio of the two, and the pixels a frame writes.
 void BM_Screen(benchmark::State& state, const Screen* sc) {
     clock_cost();
-    const std::vector<Written>& s = samples(*sc);
+    // ZV_BENCH_FRAMES_ONLY=1 leaves out the count and the bare work: the frames alone, to profile.
+    static const std::vector<Written> none;
+    const std::vector<Written>& s = std::getenv("ZV_BENCH_FRAMES_ONLY") ? none : samples(*sc);
     sc->setup();
     double frames = 0, bare = 0, pixels = 0;
     size_t k = 0;
