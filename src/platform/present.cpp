@@ -73,12 +73,12 @@ Rect place_frame(int w, int h, int src_w, int src_h, int num, int den, bool whol
 // Finding what changed
 
 int FrameDiff::compare(const uint8_t* src, int pitch, int w, int h, const uint32_t* colours,
-                       uint32_t* masks) {
+                       uint64_t* masks) {
     w = std::clamp(w, 0, kMaxSrcW);
     h = std::clamp(h, 0, kMaxSrcH);
     const int bands = (h + kTileRows - 1) / kTileRows;
     const int tiles = (w + kTileCols - 1) / kTileCols;
-    const uint32_t all = tiles >= 32 ? ~0u : (1u << tiles) - 1;
+    const uint64_t all = tiles >= 64 ? ~uint64_t(0) : (uint64_t(1) << tiles) - 1;
     if (!valid_ || w != w_ || h != h_) {
         for (int b = 0; b < bands; ++b) masks[b] = all;
         for (int y = 0; y < h; ++y)
@@ -99,7 +99,7 @@ int FrameDiff::compare(const uint8_t* src, int pitch, int w, int h, const uint32
     std::memcpy(colours_, colours, sizeof colours_);
     int changed = 0;
     for (int b = 0; b < bands; ++b) {
-        uint32_t m = 0;
+        uint64_t m = 0;
         const int y1 = std::min(h, (b + 1) * kTileRows);
         for (int y = b * kTileRows; y < y1; ++y) {
             const uint8_t* a = src + std::ptrdiff_t(y) * pitch;
@@ -107,24 +107,24 @@ int FrameDiff::compare(const uint8_t* src, int pitch, int w, int h, const uint32
             if (std::memcmp(a, old, size_t(w)) != 0) {
                 for (int t = 0; t < tiles; ++t) {
                     const int x0 = t * kTileCols, n = std::min(kTileCols, w - x0);
-                    if (std::memcmp(a + x0, old + x0, size_t(n)) != 0) m |= 1u << t;
+                    if (std::memcmp(a + x0, old + x0, size_t(n)) != 0) m |= uint64_t(1) << t;
                 }
                 std::memcpy(old, a, size_t(w));
             }
             if (any_recoloured && m != all) {
                 for (int t = 0; t < tiles; ++t) {
-                    if (m & (1u << t)) continue;
+                    if (m & (uint64_t(1) << t)) continue;
                     const int x0 = t * kTileCols, x1 = std::min(w, x0 + kTileCols);
                     for (int x = x0; x < x1; ++x)
                         if (recoloured[a[x]]) {
-                            m |= 1u << t;
+                            m |= uint64_t(1) << t;
                             break;
                         }
                 }
             }
         }
         masks[b] = m;
-        changed += __builtin_popcount(m);
+        changed += __builtin_popcountll(m);
     }
     return changed;
 }
@@ -202,32 +202,77 @@ void Scaler::set_geometry(int src_w, int src_h, int dst_w, int dst_h, bool sharp
         const Tap& t = xtaps_[size_t(x)];
         tile_end_[size_t(t.src / kTileCols)] = x + 1;
     }
+    runs_.assign(size_t(src_w_), Run{0, 0, 0});
+    std::vector<bool> seen(size_t(src_w_), false);
+    for (int x = 0; x < dst_w_; ++x) {
+        const Tap& t = xtaps_[size_t(x)];
+        Run& r = runs_[t.src];
+        if (!seen[t.src]) r.begin = x;
+        seen[t.src] = true;
+        if (t.w) {
+            r.w = t.w; // the blended column follows the run
+        } else {
+            r.len = uint16_t(x + 1 - r.begin);
+        }
+    }
+    whole_x_ = src_w_ > 0 && dst_w_ % src_w_ == 0 ? dst_w_ / src_w_ : 0;
+    for (const Run& r : runs_)
+        if (r.w) whole_x_ = 0;
     for (auto& r : rows_) r.assign(size_t(dst_w_), 0);
     row_of_[0] = row_of_[1] = -1;
 }
 
-void Scaler::expand(const uint8_t* s, const uint32_t* colours, uint32_t* out, uint32_t mask) const {
+void Scaler::expand(const uint8_t* s, const uint32_t* colours, uint32_t* out, uint64_t mask) const {
     const int tiles = int(tile_end_.size());
     for (int t = 0; t < tiles;) {
-        if (!(mask & (1u << t))) {
+        if (!(mask & (uint64_t(1) << t))) {
             ++t;
             continue;
         }
         int t1 = t;
-        while (t1 + 1 < tiles && (mask & (1u << (t1 + 1)))) ++t1;
-        const int x0 = tile_x0_[size_t(t)], x1 = tile_end_[size_t(t1)];
-        const Tap* taps = xtaps_.data();
-        for (int x = x0; x < x1; ++x) {
-            const Tap tp = taps[x];
-            const uint32_t c = colours[s[tp.src]];
-            out[x] = tp.w ? blend(c, colours[s[tp.src + 1]], tp.w) : c;
+        while (t1 + 1 < tiles && (mask & (uint64_t(1) << (t1 + 1)))) ++t1;
+        const int c0 = t * kTileCols, c1 = std::min(src_w_, (t1 + 1) * kTileCols);
+        if (whole_x_ == 2) {
+            // The common window width, twice the frame's: pairs of equal pixels.
+            uint32_t* o = out + std::ptrdiff_t(c0) * 2;
+            for (int sx = c0; sx < c1; ++sx, o += 2) o[0] = o[1] = colours[s[sx]];
+        } else {
+            // The blended column between the previous tile and this one shows this tile too.
+            if (c0 > 0 && runs_[size_t(c0 - 1)].w) {
+                const Run& r = runs_[size_t(c0 - 1)];
+                out[r.begin + r.len] = blend(colours[s[c0 - 1]], colours[s[c0]], r.w);
+            }
+            // One lookup per source pixel: its run of whole output pixels, then the blended one.
+            const Run* runs = runs_.data();
+            for (int sx = c0; sx < c1; ++sx) {
+                const Run r = runs[sx];
+                const uint32_t c = colours[s[sx]];
+                uint32_t* o = out + r.begin;
+                switch (r.len) { // runs are short: 1 to 3 pixels at the common sizes
+                case 3:
+                    o[2] = c;
+                    [[fallthrough]];
+                case 2:
+                    o[1] = c;
+                    [[fallthrough]];
+                case 1:
+                    o[0] = c;
+                    [[fallthrough]];
+                case 0:
+                    break;
+                default:
+                    for (int i = 0; i < r.len; ++i) o[i] = c;
+                }
+                if (r.w) o[r.len] = blend(c, colours[s[sx + 1]], r.w);
+            }
         }
         t = t1 + 1;
     }
 }
 
 const uint32_t* Scaler::expanded(const uint8_t* src, int src_pitch, const uint32_t* colours,
-                                 int row, uint32_t mask) {
+                                 int row, uint64_t mask) {
+    if (held_row_ == row && (held_mask_ & mask) == mask) return held_;
     for (int k = 0; k < 2; ++k) {
         if (row_of_[k] == row && (mask_of_[k] & mask) == mask) {
             next_slot_ = 1 - k;
@@ -243,22 +288,23 @@ const uint32_t* Scaler::expanded(const uint8_t* src, int src_pitch, const uint32
 }
 
 int Scaler::scale_tiles(const uint8_t* src, int src_pitch, const uint32_t* colours, uint8_t* dst,
-                        int dst_pitch_bytes, const uint32_t* masks, Rect* rects, int max_rects) {
+                        int dst_pitch_bytes, const uint64_t* masks, Rect* rects, int max_rects) {
     if (!src || !dst || src_w_ == 0 || src_h_ == 0 || dst_w_ == 0 || dst_h_ == 0) return 0;
     row_of_[0] = row_of_[1] = -1; // new frame data
+    held_row_ = -1;
     const int tiles = int(tile_end_.size());
-    const uint32_t all = (1u << tiles) - 1;
+    const uint64_t all = tiles >= 64 ? ~uint64_t(0) : (uint64_t(1) << tiles) - 1;
     int n = 0;
     bool overflow = false;
     Rect box{dst_w_, dst_h_, 0, 0}; // x0, y0, x1, y1 while collecting
-    auto add_run = [&](int y0, int y1, uint32_t m) {
+    auto add_run = [&](int y0, int y1, uint64_t m) {
         for (int t = 0; t < tiles;) {
-            if (!(m & (1u << t))) {
+            if (!(m & (uint64_t(1) << t))) {
                 ++t;
                 continue;
             }
             int t1 = t;
-            while (t1 + 1 < tiles && (m & (1u << (t1 + 1)))) ++t1;
+            while (t1 + 1 < tiles && (m & (uint64_t(1) << (t1 + 1)))) ++t1;
             const Rect r{tile_x0_[size_t(t)], y0, tile_end_[size_t(t1)] - tile_x0_[size_t(t)],
                          y1 - y0};
             box.x = std::min(box.x, r.x);
@@ -274,10 +320,10 @@ int Scaler::scale_tiles(const uint8_t* src, int src_pitch, const uint32_t* colou
         }
     };
     int run_y = 0;
-    uint32_t run_mask = 0;
+    uint64_t run_mask = 0;
     for (int y = 0; y < dst_h_; ++y) {
         const Tap ty = ytaps_[size_t(y)];
-        uint32_t m = all;
+        uint64_t m = all;
         if (masks) {
             m = masks[ty.src / kTileRows];
             if (ty.w) m |= masks[(ty.src + 1) / kTileRows];
@@ -290,20 +336,45 @@ int Scaler::scale_tiles(const uint8_t* src, int src_pitch, const uint32_t* colou
         }
         if (!m) continue;
         auto* out = reinterpret_cast<uint32_t*>(dst + std::ptrdiff_t(y) * dst_pitch_bytes);
-        const uint32_t* a = expanded(src, src_pitch, colours, ty.src, m);
-        const uint32_t* b = ty.w ? expanded(src, src_pitch, colours, ty.src + 1, m) : nullptr;
+        const uint32_t* a = nullptr;
+        const uint32_t* b = nullptr;
+        if (!ty.w) {
+            // An unblended row: a copy of a row already expanded, or expanded straight into
+            // the surface, where the rows that repeat it copy it from.
+            if (held_row_ == ty.src && (held_mask_ & m) == m) {
+                a = held_;
+            } else {
+                for (int k = 0; k < 2 && !a; ++k)
+                    if (row_of_[k] == ty.src && (mask_of_[k] & m) == m) a = rows_[k].data();
+            }
+            if (!a) expand(src + std::ptrdiff_t(ty.src) * src_pitch, colours, out, m);
+            held_ = out;
+            held_row_ = ty.src;
+            held_mask_ = m;
+            if (!a) continue;
+        } else {
+            a = expanded(src, src_pitch, colours, ty.src, m);
+            b = expanded(src, src_pitch, colours, ty.src + 1, m);
+        }
         for (int t = 0; t < tiles;) {
-            if (!(m & (1u << t))) {
+            if (!(m & (uint64_t(1) << t))) {
                 ++t;
                 continue;
             }
             int t1 = t;
-            while (t1 + 1 < tiles && (m & (1u << (t1 + 1)))) ++t1;
+            while (t1 + 1 < tiles && (m & (uint64_t(1) << (t1 + 1)))) ++t1;
             const int x0 = tile_x0_[size_t(t)], x1 = tile_end_[size_t(t1)];
             if (!b) {
                 std::memcpy(out + x0, a + x0, size_t(x1 - x0) * 4);
             } else {
-                for (int x = x0; x < x1; ++x) out[x] = blend(a[x], b[x], ty.w);
+                // Channel by channel in 16 bits: a * (256 - w) + b * w fits, and the compiler
+                // turns it into vector multiplies of 16-bit lanes.
+                const auto* pa = reinterpret_cast<const uint8_t*>(a + x0);
+                const auto* pb = reinterpret_cast<const uint8_t*>(b + x0);
+                auto* po = reinterpret_cast<uint8_t*>(out + x0);
+                const uint16_t w = ty.w, iw = uint16_t(256 - ty.w);
+                for (int i = 0, bytes = (x1 - x0) * 4; i < bytes; ++i)
+                    po[i] = uint8_t((uint16_t(pa[i] * iw) + uint16_t(pb[i] * w)) >> 8);
             }
             t = t1 + 1;
         }

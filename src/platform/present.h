@@ -54,8 +54,8 @@ Rect place_frame(int w, int h, int src_w, int src_h, int num, int den, bool whol
 
 // The frame is compared with the one last shown in tiles of kTileCols x kTileRows pixels: a
 // band is kTileRows rows, and a band's mask has bit t set when the columns t * kTileCols ..
-// t * kTileCols + kTileCols - 1 of one of its rows changed. A row of 640 pixels has 20 tiles.
-constexpr int kTileCols = 32, kTileRows = 16;
+// t * kTileCols + kTileCols - 1 of one of its rows changed. A row of 640 pixels has 40 tiles.
+constexpr int kTileCols = 16, kTileRows = 8;
 constexpr int kMaxSrcW = 640, kMaxSrcH = 480;
 constexpr int kMaxBands = (kMaxSrcH + kTileRows - 1) / kTileRows;
 
@@ -69,7 +69,7 @@ class FrameDiff {
     // Fills masks[0 .. bands-1] and keeps the frame as the one shown. Returns the number of
     // changed tiles. w <= kMaxSrcW, h <= kMaxSrcH.
     int compare(const uint8_t* src, int pitch, int w, int h, const uint32_t* colours,
-                uint32_t* masks);
+                uint64_t* masks);
 
   private:
     bool valid_ = false;
@@ -99,7 +99,7 @@ class Scaler {
     // the rectangles of dst it wrote (relative to dst) to rects[0 ..] and returns their number;
     // when more than `max_rects` would be needed, one rectangle covering all of them is given.
     int scale_tiles(const uint8_t* src, int src_pitch, const uint32_t* colours, uint8_t* dst,
-                    int dst_pitch_bytes, const uint32_t* masks, Rect* rects, int max_rects);
+                    int dst_pitch_bytes, const uint64_t* masks, Rect* rects, int max_rects);
     int dst_w() const { return dst_w_; }
     int dst_h() const { return dst_h_; }
     // Enough rectangles for any call of scale_tiles.
@@ -112,17 +112,30 @@ class Scaler {
     };
     void map_axis(std::vector<Tap>& taps, int src_n, int dst_n, bool sharp) const;
     const uint32_t* expanded(const uint8_t* src, int src_pitch, const uint32_t* colours, int row,
-                             uint32_t mask);
-    void expand(const uint8_t* s, const uint32_t* colours, uint32_t* out, uint32_t mask) const;
+                             uint64_t mask);
+    void expand(const uint8_t* s, const uint32_t* colours, uint32_t* out, uint64_t mask) const;
 
     int src_w_ = 0, src_h_ = 0, dst_w_ = 0, dst_h_ = 0;
     bool sharp_ = false;
     std::vector<Tap> xtaps_, ytaps_;
     std::vector<int> tile_x0_;  // first output column that shows a pixel of each tile
     std::vector<int> tile_end_; // one past the last output column whose pixel is in the tile
+    // Per source column: its unblended output columns [begin, begin + len), and the blended
+    // column right after them when w > 0 (weight w of the next source column).
+    struct Run {
+        int32_t begin;
+        uint16_t len;
+        uint16_t w;
+    };
+    std::vector<Run> runs_;
+    int whole_x_ = 0; // every column becomes exactly this many output columns (0: not so)
+    // The last output row written unblended (a source for the rows that repeat it).
+    const uint32_t* held_ = nullptr;
+    int held_row_ = -1;
+    uint64_t held_mask_ = 0;
     std::vector<uint32_t> rows_[2];
     int row_of_[2] = {-1, -1};
-    uint32_t mask_of_[2] = {0, 0};
+    uint64_t mask_of_[2] = {0, 0};
     int next_slot_ = 0;
 };
 
@@ -180,7 +193,7 @@ class Presenter {
     int surf_w_ = -1, surf_h_ = -1, src_h_ = -1;
     bool text_ = false;
     Rect frame_{};
-    uint32_t masks_[kMaxBands] = {};
+    uint64_t masks_[kMaxBands] = {};
     Rect rects_[Scaler::kMaxRects] = {};
 };
 
