@@ -31,3 +31,6 @@ cd ..
 
 echo "--- every fuzz target for 30 seconds from its seeds (clang's libFuzzer, with the sanitizers)"
 tools/fuzz.sh 30
+
+echo "--- the browser build in Chromium: scripted runs against the headless runner, the live page"
+tools/web.sh test
