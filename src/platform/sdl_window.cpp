@@ -182,15 +182,15 @@ bool SdlWindow::open(const WindowOptions& o, std::string& error) {
                  SDL_getenv("WAYLAND_DISPLAY");
     if (set("DISPLAY"))
         tried += (tried.empty() ? "" : ", ") + std::string("DISPLAY=") + SDL_getenv("DISPLAY");
-    if (!SDL_getenv("SDL_VIDEODRIVER")) {
+    if (!set("SDL_VIDEODRIVER")) {
         // Try only the drivers that have a display to talk to, so that a machine without one
-        // gets one clear message instead of each driver's complaints.
-        // An empty variable names no display either.
+        // gets one clear message instead of each driver's complaints. An empty variable names
+        // no display (nor driver) either.
         std::string list;
         if (set("WAYLAND_DISPLAY")) list += "wayland,";
         if (set("DISPLAY")) list += "x11,";
         list += "kmsdrm";
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, list.c_str());
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, list.c_str(), SDL_HINT_OVERRIDE);
     }
     const std::string where =
         tried.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : "tried " + tried;
@@ -203,7 +203,7 @@ bool SdlWindow::open(const WindowOptions& o, std::string& error) {
     // Without a display SDL falls back to drivers that draw nowhere; that is no window for a
     // learner, unless someone asked for such a driver by name.
     const char* driver = SDL_GetCurrentVideoDriver();
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const char* asked = set("SDL_VIDEODRIVER") ? SDL_getenv("SDL_VIDEODRIVER") : nullptr;
     if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) &&
         !(asked && !std::strcmp(asked, driver))) {
         error = "cannot open a window: no display available (" + where +
