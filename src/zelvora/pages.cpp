@@ -187,8 +187,10 @@ const char* const p9_caps[] = {p9_c1, p9_c2};
 
 void _tutorial_page1() {
     if (app.first) {
-        p1.r = 250;
-        p1.x = 320;
+        // Only the orbit's radius and the centre start again; the angle goes on.
+        const Page1 fresh;
+        p1.r = fresh.r;
+        p1.x = fresh.x;
         app.first = 0;
     }
     if (page_frame(1, _blend_sec, 64)) {
@@ -235,9 +237,7 @@ void _tutorial_page1() {
 
 void _tutorial_page2() {
     if (app.first) {
-        p2.y = 400;
-        p2.rx = 272;
-        p2.ry = 200;
+        p2 = Page2{};
         app.first = 0;
     }
     if (page_frame(2, _blend_3, 111)) {
@@ -259,10 +259,7 @@ void _tutorial_page2() {
 
 void _tutorial_page3() {
     if (app.first) {
-        p3.x = 320;
-        p3.y = 200;
-        p3.l = 150;
-        p3.d = 45;
+        p3 = Page3{};
         app.first = 0;
     }
     if (page_frame(3, _blend_4, 92)) {
@@ -302,11 +299,7 @@ void _tutorial_page3() {
 
 void _tutorial_page4() {
     if (app.first) {
-        p4.x = 320;
-        p4.y = 200;
-        p4.l = 100;
-        p4.l2 = 170;
-        p4.j = 0;
+        p4 = Page4{};
         app.first = 0;
     }
     if (page_frame(4, _blend_sec, 143)) {
@@ -332,8 +325,7 @@ void _tutorial_page4() {
 
 void _tutorial_page5() {
     if (app.first) {
-        p5.x = 305;
-        p5.y = 86;
+        p5 = Page5{};
         app.first = 0;
     }
     if (page_frame(5, _blend_sec, 143)) {
@@ -369,10 +361,12 @@ void _tutorial_page7() {
 
 void _tutorial_page8() {
     if (app.first) {
-        p8.d = 0;
-        p8.x = 320;
-        p8.y = 200;
-        p8.l = 100;
+        // Only the angle, the centre and the length start again; the rest is kept.
+        const Page8 fresh;
+        p8.d = fresh.d;
+        p8.x = fresh.x;
+        p8.y = fresh.y;
+        p8.l = fresh.l;
         app.first = 0;
     }
     if (page_frame(8, _blend_sec, 143)) {
