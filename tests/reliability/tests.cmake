@@ -27,3 +27,14 @@ if(TARGET zelvora)
   gtest_discover_tests(test_alloc WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES LABELS "reliability;alloc" DISCOVERY_TIMEOUT 60)
 endif()
+
+# The ways out of the real window under Xvfb (label window, with the other window tests).
+find_package(X11 QUIET)
+if(TARGET zelvora AND TARGET zv_sdl AND X11_FOUND)
+  add_executable(wm_close ${CMAKE_CURRENT_LIST_DIR}/window/wm_close.cpp)
+  target_link_libraries(wm_close PRIVATE X11::X11)
+  add_test(NAME window_ways_out
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window/ways_out.sh $<TARGET_FILE:zelvora>
+      ${CMAKE_SOURCE_DIR}/data $<TARGET_FILE:wm_close>)
+  set_tests_properties(window_ways_out PROPERTIES LABELS "window;reliability" TIMEOUT 400)
+endif()

@@ -184,14 +184,21 @@ TEST(Soak, SeededLearner200000Frames) {
     // F10 was pressed, and each press said where the picture went.
     EXPECT_GT(a.snapshots_said, 10);
 
-    // Peak memory: the same at 20,000 frames as at 200,000, within what the system's page
-    // accounting varies from run to run (a quarter of a megabyte).
+    // Peak memory: the same at 20,000 frames as at 200,000, within what the peak of resident
+    // memory varies between two identical runs: measured at under 40 KiB in an optimised build,
+    // and up to 450 KiB under AddressSanitizer, whose allocator and shadow memory add their own
+    // pages. (That no frame allocates at all is shown exactly by the allocation count.)
     std::printf("peak memory: %ld KiB at 20,000 frames, %ld KiB and %ld KiB at 200,000 frames\n",
                 short_run.result.max_rss_kb, a.result.max_rss_kb, b.result.max_rss_kb);
     RecordProperty("peak_kib_20000", std::to_string(short_run.result.max_rss_kb));
     RecordProperty("peak_kib_200000", std::to_string(a.result.max_rss_kb));
-    EXPECT_LE(a.result.max_rss_kb, short_run.result.max_rss_kb + 256);
-    EXPECT_LE(b.result.max_rss_kb, short_run.result.max_rss_kb + 256);
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr long kNoiseKib = 1024;
+#else
+    constexpr long kNoiseKib = 256;
+#endif
+    EXPECT_LE(a.result.max_rss_kb, short_run.result.max_rss_kb + kNoiseKib);
+    EXPECT_LE(b.result.max_rss_kb, short_run.result.max_rss_kb + kNoiseKib);
 }
 
 } // namespace
