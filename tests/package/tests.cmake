@@ -18,3 +18,10 @@ if(TARGET zelvora)
     COMMAND sh ${CMAKE_SOURCE_DIR}/tests/package/prefix_test.sh ${CMAKE_BINARY_DIR})
   set_tests_properties(install_prefix_runs PROPERTIES LABELS package TIMEOUT 120)
 endif()
+
+# The README's copy of --help and the manual page's options follow the program.
+if(TARGET zelvora)
+  add_test(NAME docs_follow_the_options
+    COMMAND sh ${CMAKE_SOURCE_DIR}/tests/package/docs_test.sh $<TARGET_FILE:zelvora>)
+  set_tests_properties(docs_follow_the_options PROPERTIES LABELS package TIMEOUT 60)
+endif()
