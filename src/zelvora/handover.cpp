@@ -62,13 +62,22 @@ void _fade_switch_step(int& k) {
     _blend_switch(208, 239, level(k));
 }
 
+namespace {
+
+// The first half of both transitions: while the level `k` is above 0 and the transition has not
+// turned (`k2`), one step of the fade to black. True while it lasts.
+bool fading_to_black(int& k, int k2) {
+    if (k <= 0 || k2 != 0) return false;
+    _fade_switch_step(k);
+    return true;
+}
+
+} // namespace
+
 void _switch_main() {
     handover_state& h = handover_st;
     // Fade-out: the activity keeps running while its colours go to black.
-    if (h.main_k > 0 && h.main_k2 == 0) {
-        _fade_switch_step(h.main_k);
-        return;
-    }
+    if (fading_to_black(h.main_k, h.main_k2)) return;
     // Fade-in: the menu is drawn again from the next frame; at black the store gets the menu
     // background back, with the master palettes.
     h.main_k2 = 1;
@@ -94,10 +103,7 @@ void _switch_main() {
 void _switching_to_page() {
     handover_state& h = handover_st;
     // The old page keeps running while its colours fade to black.
-    if (h.page_k > 0 && h.page_k2 == 0) {
-        _fade_switch_step(h.page_k);
-        return;
-    }
+    if (fading_to_black(h.page_k, h.page_k2)) return;
     // The change: the new page starts from its first step; the caption colours come back at
     // once, the page's own colours wait for the page to fade them in.
     h.page_k = 64;
