@@ -27,7 +27,15 @@ function pcxRgb(buf) {
   return { w: p.w, h: p.h, rgb };
 }
 
+// The canvas shows the whole display: in the 640x480 mode the 400-row picture sits on rows
+// 40..439, and that is what the headless runner snaps.
 async function canvasRgb(page) {
+  const c = await canvasDisplay(page);
+  if (c.h !== 480) return c;
+  return { w: c.w, h: 400, rgb: c.rgb.subarray(40 * c.w * 3, 440 * c.w * 3) };
+}
+
+async function canvasDisplay(page) {
   const d = await page.evaluate(() => {
     const c = document.getElementById('screen');
     const px = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
@@ -97,14 +105,16 @@ async function waitForFrame(page, frames, what, { min = 0.9, box, timeout = 3000
   throw new Error(`the canvas never showed ${what} (best agreement ${best.toFixed(3)})`);
 }
 
-// Page coordinates of the centre of picture pixel (x, y).
+// Page coordinates of the centre of picture pixel (x, y) (in the 640x480 mode the picture
+// starts at display row 40).
 async function at(page, x, y) {
   const r = await page.evaluate(() => {
     const c = document.getElementById('screen');
     const b = c.getBoundingClientRect();
     return { left: b.left, top: b.top, width: b.width, height: b.height, rows: c.height };
   });
-  return [r.left + ((x + 0.5) * r.width) / 640, r.top + ((y + 0.5) * r.height) / r.rows];
+  const top = r.rows === 480 ? 40 : 0;
+  return [r.left + ((x + 0.5) * r.width) / 640, r.top + ((y + top + 0.5) * r.height) / r.rows];
 }
 
-module.exports = { headlessFrames, pcxRgb, canvasRgb, shapes, agreement, waitForFrame, at };
+module.exports = { headlessFrames, pcxRgb, canvasRgb, canvasDisplay, shapes, agreement, waitForFrame, at };

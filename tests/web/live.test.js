@@ -122,6 +122,26 @@ test('a click on the tutorial item opens the tutorial', async () => {
   await page.context().close();
 });
 
+test('in the 640x480 mode the pointer lands on the picture where the mouse is', async () => {
+  const args = [...FAST, '-x'];
+  const menu = reference('menu-x', () => headlessFrames(toMenuFast + snapsEvery('m', 40, 3), args));
+  const tutorial = reference('tutorial-x', () =>
+    headlessFrames(toMenuFast + click(70, 150) + 'move 320 300\nwait 260\n' + snapsEvery('t', 60, 20), args));
+  const page = await newPage();
+  await page.goto(srv.base + 'index.html?' + query(args));
+  await waitPrompt(page);
+  await page.keyboard.press('Enter');
+  await page.mouse.move(...(await at(page, 320, 300)));
+  await waitForFrame(page, menu, 'the menu');
+  assert.strictEqual(await page.evaluate(() => document.getElementById('screen').height), 480);
+  await page.mouse.move(...(await at(page, 70, 150)));
+  await page.mouse.down();
+  await page.mouse.up();
+  await page.mouse.move(...(await at(page, 320, 300)));
+  await waitForFrame(page, tutorial, 'the tutorial', { box: tutorialBoxes });
+  await page.context().close();
+});
+
 test('F10 offers the snapshot as a download, showing what the canvas shows', async () => {
   const menu = menuFrames();
   const page = await newPage();
@@ -130,7 +150,20 @@ test('F10 offers the snapshot as a download, showing what the canvas shows', asy
   await page.keyboard.press('Enter');
   await page.mouse.move(...(await at(page, 320, 300)));
   await waitForFrame(page, menu, 'the menu');
+  // The page keeps the browser from acting on the program's keys, and leaves it its shortcuts.
+  await page.evaluate(() => {
+    window.prevented = {};
+    window.addEventListener('keydown', e => (window.prevented[e.code + (e.ctrlKey ? '+ctrl' : '')] = e.defaultPrevented));
+  });
   const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }), page.keyboard.press('F10')]);
+  await page.keyboard.press('Backspace');
+  await page.keyboard.press('Control+KeyA');
+  assert.deepStrictEqual(await page.evaluate(() => window.prevented), {
+    F10: true,
+    Backspace: true,
+    'ControlLeft+ctrl': false,
+    'KeyA+ctrl': false,
+  });
   assert.strictEqual(download.suggestedFilename(), 'snap.pcx');
   const file = await download.path();
   const snap = pcxRgb(require('node:fs').readFileSync(file));
@@ -214,6 +247,41 @@ test('touch: a long press drags with the right button (the velocity arrow)', asy
   }
   assert.ok(got >= 0.8 * want, `the canvas shows ${got} pixels of the arrow's colour, the headless frame ${want}`);
   await touch('touchEnd');
+  await page.context().close();
+});
+
+test('touch: a second finger holds the right button at once, the first drags it', async () => {
+  const sim = simulationFrames();
+  const arrowText = toMenuFast + click(62, 188) + 'move 320 300\nwait 150\nmove 320 200\ndown right\nwait 1\nmove 380 160\nwait 3\nsnap arrow.pcx\nup right\nwait 3\n';
+  const arrow = headlessFrames(arrowText, FAST)[0];
+  const box = [250, 120, 450, 260];
+  const arrowColour = mostChanged(sim[sim.length - 1], arrow, box);
+  const want = count(arrow, arrowColour, box);
+  const page = await newPage({ viewport: { width: 1024, height: 768 }, hasTouch: true, isMobile: true });
+  await page.goto(srv.base + 'index.html?' + query(FAST));
+  await waitPrompt(page);
+  await page.touchscreen.tap(...(await at(page, 320, 200)));
+  await waitForFrame(page, menuFrames(), 'the menu');
+  await page.touchscreen.tap(...(await at(page, 62, 188)));
+  await waitForFrame(page, sim, 'the simulation');
+  const cdp = await page.context().newCDPSession(page);
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  const [x0, y0] = await at(page, 320, 200);
+  const [x1, y1] = await at(page, 380, 160);
+  const second = { x: x0 - 150, y: y0 + 150, id: 2 };
+  await touch('touchStart', [{ x: x0, y: y0, id: 1 }]);
+  await touch('touchStart', [{ x: x0, y: y0, id: 1 }, second]); // no waiting for a long press
+  for (let k = 1; k <= 8; k++) {
+    await touch('touchMove', [{ x: x0 + ((x1 - x0) * k) / 8, y: y0 + ((y1 - y0) * k) / 8, id: 1 }, second]);
+    await page.waitForTimeout(30);
+  }
+  let got = 0;
+  for (let t = 0; t < 50 && got < 0.8 * want; t++) {
+    got = count(await canvasRgb(page), arrowColour, box);
+    if (got < 0.8 * want) await page.waitForTimeout(100);
+  }
+  assert.ok(got >= 0.8 * want, `the canvas shows ${got} pixels of the arrow's colour, the headless frame ${want}`);
+  await touch('touchEnd', []);
   await page.context().close();
 });
 
