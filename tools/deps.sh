@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages zelvora needs that are missing on this machine.
-# Usage: tools/deps.sh run|test|package|shots|web|web-test|npm
+# Usage: tools/deps.sh run|test|package|shots|fuzz|web|web-test|npm
 set -e
 run_pkgs="cmake g++ make pkg-config libsdl2-dev"
 test_pkgs="$run_pkgs libgtest-dev googletest libbenchmark-dev python3-pil python3-matplotlib python3-numpy fonts-dejavu-core xvfb xdotool xauth clang-format git"
@@ -20,7 +20,8 @@ case "$1" in
   web) want="$web_pkgs" ;;
   web-test) want="$web_test_pkgs" ;;
   npm) want="npm" ;;
-  *) echo "usage: $0 run|test|package|shots|web|web-test|npm" >&2; exit 2 ;;
+  fuzz) want="$run_pkgs clang-14 libclang-rt-14-dev" ;;
+  *) echo "usage: $0 run|test|package|shots|fuzz|web|web-test|npm" >&2; exit 2 ;;
 esac
 missing=""
 for p in $want; do
