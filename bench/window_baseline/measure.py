@@ -10,7 +10,8 @@ binary given (e.g. one built before a change and one after) and for the baseline
   s), the menu, a tutorial page (page 1 with its captions) and the simulation (the ball in
   flight); the baseline over the same time;
 - start-up: from exec to the "tekan ENTER" prompt arriving on standard output (zelvora) and to
-  "presented" after the first present (baseline), the median of --starts runs each;
+  "presented" after the first present (baseline), taken in turn for --starts rounds; the
+  ratio is the median of the rounds' ratios;
 - allocations per frame in the menu, the tutorial page and the baseline's loop, counted by the
   alloc_count.so preload over the measured seconds.
 
@@ -129,14 +130,8 @@ def click(geo, x, y):
     xdo("click", "1")
 
 
-def zelvora_runs(binary, data, alloc, env, cwd, seconds, starts):
+def zelvora_runs(binary, data, alloc, env, cwd, seconds):
     res = {}
-    prompts = []
-    for _ in range(starts):
-        p = Proc([binary, "--data", data], env, cwd)
-        prompts.append(p.wait_line("tekan ENTER") - p.t_exec)
-        p.stop()
-    res["prompt_ms"] = statistics.median(prompts) * 1000
 
     e = dict(env, LD_PRELOAD=alloc)
     p = Proc([binary, "--data", data], e, cwd)
@@ -179,14 +174,29 @@ def zelvora_runs(binary, data, alloc, env, cwd, seconds, starts):
     return res
 
 
-def baseline_runs(binary, alloc, env, cwd, seconds, starts):
-    res = {}
-    firsts = []
+def startup_rounds(binaries, baseline, data, env, cwd, starts):
+    """Exec to the prompt (each zelvora) and to the first present (baseline), taken in turn
+    round after round; each figure is the median over the rounds, each ratio the median of the
+    rounds' ratios."""
+    base, prompts, ratios = [], {n: [] for n in binaries}, {n: [] for n in binaries}
     for _ in range(starts):
-        p = Proc([binary], env, cwd)
-        firsts.append(p.wait_line("presented") - p.t_exec)
+        p = Proc([baseline], env, cwd)
+        b = p.wait_line("presented") - p.t_exec
         p.stop()
-    res["first_present_ms"] = statistics.median(firsts) * 1000
+        base.append(b)
+        for name, binary in binaries.items():
+            p = Proc([binary, "--data", data], env, cwd)
+            t = p.wait_line("tekan ENTER") - p.t_exec
+            p.stop()
+            prompts[name].append(t)
+            ratios[name].append(t / b)
+    return (statistics.median(base) * 1000,
+            {n: statistics.median(v) * 1000 for n, v in prompts.items()},
+            {n: statistics.median(v) for n, v in ratios.items()})
+
+
+def baseline_runs(binary, alloc, env, cwd, seconds):
+    res = {}
     p = Proc([binary], dict(env, LD_PRELOAD=alloc), cwd)
     try:
         p.wait_line("presented")
@@ -207,6 +217,7 @@ def main():
     ap.add_argument("--seconds", type=float, default=20)
     ap.add_argument("--starts", type=int, default=7)
     ap.add_argument("--json")
+    ap.add_argument("--prompt-only", action="store_true", help="only the start-up figures")
     a = ap.parse_args()
     for tool in ("Xvfb", "xdotool"):
         if not shutil.which(tool):
@@ -230,31 +241,39 @@ def main():
                     out["machine"] = line.split(":", 1)[1].strip() + f", {os.cpu_count()} CPUs"
                     break
         # Baseline first and last, so that a change of the machine's load shows.
-        base = baseline_runs(a.baseline, a.alloc, env, work, a.seconds, a.starts)
-        runs = {}
-        for spec in a.label:
-            name, binary = spec.split("=", 1)
-            runs[name] = zelvora_runs(binary, a.data, a.alloc, env, work, a.seconds, a.starts)
-        base2 = baseline_runs(a.baseline, a.alloc, env, work, a.seconds, a.starts)
+        binaries = dict(spec.split("=", 1) for spec in a.label)
+        first, prompt_ms, prompt_ratio = startup_rounds(binaries, a.baseline, a.data, env, work,
+                                                        a.starts)
+        runs = {n: {"prompt_ms": prompt_ms[n], "prompt_ratio": prompt_ratio[n]} for n in binaries}
+        if not a.prompt_only:
+            # Baseline first and last, so that a change of the machine's load shows.
+            base = baseline_runs(a.baseline, a.alloc, env, work, a.seconds)
+            for name, binary in binaries.items():
+                runs[name].update(zelvora_runs(binary, a.data, a.alloc, env, work, a.seconds))
+            base2 = baseline_runs(a.baseline, a.alloc, env, work, a.seconds)
     finally:
         xvfb.terminate()
         xvfb.wait()
         shutil.rmtree(work, ignore_errors=True)
-    cpu = (base["cpu"] + base2["cpu"]) / 2
-    first = (base["first_present_ms"] + base2["first_present_ms"]) / 2
-    out["baseline"] = {"cpu": [base["cpu"], base2["cpu"]],
-                       "first_present_ms": [base["first_present_ms"], base2["first_present_ms"]],
-                       "allocs_per_frame": [base["allocs"], base2["allocs"]]}
+    out["first_present_ms"] = first
     out["runs"] = runs
     print(f"machine: {out['machine']}")
-    print(f"baseline: CPU {cpu:.2%} of a core (runs {base['cpu']:.2%}, {base2['cpu']:.2%}), "
-          f"first present {first:.0f} ms, {base['allocs']:.2f} allocations a frame")
+    print(f"baseline: first present {first:.0f} ms (median of {a.starts} starts)")
+    cpu = None
+    if not a.prompt_only:
+        cpu = (base["cpu"] + base2["cpu"]) / 2
+        out["baseline"] = {"cpu": [base["cpu"], base2["cpu"]],
+                           "allocs_per_frame": [base["allocs"], base2["allocs"]]}
+        print(f"baseline: CPU {cpu:.2%} of a core (runs {base['cpu']:.2%}, {base2['cpu']:.2%}), "
+              f"{base['allocs']:.2f} allocations a frame")
     for name, r in runs.items():
         print(f"{name}:")
+        print(f"  {'prompt':14s} {r['prompt_ms']:7.0f} ms        {r['prompt_ratio']:5.2f}x "
+              f"baseline's first present (median of the rounds' ratios)")
+        if cpu is None:
+            continue
         for k in ("enter_wait", "splashes", "menu", "tutorial_page", "simulation"):
             print(f"  {k:14s} CPU {r[k]:7.2%} of a core  {r[k] / cpu:5.2f}x baseline")
-        print(f"  {'prompt':14s} {r['prompt_ms']:7.0f} ms        {r['prompt_ms'] / first:5.2f}x "
-              f"baseline's first present")
         print(f"  allocations a frame: menu {r['menu_allocs']:.2f}, tutorial page "
               f"{r['tutorial_allocs']:.2f} (baseline {base['allocs']:.2f})")
     if a.json:

@@ -115,9 +115,9 @@ class SdlWindow final : public Backend, private InputSink {
     bool sdl_up_ = false;
     Screen last_{};
     bool have_last_ = false;
-    bool dirty_ = true; // the window surface must be drawn again whole
-    bool console_pending_ = false;
-    int64_t console_shown_ns_ = 0;
+    bool dirty_ = true;            // the window surface must be drawn again whole
+    bool console_pending_ = false; // console output not shown yet
+    int64_t console_shown_ns_ = 0; // when console output was last shown
 
     Presenter presenter_;
     PixelFormat fmt_{};
