@@ -72,10 +72,12 @@ class Quiz : public MachineTest {
         // The question is out once its four balls stand beside the answers (each with its
         // letter drawn over it).
         ASSERT_TRUE(frames_until([] {
-            const Rect r = find_img(_img_cball);
-            return latihan_state().k == 1 && latihan_state().jawab == 0 &&
-                   r.x0 == kBallX - kBall / 2 && r.y0 == kRow0 - kBall / 2 &&
-                   r.y1 == kRow0 + 3 * kRowStep + kBall / 2 - 1;
+            if (latihan_state().k != 1 || latihan_state().jawab != 0) return false;
+            for (int m = 0; m < 4; ++m)
+                if (vpixel(kBallX - kBall / 2, kRow0 + kRowStep * m - kBall / 2) !=
+                    colour_of(_img_cball))
+                    return false;
+            return true;
         })) << "no question came";
         const int n = latihan_state().nombor;
         ASSERT_GE(n, 0);

@@ -4,6 +4,8 @@
 // (gravity per frame, elastic walls and floor, a ball too slow to leave the floor lies on it).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/fixture.h"
 #include "zelvora/buttons.h"
 #include "zelvora/simulation.h"
@@ -37,10 +39,13 @@ class Box : public MachineTest {
         _goto_interaktif();
     }
 
-    // The drawn ball's centre, from its 21 x 21 pixels. The readouts at the top left are drawn
+    // The drawn ball's centre, from its 21 x 21 pixels, looked for on the whole screen or, when
+    // asked on every frame, around where it should be. The readouts at the top left are drawn
     // after the ball and cover a few of its pixels when it stands in their corner.
-    static void expect_ball_at(int x, int y, const std::string& what) {
-        const Rect r = find(kBallColour);
+    static void expect_ball_at(int x, int y, const std::string& what, bool near = false) {
+        const int m = near ? 2 * kBall : 1000;
+        const Rect r = find(kBallColour, std::max(0, x - m), std::max(0, y - m),
+                            std::min(639, x + m), std::min(399, y + m));
         if (x - kHalf < 200 && y - kHalf < 90)
             EXPECT_GT(r.n, kBall * kBall - 3 * kBall) << what;
         else
@@ -137,7 +142,7 @@ Walk follow(Model m, int frames) {
     for (int f = 0; f < frames; ++f) {
         const int x = m.drawn_x(), y = m.drawn_y();
         Box::frame(); // draws where the last step left the ball, then steps
-        Box::expect_ball_at(x, y, "frame " + std::to_string(f));
+        Box::expect_ball_at(x, y, "frame " + std::to_string(f), true);
         m.step(fps);
         const auto& s = interaktif_state();
         EXPECT_EQ(s.x, m.x) << "frame " << f;

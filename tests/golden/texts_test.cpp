@@ -27,6 +27,15 @@ struct Band {
         return n;
     }
     bool operator==(const Band& o) const = default;
+    // Does the virtual screen show exactly this band now? (Stops at the first difference, as it
+    // is asked on every frame.)
+    bool shown() const {
+        size_t i = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (vpixel(x, y) != px[i++]) return false;
+        return true;
+    }
 };
 
 Band band(int y0, int y1, int x0 = 0, int x1 = 639) {
@@ -70,7 +79,7 @@ class Captions : public TutorialTest {
             bool seen = false;
             for (int f = 0; f < 3000 && !seen; ++f) {
                 frame();
-                seen = band(kCaptionTop, kCaptionBottom) == want;
+                seen = want.shown();
             }
             EXPECT_TRUE(seen) << where << ", caption " << i + 1 << " never shown as \""
                               << captions[i] << "\"";
@@ -79,7 +88,7 @@ class Captions : public TutorialTest {
         ASSERT_TRUE(frames_until([&] { return _myk[captions.size() - 1] != 0; }, 3000))
             << where << ": the last caption never ends";
         int stray = 0;
-        for (int f = 0; f < 600; ++f) {
+        for (int f = 0; f < 120; ++f) { // a further caption would begin typing at once
             frame();
             for (int y = kCaptionTop; y <= kCaptionBottom; ++y)
                 for (int x = 0; x < 640; ++x) stray += vpixel(x, y) >= 208 && vpixel(x, y) <= 239;
@@ -88,16 +97,18 @@ class Captions : public TutorialTest {
     }
 };
 
-TEST_F(Captions, EveryPageShowsItsCaptionsInOrder) {
+class PageCaptions : public Captions, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PageCaptions, ShownInOrder) {
     ASSERT_EQ(golden::kCaptions.size(), 9u);
-    for (int n = 1; n <= 9; ++n) {
-        SCOPED_TRACE("page " + std::to_string(n));
-        // A first visit of the page: nothing after it has been read.
-        open_page(n, n);
-        expect_captions(golden::kCaptions[size_t(n - 1)], "page");
-        if (HasFatalFailure()) return;
-    }
+    const int n = GetParam();
+    // A first visit of the page: nothing after it has been read.
+    open_page(n, n);
+    expect_captions(golden::kCaptions[size_t(n - 1)], "page");
 }
+
+INSTANTIATE_TEST_SUITE_P(Tutorial, PageCaptions, ::testing::Range(1, 10),
+                         [](const auto& page) { return "page" + std::to_string(page.param); });
 
 TEST_F(Captions, EndPageTypesItsClosingLine) {
     static_assert(golden::kEndLine.find_first_not_of('.') == size_t(golden::kEndStops));
@@ -133,7 +144,7 @@ TEST_F(MenuText, EveryLineIsTypedInTurnAndTheTextStartsAgain) {
         if (_mysel == before) continue;
         const size_t i = done % lines;
         ASSERT_EQ(before, int(i)) << "lines out of order";
-        EXPECT_TRUE(band(105, 119) == want[i])
+        EXPECT_TRUE(want[i].shown())
             << "menu line " << i << " is not \"" << golden::kMenuLines[i] << "\"";
         ++done;
     }

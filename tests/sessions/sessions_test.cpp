@@ -174,7 +174,7 @@ TEST_P(Sessions, EveryFiftiethFrameAsRecorded) {
 
 INSTANTIATE_TEST_SUITE_P(Recorded, Sessions,
                          ::testing::Values("menu_tutorial", "simulation_quiz", "tutorial_index"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& run) { return std::string(run.param); });
 
 TEST(SessionScript, SnapshotsFallEveryFiftyFrames) {
     std::string out, error;

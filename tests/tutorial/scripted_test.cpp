@@ -183,8 +183,8 @@ TEST(TutorialSession, PageOneSpiralsFromTwoFiftyToOneFiftyAndDriftsToFourHundred
     EXPECT_NEAR(pictures_centre(f["settled"], 330, 190, 470, 210).first, 400, 1.0);
 
     // The second body, away from the first and from the force equation at (40, 90).
-    auto body = [](const Pcx& p, int cx) {
-        const auto a = pictures_centre(p, 240, 35, 639, 369, cx, 45); // above the buttons
+    auto body = [](const Pcx& shot, int cx) {
+        const auto a = pictures_centre(shot, 240, 35, 639, 369, cx, 45); // above the buttons
         return a.first < 0 ? -1.0 : std::hypot(a.first - cx, a.second - 200);
     };
     const double r_spiral = body(f["spiral"], 320);
