@@ -45,8 +45,17 @@ done
 xdotool mousemove 960 540
 sleep 1
 xdotool key Return
-sleep 14
-kill -0 "$zv_pid" 2>/dev/null || fail "the program ended"
+# The two opening splashes, then the menu: F10 held until the frame loop writes a snapshot.
+sleep 12
+xdotool keydown F10
+for _ in $(seq 600); do
+    [ -s snap.pcx ] && break
+    kill -0 "$zv_pid" 2>/dev/null || fail "the program ended"
+    sleep 0.1
+done
+xdotool keyup F10
+[ -s snap.pcx ] || fail "no snapshot in the menu"
+sleep 2
 
 geometry() { eval "$(xdotool getwindowgeometry --shell "$win")"; }
 expect_geometry() {

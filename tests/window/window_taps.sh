@@ -74,9 +74,17 @@ snap() {
 }
 
 together xdotool key Return
-# The two opening splashes, then the menu.
-sleep 14
-kill -0 "$zv_pid" 2>/dev/null || fail "the program ended after Enter"
+# The two opening splashes (about 13 s at 70 frames per second), then the menu, where F10 works:
+# tapped once a second until the first snapshot comes, on a machine slower than that too.
+sleep 12
+for _ in $(seq 60); do
+    kill -0 "$zv_pid" 2>/dev/null || fail "the program ended after Enter"
+    together xdotool key F10
+    sleep 1
+    [ -s snap.pcx ] && break
+done
+[ -s snap.pcx ] || fail "no snapshot in the menu"
+sleep 2 # the menu's fade-in is over
 snap menu
 snap menu2
 together xdotool key f
