@@ -1009,6 +1009,8 @@ void con_error(const char* fmt, ...) {
     const size_t len = n < 0 ? 0 : std::min(size_t(n), sizeof buf - 2);
     buf[len] = '\n';
     const std::string_view line(buf, len + 1);
+    // On the text console the line starts on a row of its own, after a message left open.
+    if (m().cur_x != 0) newline();
     console_put(line);
     g_backend->error_output(line);
     if (m().mode == 3) g_backend->refresh(make_screen());

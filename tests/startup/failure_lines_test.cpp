@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
+#include "platform/pc.h"
 #include "support/support.h"
+#include "zelvora/main.h"
 
 namespace {
 
@@ -66,6 +69,68 @@ TEST(StartupFailureLines, EachMachineShortageSaysWhatIsMissing) {
         for (const char* f : {"data.vo", "fonts.dat", "sphere.dat"})
             EXPECT_NE(r.err.rfind(f, 0), 0u) << r.err;
         EXPECT_EQ(r.err.find("not found"), std::string::npos) << r.err;
+    }
+}
+
+// Keeps the text console as it stands after every refresh, and standard output.
+class ConsoleKeeper final : public zv::pc::Backend {
+  public:
+    std::vector<uint16_t> cells;
+    std::string out, err;
+    void present(const zv::pc::Screen&) override {}
+    void refresh(const zv::pc::Screen& s) override {
+        if (s.text) cells.assign(s.text, s.text + 80 * 25);
+    }
+    void delay(const zv::pc::Screen&, unsigned) override {}
+    void idle(const zv::pc::Screen&) override { zv::pc::request_quit(); }
+    int64_t clock_us() override { return 946684800LL * 1000000; }
+    void console_output(std::string_view s) override { out += s; }
+    void error_output(std::string_view s) override { err += s; }
+    bool quit() override { return false; }
+    std::string row(int r) const {
+        std::string t;
+        for (int x = 0; x < 80 && !cells.empty(); ++x) t += char(cells[size_t(r * 80 + x)] & 0xFF);
+        return t.substr(0, t.find_last_not_of(' ') + 1);
+    }
+};
+
+// A learner without a terminal reads the line on the text console: on a row of its own, under
+// the step's message, which stays as it was printed.
+TEST(StartupFailureLines, TheTextConsoleShowsTheLineOnARowOfItsOwn) {
+    const struct {
+        const char* what;
+        void (*configure)();
+        const char* message;
+        const char* line_begins;
+    } cases[] = {
+        {"no XMS driver", [] { zv::pc::config().xms_present = false; },
+         "_xms_detect()      : XMS driver not installed!", "no XMS driver"},
+        {"no mouse driver", [] { zv::pc::config().mouse_present = false; },
+         "_init_mouse()      : no mouse driver found!", "no mouse driver"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zv::reset_all();
+        zv::pc::config() = zv::pc::Config{};
+        c.configure();
+        ConsoleKeeper con;
+        zv::pc::set_backend(&con);
+        char arg0[] = "zelvora";
+        char* argv[] = {arg0, nullptr};
+        const int result = zv::zelvora_main(1, argv);
+        zv::pc::set_backend(nullptr);
+        zv::pc::config() = zv::pc::Config{};
+        zv::reset_all();
+        EXPECT_EQ(result, -1);
+        EXPECT_TRUE(ends_with(con.out, c.message)) << con.out;
+        EXPECT_EQ(std::count(con.err.begin(), con.err.end(), '\n'), 1) << con.err;
+        ASSERT_FALSE(con.cells.empty());
+        int r = 0;
+        while (r < 25 && con.row(r).find(c.message) == std::string::npos) r++;
+        ASSERT_LT(r, 24) << "the message is not on the console";
+        EXPECT_EQ(con.row(r), c.message);
+        EXPECT_EQ(con.row(r + 1).rfind(c.line_begins, 0), 0u) << con.row(r + 1);
+        EXPECT_EQ(con.row(r + 1) + "\n", con.err);
     }
 }
 
