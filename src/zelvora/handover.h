@@ -1,6 +1,6 @@
 // How one screen hands the display to the next. Every hand-over is a palette fade counted in
 // frames, and the flags below say which one is running; the screens call these steps once per
-// frame and read the flags, but the fades themselves and their levels live only here.
+// frame and read the flags, but these fades and their levels live only here.
 //
 //   menu --(item chosen: _myblend = 64)--> menu fade-out, 64 frames, the menu still drawing
 //        --(_myblend reaches 0: _options = 0, blank store)--> activity fade-in (_mypageblend)
