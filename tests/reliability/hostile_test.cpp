@@ -284,7 +284,11 @@ TEST(Scripts, HundredMegabytesStayWithinASmallMultipleInMemory) {
     std::printf("100 MB script: peak memory %ld KiB for a file of %ld KiB (%.2f times)\n",
                 r.max_rss_kb, file_kb, double(r.max_rss_kb) / double(file_kb));
     RecordProperty("script_peak_ratio", std::to_string(double(r.max_rss_kb) / double(file_kb)));
+#if !defined(__SANITIZE_ADDRESS__)
+    // (Under AddressSanitizer freed blocks are held back in its quarantine, up to 256 MB, so
+    // the peak there says nothing about what the runner keeps.)
     EXPECT_LT(r.max_rss_kb, 3 * file_kb);
+#endif
 }
 
 TEST(Scripts, FolderIsRefusedLikeAMissingFile) {

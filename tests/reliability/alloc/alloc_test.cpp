@@ -168,7 +168,11 @@ TEST(AllocationCounter, SeesAnAllocation) {
     g_counting = false;
     std::free(p);
     delete q;
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_GE(g_allocations.load() - before, 1); // operator new only
+#else
     EXPECT_GE(g_allocations.load() - before, 2);
+#endif
 }
 
 } // namespace
