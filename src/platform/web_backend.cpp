@@ -157,9 +157,21 @@ void WebInput::pointer(int x, int y) {
     if (!graphics_) return;
     const int vx = std::clamp(x, 0, 639);
     const int vy = std::clamp(y - frame_top_, 0, std::max(0, frame_rows_ - 1));
-    latch_.mouse_motion(vx - queued_x_, vy - queued_y_);
+    if (motion_held_) {
+        held_dx_ += vx - queued_x_;
+        held_dy_ += vy - queued_y_;
+    } else {
+        latch_.mouse_motion(vx - queued_x_, vy - queued_y_);
+    }
     queued_x_ = vx;
     queued_y_ = vy;
+}
+
+void WebInput::release_motion() {
+    if (!motion_held_ || latch_.mouse_waiting()) return;
+    motion_held_ = false;
+    latch_.mouse_motion(held_dx_, held_dy_);
+    held_dx_ = held_dy_ = 0;
 }
 
 void WebInput::buttons(uint16_t b) {
@@ -173,8 +185,10 @@ void WebInput::buttons(uint16_t b) {
         buttons_ = b;
         return;
     }
+    if (b == buttons_) return;
     buttons_ = b;
     latch_.mouse_buttons(b);
+    motion_held_ = true;
 }
 
 void WebInput::screen_shown(const WebCanvas& c, const Screen& s) {

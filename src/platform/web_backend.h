@@ -64,8 +64,14 @@ class WebInput final : public InputSink {
     // What the canvas shows now: graphics or the console, and where the picture sits.
     void screen_shown(const WebCanvas& c, const Screen& s);
 
-    void frame() { latch_.frame(*this); }
-    void poll() { latch_.poll(*this); }
+    void frame() {
+        latch_.frame(*this);
+        release_motion();
+    }
+    void poll() {
+        latch_.poll(*this);
+        release_motion();
+    }
     bool keys_waiting() const { return latch_.keys_waiting(); }
 
     void key_byte(uint8_t b) override;
@@ -73,7 +79,13 @@ class WebInput final : public InputSink {
     void mouse_buttons(uint16_t buttons) override;
 
   private:
+    void release_motion();
     InputLatch latch_;
+    // Motion that came after a button change waits until the change has been delivered, and
+    // so reaches the program a frame after it: a press lands where it was made even when the
+    // drag that follows comes in the same frame (a finger starting a drag, a quick hand).
+    bool motion_held_ = false;
+    int held_dx_ = 0, held_dy_ = 0;
     bool graphics_ = false; // the pointer is followed only once graphics has begun
     int frame_top_ = 0, frame_rows_ = 400;
     int px_ = 0, py_ = 0;             // last pointer position seen, display pixels

@@ -249,8 +249,20 @@
   // Keys the browser keeps: reload, full screen and its tools.
   const browserKeys = new Set(['F5', 'F11', 'F12']);
 
+  // Alt+Enter belongs to the page, as to the desktop's window: it toggles full screen, and the
+  // program never sees it.
+  function fullScreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+  }
+
   function key(e, down) {
     if (!ready() || !e.code) return;
+    if (e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter')) {
+      if (down && !e.repeat) fullScreen();
+      e.preventDefault();
+      return;
+    }
     // Shortcuts of the browser and the system go to them; a release always reaches the program,
     // so that no key stays down in it.
     if (down && (e.ctrlKey || e.metaKey || e.altKey)) return;

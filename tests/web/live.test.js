@@ -285,6 +285,41 @@ test('touch: a second finger holds the right button at once, the first drags it'
   await page.context().close();
 });
 
+test('touch: a drag with one finger is a left drag (the ball is carried)', async () => {
+  const sim = simulationFrames();
+  const dragText = toMenuFast + click(62, 188) + 'move 320 300\nwait 150\nmove 320 200\ndown left\nwait 1\nmove 420 270\nwait 3\nup left\nwait 6\nsnap drag.pcx\n';
+  // The pointer stays where the finger was lifted, over the ball, in both pictures.
+  const dragged = headlessFrames(dragText, FAST)[0];
+  const box = [395, 245, 445, 295];
+  const ballColour = mostChanged(sim[sim.length - 1], dragged, box);
+  const want = count(dragged, ballColour, box);
+  assert.ok(want >= 20 && count(sim[sim.length - 1], ballColour, box) < want / 4, 'the reference shows no ball there');
+  const page = await newPage({ viewport: { width: 1024, height: 768 }, hasTouch: true, isMobile: true });
+  await page.goto(srv.base + 'index.html?' + query(FAST));
+  await waitPrompt(page);
+  await page.touchscreen.tap(...(await at(page, 320, 200)));
+  await waitForFrame(page, menuFrames(), 'the menu');
+  await page.touchscreen.tap(...(await at(page, 62, 188)));
+  await waitForFrame(page, sim, 'the simulation');
+  const cdp = await page.context().newCDPSession(page);
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  const [x0, y0] = await at(page, 320, 200);
+  const [x1, y1] = await at(page, 420, 270);
+  await touch('touchStart', [{ x: x0, y: y0, id: 1 }]);
+  for (let k = 1; k <= 8; k++) {
+    await touch('touchMove', [{ x: x0 + ((x1 - x0) * k) / 8, y: y0 + ((y1 - y0) * k) / 8, id: 1 }]);
+    await page.waitForTimeout(20);
+  }
+  await touch('touchEnd', []);
+  let got = 0;
+  for (let t = 0; t < 50 && got < 0.8 * want; t++) {
+    got = count(await canvasRgb(page), ballColour, box);
+    if (got < 0.8 * want) await page.waitForTimeout(100);
+  }
+  assert.ok(got >= 0.8 * want, `the canvas shows ${got} pixels of the ball's colour there, the headless frame ${want}`);
+  await page.context().close();
+});
+
 test('the single file runs from file://', async () => {
   const frames = splashFrames();
   const page = await newPage();

@@ -87,6 +87,15 @@ for (const c of cases) {
   });
 }
 
+test('a script the page cannot fetch is refused as a missing script file is', async () => {
+  const want = native(null, [], 't/absent.script');
+  await page.goto(srv.base + 'index.html?script=' + encodeURIComponent('t/absent.script'));
+  await page.waitForFunction(() => window.zelvoraDone === true, null, { timeout: 30000 });
+  const got = await page.evaluate(() => ({ code: window.zelvoraExit, err: Array.from(window.zelvoraStderr) }));
+  assert.strictEqual(got.code, want.code);
+  assert.ok(Buffer.from(got.err).equals(want.stderr), Buffer.from(got.err).toString() + ' / native: ' + want.stderr);
+});
+
 test('the scripted cases write what they are meant to', () => {
   // A guard on the table itself: the runs above compare pictures only if the native runner
   // wrote them.

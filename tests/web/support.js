@@ -84,13 +84,13 @@ async function launch() {
 }
 
 // The native headless runner on `text`, read from `name` (the path the page fetches the script
-// by, so that messages naming it agree): exit code, standard output and error, and every file it
-// wrote into its (otherwise empty) working folder.
+// by, so that messages naming it agree; `text` null: no such file): exit code, standard output
+// and error, and every file it wrote into its (otherwise empty) working folder.
 function native(text, args = [], name = 't/input.script') {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvora-native-'));
   try {
     fs.mkdirSync(path.join(dir, path.dirname(name)), { recursive: true });
-    fs.writeFileSync(path.join(dir, name), text);
+    if (text !== null) fs.writeFileSync(path.join(dir, name), text);
     const r = spawnSync(nativePath(), ['--headless', '--script', name, ...args], {
       cwd: dir,
       maxBuffer: 1 << 26,
