@@ -152,8 +152,6 @@ void WebInput::release_all() {
 }
 
 void WebInput::pointer(int x, int y) {
-    px_ = x;
-    py_ = y;
     if (!graphics_) return;
     const int vx = std::clamp(x, 0, 639);
     const int vy = std::clamp(y - frame_top_, 0, std::max(0, frame_rows_ - 1));
@@ -199,9 +197,7 @@ void WebInput::screen_shown(const WebCanvas& c, const Screen& s) {
         // pointer is at its first move.
         queued_x_ = s.pointer_x;
         queued_y_ = s.pointer_y;
-        if (buttons_) {
-            buttons_ = 0; // a button held over the console is not a click on the picture
-        }
+        buttons_ = 0; // a button held over the console is not a click on the picture
     }
     graphics_ = g;
     frame_top_ = c.frame_top();

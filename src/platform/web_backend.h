@@ -88,7 +88,6 @@ class WebInput final : public InputSink {
     int held_dx_ = 0, held_dy_ = 0;
     bool graphics_ = false; // the pointer is followed only once graphics has begun
     int frame_top_ = 0, frame_rows_ = 400;
-    int px_ = 0, py_ = 0;             // last pointer position seen, display pixels
     int queued_x_ = 0, queued_y_ = 0; // the picture position the queued motion leads to
     uint16_t buttons_ = 0;
     bool held_[2][128] = {}; // keys down, without and with the 0xE0 prefix
