@@ -12,24 +12,31 @@ namespace zv {
 
 namespace {
 
+// The exit dialog's states: sliding in or open, sliding out, ended.
+constexpr int kDlgIn = 100;
+constexpr int kDlgOut = 50;
+constexpr int kDlgEnded = 10;
+
 // The back and next buttons sit side by side; the 15 columns of each on the side facing the
 // other do not react, so that a click between them chooses neither.
 constexpr int kDeadColumns = 15;
 
-// Each button remembers whether the pointer was over it at its previous call: the lit picture
-// follows the pointer one frame late.
-struct {
-    int main = 0, back = 0, next = 0;
-} but_on;
-
-// The exit dialog: panel position, state (100 sliding in or open, 50 sliding out, anything else
-// ended), goal position, answer and the step of the slide.
-constexpr int kDlgIn = 100;
-constexpr int kDlgOut = 50;
-constexpr int kDlgEnded = 10;
-struct {
-    int x = 0, y = 0, d = 0, x2 = 0, r = 0, v = 0;
-} dlg;
+// What the buttons and the dialog keep from one frame to the next.
+struct ButtonsState {
+    // Each button remembers whether the pointer was over it at its previous call: the lit
+    // picture follows the pointer one frame late.
+    struct {
+        int main = 0, back = 0, next = 0;
+    } but_on;
+    // The exit dialog: panel position, state (kDlgIn sliding in or open, kDlgOut sliding out,
+    // anything else ended), goal position, answer and the step of the slide.
+    struct {
+        int x = 0, y = 0, d = 0, x2 = 0, r = 0, v = 0;
+    } dlg;
+};
+ButtonsState buttons_state;
+auto& but_on = buttons_state.but_on;
+auto& dlg = buttons_state.dlg;
 
 void put(unsigned int img, int x, int y) {
     _put_img(static_cast<uint16_t>(img), static_cast<int16_t>(x), static_cast<int16_t>(y));
@@ -133,8 +140,7 @@ int _confirm(const char* t, const char* s) {
 }
 
 void reset_buttons() {
-    but_on = {};
-    dlg = {};
+    buttons_state = {};
 }
 
 } // namespace zv

@@ -81,7 +81,7 @@ const char lbl_m2_lain[] = "m2: jasad lain";
 struct Page1 {
     int x = 320, y = 200, r = 250, l = 150, j = 0;
     int l2 = 0, px = 0, py = 0, x2 = 0, y2 = 0;
-} p1;
+};
 
 // ---- Page 2: field strength and a falling body ---------------------------------------------
 
@@ -97,7 +97,7 @@ const char lbl_M1_jasad[] = "M1: jasad";
 
 struct Page2 {
     int y = 400, rx = 272, ry = 200;
-} p2;
+};
 
 // ---- Page 3: the field outside and inside a body -------------------------------------------
 
@@ -115,7 +115,7 @@ const char lbl_R2[] = "R2";
 
 struct Page3 {
     int x = 320, y = 200, l = 150, d = 45;
-} p3;
+};
 
 // ---- Page 4: potential and potential energy ------------------------------------------------
 
@@ -130,7 +130,7 @@ const char* const p4_caps[] = {p4_c1, p4_c2, p4_c3, p4_c4, p4_c5, p4_c6, p4_c7};
 
 struct Page4 {
     int x = 320, y = 200, l = 100, l2 = 170, j = 0;
-} p4;
+};
 
 // ---- Page 5: graphs ------------------------------------------------------------------------
 
@@ -143,7 +143,7 @@ const char lbl_graf_v[] = "graf v melawan r";
 
 struct Page5 {
     int x = 305, y = 86;
-} p5;
+};
 
 // ---- Page 6: escape velocity ---------------------------------------------------------------
 
@@ -175,13 +175,30 @@ const char lbl_m2[] = "m2";
 struct Page8 {
     int d = 0, x = 320, y = 200, l = 100;
     int x2 = 0, y2 = 0, x3 = 0, y3 = 0;
-} p8;
+};
 
 // ---- Page 9: Kepler's third law ------------------------------------------------------------
 
 const char p9_c1[] = "Hukum Kepler Ketiga adalah seperti di bawah...";
 const char p9_c2[] = "Jadual berikut menunjukkan pemalar planet sistem solar";
 const char* const p9_caps[] = {p9_c1, p9_c2};
+
+// The pages' statics, each page's with the values it has at program start.
+struct PagesState {
+    Page1 p1;
+    Page2 p2;
+    Page3 p3;
+    Page4 p4;
+    Page5 p5;
+    Page8 p8;
+};
+PagesState pages_state;
+auto& p1 = pages_state.p1;
+auto& p2 = pages_state.p2;
+auto& p3 = pages_state.p3;
+auto& p4 = pages_state.p4;
+auto& p5 = pages_state.p5;
+auto& p8 = pages_state.p8;
 
 } // namespace
 
@@ -408,12 +425,7 @@ void _tutorial_page9() {
 }
 
 void reset_pages() {
-    p1 = Page1{};
-    p2 = Page2{};
-    p3 = Page3{};
-    p4 = Page4{};
-    p5 = Page5{};
-    p8 = Page8{};
+    pages_state = {};
 }
 
 } // namespace zv

@@ -16,20 +16,26 @@ namespace zv {
 
 namespace {
 
-// The title card of the chapter: b is its fade level (0 up to 64, then down to -1), k is set
-// once the picture has broken apart, d once the hold time has passed. All three start from 0
-// on every visit, when the menu has faded out.
-struct {
-    int b = 0;
-    int k = 0;
-    int d = 0;
-} card;
-
-// The page index: k is set once its title picture has assembled. Only the index itself clears
-// it (when the tutorial is left from the index), so leaving from a page keeps the title whole.
-struct {
-    int k = 0;
-} index_title;
+// The tutorial's statics.
+struct TutorialState {
+    // The title card of the chapter: b is its fade level (0 up to 64, then down to -1), k is
+    // set once the picture has broken apart, d once the hold time has passed. All three start
+    // from 0 on every visit, when the menu has faded out.
+    struct {
+        int b = 0;
+        int k = 0;
+        int d = 0;
+    } card;
+    // The page index: k is set once its title picture has assembled. Only the index itself
+    // clears it (when the tutorial is left from the index), so leaving from a page keeps the
+    // title whole.
+    struct {
+        int k = 0;
+    } index_title;
+};
+TutorialState tutorial_state;
+auto& card = tutorial_state.card;
+auto& index_title = tutorial_state.index_title;
 
 // Where the title card stands, and where the index puts the title.
 constexpr int kCardX = 250;
@@ -186,8 +192,7 @@ void _tutorial_end() {
 }
 
 void reset_tutorial() {
-    card = {};
-    index_title = {};
+    tutorial_state = {};
     reset_pages();
 }
 
