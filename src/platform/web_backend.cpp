@@ -70,8 +70,16 @@ bool WebCanvas::show(const Screen& s) {
         frame_top_ = s.frame_top;
         frame_rows_ = s.frame_rows;
     } else {
-        draw_text_console(s.text ? s.text : kBlankConsole, s.cursor_x, s.cursor_y, true,
-                          text_pixels_.data());
+        // The console is drawn again only when a cell or the cursor moved: the prompt's polls
+        // come every few milliseconds and mostly find it as it was.
+        const uint16_t* cells = s.text ? s.text : kBlankConsole;
+        if (valid_ && mode_ == s.mode && cursor_x_ == s.cursor_x && cursor_y_ == s.cursor_y &&
+            std::memcmp(cells_, cells, sizeof cells_) == 0)
+            return false;
+        std::memcpy(cells_, cells, sizeof cells_);
+        cursor_x_ = s.cursor_x;
+        cursor_y_ = s.cursor_y;
+        draw_text_console(cells, s.cursor_x, s.cursor_y, true, text_pixels_.data());
         rows = 400;
         table = text_colours_.pixels();
         src = text_pixels_.data();

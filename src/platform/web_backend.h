@@ -40,8 +40,10 @@ class WebCanvas {
   private:
     ColourTable colours_, text_colours_;
     std::vector<uint8_t> text_pixels_; // the console drawn as palette indices
-    std::vector<uint8_t> shown_;       // palette indices of the picture in the canvas
-    std::vector<uint32_t> rgba_;       // the canvas's pixels, the ImageData's memory
+    uint16_t cells_[80 * 25] = {};     // the console cells and cursor text_pixels_ shows
+    int cursor_x_ = -1, cursor_y_ = -1;
+    std::vector<uint8_t> shown_; // palette indices of the picture in the canvas
+    std::vector<uint32_t> rgba_; // the canvas's pixels, the ImageData's memory
     bool valid_ = false;
     uint16_t mode_ = 0;
     int rows_ = 0;
