@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what is missing, builds zelvora with its tests and runs them; then runs them again on
 # a build with AddressSanitizer and UndefinedBehaviorSanitizer, so that any read or write outside
-# a buffer, or any undefined arithmetic, fails the run.
+# a buffer, or any undefined arithmetic, fails the run. A file that clang-format would change, or
+# any compiler warning (ZV_WERROR), fails it too.
 set -e
 cd "$(dirname "$0")/.."
 tools/deps.sh test
@@ -11,7 +12,7 @@ echo "--- formatting: every C++ file as the repo's .clang-format has it"
 find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -not -path '*/node_modules/*' |
   xargs clang-format --dry-run -Werror
 
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_WERROR=ON >/dev/null
 cmake --build build-test -j"$jobs"
 (cd build-test && ctest --output-on-failure -j"$jobs")
 
@@ -19,7 +20,7 @@ echo "--- the Debian package: built, installed with apt, run from another folder
 tests/package/deb_test.sh
 
 echo "--- the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-test-sanitize -DCMAKE_BUILD_TYPE=Debug -DZV_BENCH=OFF \
+cmake -S . -B build-test-sanitize -DCMAKE_BUILD_TYPE=Debug -DZV_BENCH=OFF -DZV_WERROR=ON \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
   >/dev/null
 cmake --build build-test-sanitize -j"$jobs"
