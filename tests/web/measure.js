@@ -68,14 +68,30 @@ async function startup(browser, srv) {
     `${b.toFixed(1)} ms: ratio ${(p / b).toFixed(1)} (goal 300 ms)`);
 }
 
+// The main thread's busy time (Chromium's TaskDuration) over `ms` of the page, as a share of
+// one core.
+async function busy(page, ms) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const task = async () => (await cdp.send('Performance.getMetrics')).metrics.find(m => m.name === 'TaskDuration').value;
+  const a = await task(),
+    t = Date.now();
+  await page.waitForTimeout(ms);
+  const b = await task();
+  await cdp.detach();
+  return (b - a) / ((Date.now() - t) / 1000);
+}
+
 async function frames(browser, srv) {
   // The live page at its 70 frames a second: the splashes and the menu with its turning sphere.
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   await page.goto(srv.base + 'index.html');
   await page.waitForFunction(() => window.zelvoraPromptAt !== undefined);
+  const atPrompt = await busy(page, 3000);
   await page.keyboard.press('Enter');
   const t0 = Date.now();
-  await page.waitForTimeout(18000); // 1000 frames of splashes, then the menu
+  await page.waitForTimeout(15000); // 1000 frames of splashes, then the menu
+  const inMenu = await busy(page, 3000);
   const f = await page.evaluate(() => window.zelvoraFrameTimes());
   const seconds = (Date.now() - t0) / 1000;
   const work = f.logic.map((l, i) => l + f.draw[i]);
@@ -100,6 +116,8 @@ async function frames(browser, srv) {
     `95% ${pct(f.draw, 95).toFixed(3)} ms`);
   console.log(`  baseline, one whole-frame putImageData: ${put.toFixed(3)} ms; a frame's work is ` +
     `${(median(work) / put).toFixed(2)} of it (median), ${(pct(work, 95) / put).toFixed(2)} (95%)`);
+  console.log(`  the page's main thread busy: ${(100 * atPrompt).toFixed(1)}% of a core at the console prompt, ` +
+    `${(100 * inMenu).toFixed(1)}% in the menu`);
   await page.close();
 }
 
