@@ -31,7 +31,9 @@ const std::vector<std::string> kArgs = {"--fps", "80"};
 constexpr int kEvery = 50;
 
 std::string dir() {
-    return std::string(ZV_SOURCE_DIR) + "/tests/sessions/";
+    std::string d = ZV_SOURCE_DIR; // appended to, not joined to a temporary: g++ 12 warns wrongly
+    d += "/tests/sessions/";
+    return d;
 }
 
 // The session script with a snapshot after every 50th presented frame. Only `wait` and `click`
