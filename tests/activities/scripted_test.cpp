@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "fonts.h"
+#include "golden/golden.h"
 #include "grafik.h"
 #include "platform/pc.h"
 #include "support/screen.h"
 #include "support/support.h"
 #include "zelvora/main.h"
-#include "zelvora/quiz.h"
 
 namespace {
 
@@ -421,13 +421,22 @@ TEST_F(Activities, WhileRunningTheArrowAndTheGravityButtonDoNothing) {
 constexpr int kShotEvery = 20; // the answers stay on the screen 47 frames after a click
 
 // The question whose four answers the frame shows, or -1.
+// The quiz bank and the comments as the learner must see them (tests/golden/golden.h).
+using zv::golden::Question;
+const Question& bank(int n) {
+    return zv::golden::kBank.at(size_t(n));
+}
+std::string comment(int score) {
+    return std::string(zv::golden::kComments.at(size_t(score < 13 ? score : 13)));
+}
+
 int question_in(const Pcx& f) {
     static std::vector<std::vector<Glyphs>> answers;
     if (answers.empty())
-        for (const auto& q : zv::soalan) {
+        for (const auto& q : zv::golden::kBank) {
             std::vector<Glyphs> a;
-            const char* t[4] = {q.a, q.b, q.c, q.d};
-            for (int m = 0; m < 4; m++) a.emplace_back(t[m], 190, 178 + 30 * m);
+            for (int m = 0; m < 4; m++)
+                a.emplace_back(std::string(q.answers[size_t(m)]), 190, 178 + 30 * m);
             answers.push_back(std::move(a));
         }
     for (size_t i = 0; i < answers.size(); i++) {
@@ -528,7 +537,7 @@ class QuizAnswers : public Activities {
             const int at = i == 0 ? 0 : asked_[i - 1].shot * kShotEvery + kShotEvery + 10;
             if (at > t) s += "wait " + std::to_string(at - t) + "\n";
             t = at;
-            s += "move 170 " + std::to_string(180 + 30 * pick(zv::soalan[asked_[i].q])) + "\n";
+            s += "move 170 " + std::to_string(180 + 30 * pick(bank(asked_[i].q))) + "\n";
             if (i == 0) s += "down left\n";
         }
         s += "wait " + std::to_string(kShotsPerRun * kShotEvery - t) + "\n" + snap("res.pcx");
@@ -549,8 +558,7 @@ TEST_F(QuizAnswers, HeldButtonAnswersTheFirstBallWithItsVerdictBesideIt) {
     const Glyphs betul("betul", 120, 178), salah("salah", 120, 178);
     int right = 0;
     for (size_t i = 0; i < asked_.size(); i++) {
-        const zv::_soalan_tag& q = zv::soalan[asked_[i].q];
-        const bool ok = q.jawapan == 0;
+        const bool ok = bank(asked_[i].q).right == 0;
         right += ok;
         int shown = 0;
         for (int k = asked_[i].shot; k < kShotsPerRun; k++) {
@@ -575,16 +583,16 @@ TEST_F(QuizAnswers, HeldButtonAnswersTheFirstBallWithItsVerdictBesideIt) {
 TEST_F(QuizAnswers, EveryAnswerRightPasses) {
     ASSERT_EQ(asked_.size(), 5u);
     int weight = 0;
-    for (const auto& a : asked_) weight += zv::soalan[a.q].pts;
-    const Pcx f = run_answering([](const zv::_soalan_tag& q) { return int(q.jawapan); });
+    for (const auto& a : asked_) weight += bank(a.q).weight;
+    const Pcx f = run_answering([](const Question& q) { return q.right; });
     ASSERT_TRUE(shows_results(f));
     EXPECT_TRUE(Glyphs("100 %  lulus", 160, 115).in(f, 239));
-    EXPECT_TRUE(Glyphs(zv::_komen(weight), 160, 147).in(f, 139)) << weight;
+    EXPECT_TRUE(Glyphs(comment(weight), 160, 147).in(f, 139)) << weight;
 }
 
 TEST_F(QuizAnswers, NoAnswerRightFails) {
     ASSERT_EQ(asked_.size(), 5u);
-    const Pcx f = run_answering([](const zv::_soalan_tag& q) { return (q.jawapan + 1) % 4; });
+    const Pcx f = run_answering([](const Question& q) { return (q.right + 1) % 4; });
     ASSERT_TRUE(shows_results(f));
     EXPECT_TRUE(Glyphs("0 %  gagal", 160, 115).in(f, 174));
     EXPECT_TRUE(Glyphs("anda memang sangat b***h", 160, 147).in(f, 139));
@@ -593,12 +601,11 @@ TEST_F(QuizAnswers, NoAnswerRightFails) {
 TEST_F(QuizAnswers, OneRightFailsAndItsWeightPicksTheComment) {
     ASSERT_EQ(asked_.size(), 5u);
     const int first = asked_[0].q;
-    const Pcx f = run_answering([first](const zv::_soalan_tag& q) {
-        return &q == &zv::soalan[first] ? int(q.jawapan) : (q.jawapan + 1) % 4;
-    });
+    const Pcx f = run_answering(
+        [first](const Question& q) { return &q == &bank(first) ? q.right : (q.right + 1) % 4; });
     ASSERT_TRUE(shows_results(f));
     EXPECT_TRUE(Glyphs("20 %  gagal", 160, 115).in(f, 174));
-    EXPECT_TRUE(Glyphs(zv::_komen(zv::soalan[first].pts), 160, 147).in(f, 139));
+    EXPECT_TRUE(Glyphs(comment(bank(first).weight), 160, 147).in(f, 139));
 }
 
 // ---------------------------------------------------------------------------------------------
