@@ -12,3 +12,8 @@ if(TARGET test_platform)
   target_compile_definitions(test_platform PRIVATE
     ZV_INSTALLED_DATA_DIR="${ZV_INSTALLED_DATA_DIR}")
 endif()
+# Every source of the program is listed in src/CMakeLists.txt, and a missing one stops the
+# configuration.
+add_test(NAME build_lists_every_source
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/build_lists_test.sh ${CMAKE_SOURCE_DIR})
+set_tests_properties(build_lists_every_source PROPERTIES LABELS platform TIMEOUT 120)
