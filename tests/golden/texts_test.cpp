@@ -9,6 +9,7 @@
 #include "fonts.h"
 #include "golden/golden.h"
 #include "images.h"
+#include "support/support.h"
 #include "tutorial/fixture.h"
 #include "zelvora/menu.h"
 #include "zelvora/quiz.h"
@@ -149,6 +150,58 @@ TEST_F(MenuText, EveryLineIsTypedInTurnAndTheTextStartsAgain) {
         ++done;
     }
     EXPECT_EQ(done, lines + 1) << "the menu did not type all its lines and start again";
+}
+
+// The typed colour on the menu's text row of a frame, as (x, y) pairs.
+using Dots = std::vector<std::pair<int, int>>;
+Dots typed_row(const Pcx& f) {
+    Dots v;
+    for (int y = 105; y <= 119; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (f.at(x, y) == 239) v.emplace_back(x, y);
+    return v;
+}
+
+TEST_F(MenuText, ARunOfTheProgramHoldsEveryLineInTurn) {
+    // At 20 frames a second a character comes every third frame and a line is held 77 frames, so
+    // a snap every 30 frames sees every held line at least twice in a row.
+    std::string script = "press enter\nrelease enter\nwait 875\n";
+    const int snaps = 340;
+    for (int i = 0; i < snaps; ++i) script += "wait 30\nsnap t" + std::to_string(i) + ".pcx\n";
+    const RunResult r = run_zelvora({"--fps", "20"}, script, 300);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::vector<Dots> held;
+    Dots last;
+    for (int i = 0; i < snaps; ++i) {
+        const Pcx f = read_pcx(r.dir.file("t" + std::to_string(i) + ".pcx"));
+        ASSERT_TRUE(f.ok) << i;
+        const Dots d = typed_row(f);
+        if (i > 0 && d == last && !d.empty() && (held.empty() || held.back() != d))
+            held.push_back(d);
+        last = d;
+    }
+    // The lines with words, as the dot font draws them, from line 0 round to line 0 again.
+    std::vector<Dots> want;
+    std::vector<std::string_view> text;
+    for (std::string_view l : golden::kMenuLines) {
+        if (l.empty()) continue;
+        menu_line_as_drawn(l);
+        Dots d;
+        for (int y = 105; y <= 119; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (vpixel(x, y) == 239) d.emplace_back(x, y);
+        want.push_back(d);
+        text.push_back(l);
+    }
+    want.push_back(want.front());
+    text.push_back(text.front());
+    size_t start = 0;
+    while (start < held.size() && held[start] != want.front()) ++start;
+    ASSERT_LT(start, held.size()) << "line 0 never held";
+    ASSERT_GE(held.size() - start, want.size()) << "the run held too few lines";
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_TRUE(held[start + i] == want[i])
+            << "held line " << i << " is not \"" << text[i] << "\"";
 }
 
 // ---------------------------------------------------------------------------------------------
