@@ -148,6 +148,7 @@
   }
 
   function setup() {
+    if (canvas) return; // the program's first picture may come before the page's load event
     canvas = document.getElementById('screen');
     stage = document.getElementById('stage');
     ctx = canvas.getContext('2d', { alpha: false });
