@@ -142,6 +142,7 @@ SessionRun run_once(const zv::pc::Script& script, int shots) {
         char* argv[] = {arg0, nullptr};
         r.result = zv::zelvora_main(1, argv);
         zv::pc::set_backend(nullptr);
+        zv::pc::config() = zv::pc::Config{};
     }
     for (int i = 0; i < shots; i++)
         r.pictures.push_back(read_file(dir.file("snap" + std::to_string(i) + ".pcx")));
