@@ -3,6 +3,7 @@
 // beside the answer, and the results (mark, pass or fail, comment) after five questions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -66,6 +67,32 @@ class Quiz : public MachineTest {
         return area(186, kRow0 - 4, 639, kRow0 + 3 * kRowStep + 4);
     }
 
+    // The question as the teletype leaves it once it is out: its lines in the dot font from
+    // x 100 in colour 186, the last on row 150 and each earlier one 9 rows above the next. The
+    // blinking cursor's cell after the last character is left out (cleared in both).
+    static std::vector<uint8_t> question_area() { return area(0, 120, 639, 160); }
+    static std::vector<uint8_t> question_as_drawn(std::string_view text) {
+        std::vector<std::string> lines(1);
+        for (char c : text) {
+            if (c == '~')
+                lines.emplace_back();
+            else
+                lines.back() += c;
+        }
+        _flush_virtual(0);
+        const int n = int(lines.size());
+        for (int i = 0; i < n; ++i)
+            _print(lines[size_t(i)].c_str(), 100, int16_t(150 - 9 * (n - 1 - i)), 186);
+        return area(0, 120, 639, 160);
+    }
+    static void clear_cursor(std::vector<uint8_t>& a, std::string_view text) {
+        const size_t last = text.rfind('~');
+        const int len = int(last == std::string_view::npos ? text.size() : text.size() - last - 1);
+        for (int y = 150; y < 155; ++y)
+            for (int x = 100 + 6 * len; x < 100 + 6 * len + 5; ++x)
+                a[size_t((y - 120) * 640 + x)] = 0;
+    }
+
     // One question: waits for its answers, checks them, clicks the right ball or a wrong one,
     // and checks the verdict and the score.
     void answer(bool right) {
@@ -86,7 +113,13 @@ class Quiz : public MachineTest {
         SCOPED_TRACE("question " + std::to_string(n));
         asked_.insert(n);
         const auto drawn = area(186, kRow0 - 4, 639, kRow0 + 3 * kRowStep + 4);
+        auto typed = question_area();
         EXPECT_TRUE(drawn == answers_as_drawn(q)) << "the answers are not those of the bank";
+        auto want = question_as_drawn(q.text);
+        clear_cursor(typed, q.text);
+        clear_cursor(want, q.text);
+        EXPECT_GT(std::count(want.begin(), want.end(), 186), 100);
+        EXPECT_TRUE(typed == want) << "the question is not \"" << q.text << "\"";
 
         const int m = right ? q.right : (q.right + 1) % 4;
         const int y = kRow0 + kRowStep * m;
