@@ -326,8 +326,10 @@ void WebLiveBackend::error_output(std::string_view s) {
 
 namespace {
 WebScriptBackend* g_script = nullptr;
-// Presents between two moments at which a fast run lets the browser draw and handle events.
-constexpr int64_t kPresentsPerBreath = 64;
+// How long a fast run works before it lets the browser draw the frame and handle its events:
+// often enough for the page to stay responsive, seldom enough that the yields (a timer each)
+// cost the run little.
+constexpr double kBreathMs = 50;
 } // namespace
 
 WebScriptBackend::WebScriptBackend(Script script, int fps, bool play)
@@ -375,10 +377,11 @@ void WebScriptBackend::present(const Screen& s) {
         if (work_start_ >= 0) zv_page_frame_time(t0 - work_start_, t1 - t0);
         pace();
         work_start_ = now_ms();
-    } else if (presents_ % kPresentsPerBreath == 0) {
+    } else if (const double now = now_ms(); now - last_breath_ >= kBreathMs) {
         have_pending_ = false;
         canvas_.show(s);
         emscripten_sleep(0);
+        last_breath_ = now_ms();
     }
 }
 

@@ -164,6 +164,7 @@ class WebScriptBackend final : public Backend {
     double frame_ms_;
     double deadline_ = 0;
     double work_start_ = -1;
+    double last_breath_ = 0;
     int64_t presents_ = 0;
     bool failed_ = false;
     std::string out_, err_;

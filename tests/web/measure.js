@@ -6,7 +6,7 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const zlib = require('node:zlib');
-const { serve, launch, root } = require('./support.js');
+const { serve, launch, root, native, scripted } = require('./support.js');
 const { at } = require('./frames.js');
 
 const median = a => {
@@ -121,6 +121,31 @@ async function frames(browser, srv) {
   await page.close();
 }
 
+async function scriptedRuns(browser, srv) {
+  // 20000 frames of the menu, run by the page's scripted runner and by the native headless
+  // runner in turn; each time includes its start (the page's load, the process's exec).
+  const text = 'press enter\nrelease enter\nwait 1000\nmove 300 300\nwait 19000\nsnap end.pcx\n';
+  const page = await browser.newPage();
+  const ratios = [];
+  let tp = 0,
+    tn = 0;
+  for (let i = 0; i < 3; i++) {
+    let t = Date.now();
+    const n = native(text, [], 't/speed.script');
+    const dn = Date.now() - t;
+    t = Date.now();
+    const w = await scripted(page, srv, 'speed.script', text);
+    const dp = Date.now() - t;
+    if (!n.files['end.pcx'].equals(w.files['end.pcx'])) throw new Error('the runs differ');
+    ratios.push(dp / dn);
+    tp += dp;
+    tn += dn;
+  }
+  console.log(`20000-frame scripted run of the menu: page ${(tp / 3).toFixed(0)} ms, native headless ` +
+    `${(tn / 3).toFixed(0)} ms (means of 3 in turn): ratio ${median(ratios).toFixed(2)} (median of the pairs)`);
+  await page.close();
+}
+
 async function shots(browser, srv) {
   const out = path.join(root, 'docs', 'screenshots');
   fs.mkdirSync(out, { recursive: true });
@@ -176,6 +201,7 @@ async function shots(browser, srv) {
       await sizes(browser, srv);
       await startup(browser, srv);
       await frames(browser, srv);
+      await scriptedRuns(browser, srv);
     }
   } finally {
     await browser.close();
