@@ -31,8 +31,15 @@ bool Recorder::open(const std::string& path) {
     pending_waits_ = 0;
     buttons_ = 0;
     last_second_ = -1;
-    put("# zelvora session recording: replay with zelvora --headless --script FILE\n");
-    return f_ != nullptr;
+    // A file that cannot take even the first line is refused here; the caller says so.
+    if (std::fputs("# zelvora session recording: replay with zelvora --headless --script FILE\n",
+                   f_) == EOF ||
+        std::ferror(f_)) {
+        std::fclose(f_);
+        f_ = nullptr;
+        return false;
+    }
+    return true;
 }
 
 void Recorder::fail(int err) {

@@ -21,7 +21,8 @@ class Recorder {
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
-    // Starts a recording; false when the file cannot be created.
+    // Starts a recording; false when the file cannot be created or takes not even its first
+    // line (the caller reports it).
     bool open(const std::string& path);
     bool is_open() const { return f_ != nullptr; }
     // Ends the recording with its `quit` line; false when any of it could not be written.

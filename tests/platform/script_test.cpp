@@ -342,6 +342,13 @@ TEST(Recorder, ALostRecordingIsNamedAndReported) {
     EXPECT_EQ(e, "zelvora: the recording '" + file + "' could not be written: File too large\n");
     EXPECT_LE(zv::test::read_file(file).size(), 200u);
 
+    // A file that takes nothing is refused at once, for the caller to report.
+    if (::access("/dev/full", W_OK) == 0) {
+        pc::Recorder full;
+        EXPECT_FALSE(full.open("/dev/full"));
+        EXPECT_FALSE(full.is_open());
+    }
+
     // A recording that was written completely closes with success.
     pc::Recorder fine;
     ASSERT_TRUE(fine.open(d.file("fine.script")));
