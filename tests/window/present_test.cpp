@@ -169,6 +169,7 @@ class PresentingBackend final : public zv::pc::Backend {
         p_.configure(st);
     }
     void present(const zv::pc::Screen& s) override {
+        tall_ |= s.height == 480;
         draw(s);
         ++presents_;
         if (presents_ % 61 == 0) check(s);
@@ -211,6 +212,7 @@ class PresentingBackend final : public zv::pc::Backend {
     int64_t presents_ = 0, drawn_ = 0, partial_pixels_ = 0;
     int checks_ = 0, failed_ = 0;
     bool idle_checked_ = false;
+    bool tall_ = false; // a frame of the 640x480 mode was presented
 
   private:
     void draw(const zv::pc::Screen& s) {
@@ -232,16 +234,18 @@ TEST(Presenter, ChangedTilesGiveTheWholeRedraw) {
         const char* script;
         int w, h;
         Presenter::Settings st;
+        bool mode_640x480; // the program's -x: the picture on rows 40..439 of 480
     };
     const std::vector<Case> cases = {
-        {"menu_tutorial.script", 1280, 960, {true, false, false}},
-        {"simulation_quiz.script", 1024, 768, {true, false, false}},
-        {"menu_tutorial.script", 1920, 1080, {false, false, false}},
-        {"simulation_quiz.script", 1280, 960, {true, true, true}},
+        {"menu_tutorial.script", 1280, 960, {true, false, false}, false},
+        {"simulation_quiz.script", 1024, 768, {true, false, false}, false},
+        {"menu_tutorial.script", 1920, 1080, {false, false, false}, false},
+        {"simulation_quiz.script", 1280, 960, {true, true, true}, false},
+        {"simulation_quiz.script", 1000, 700, {true, false, false}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.script) + " at " + std::to_string(c.w) + "x" +
-                     std::to_string(c.h));
+                     std::to_string(c.h) + (c.mode_640x480 ? " in 640x480" : ""));
         zv::pc::Script script;
         std::string error;
         const std::string text =
@@ -253,16 +257,18 @@ TEST(Presenter, ChangedTilesGiveTheWholeRedraw) {
         zv::reset_all();
         zv::pc::set_backend(b.get());
         std::vector<std::string> args = {"zelvora"};
+        if (c.mode_640x480) args.push_back("-x");
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        const int rc = zv::zelvora_main(1, argv.data());
+        const int rc = zv::zelvora_main(int(args.size()), argv.data());
         zv::pc::set_backend(nullptr);
         zv::reset_all();
         EXPECT_EQ(rc, 0);
         EXPECT_GT(b->presents_, 3000); // a long session
         EXPECT_GT(b->checks_, 50);
         EXPECT_EQ(b->failed_, 0);
+        EXPECT_EQ(b->tall_, c.mode_640x480);
         // Drawing only the changes must save work: on average well under the whole frame.
         EXPECT_LT(double(b->partial_pixels_) / double(b->presents_), 0.6 * c.w * c.h);
     }
