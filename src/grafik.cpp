@@ -168,10 +168,6 @@ void _send_virtual_480() {
 // ---------------------------------------------------------------------------------------------
 // Drawing primitives
 
-void _putpixel(int x, int y, unsigned char c) {
-    plot(x, y, c);
-}
-
 int SGN(int aa) {
     return aa > 0 ? 1 : aa < 0 ? -1 : 0;
 }

@@ -74,7 +74,19 @@ void _send_virtual_480();
 void _send_frame();
 
 // Drawing primitives.
-void _putpixel(int x, int y, unsigned char c);
+
+// Sets pixel (x, y) of the virtual screen to colour c; a pixel off the screen is dropped. It is
+// the one writer of the virtual screen for every picture, glyph and shape, so it is defined here,
+// where each drawing loop can have it inlined.
+inline void _putpixel(int x, int y, unsigned char c) {
+    if (unsigned(x) >= 640u || unsigned(y) >= 400u) return;
+    const uint32_t ofs = _rowOFS[y] + uint32_t(x);
+    // With the row table filled this is always inside the screen; the test keeps a stray table
+    // value from ever reaching past the last bank.
+    if (ofs >= 256000u) return;
+    char* const bank = _bk[ofs >> 16].bk;
+    if (bank) bank[ofs & 0xFFFF] = char(c);
+}
 int SGN(int aa);
 void _line(int x, int y, int x2, int y2, unsigned char c);
 void _circle(int x, int y, int rd, unsigned char h);

@@ -203,11 +203,13 @@ const unsigned char* _fetch_img(unsigned int h) {
 void _put_img(uint16_t h, int16_t x, int16_t y) {
     const unsigned char* p = _fetch_img(h);
     if (!p) return;
-    const _objitem& e = _objlist[h];
-    for (int i = 0; i < e.y; ++i) {
-        const unsigned char* row = p + i * e.x;
-        for (int j = 0; j < e.x; ++j)
-            if (row[j] != 0) _putpixel(x + j, y + i, row[j]);
+    // Width and height in locals: every pixel store could otherwise change them, as far as the
+    // compiler knows, and they would be read again after each.
+    const int w = _objlist[h].x, hh = _objlist[h].y;
+    for (int i = 0; i < hh; ++i) {
+        const unsigned char* row = p + i * w;
+        const int yy = y + i;
+        for_each_opaque(row, w, [&](int j) { _putpixel(x + j, yy, row[j]); });
     }
 }
 

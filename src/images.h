@@ -7,10 +7,39 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "myobj.h"
 
 namespace zv {
+
+// Calls f(j) for each j in 0..w-1 where row[j] is not 0 (colour 0 is transparent), left to
+// right. The row is read eight bytes at a time as one 64-bit word and a mask of its non-zero
+// bytes is formed without a test per byte: a group of eight transparent pixels costs one
+// compare, a group of eight opaque ones goes through whole, and the edges of a picture's shapes
+// cost no mispredicted branch per pixel.
+template <class F> inline void for_each_opaque(const unsigned char* row, int w, F&& f) {
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL, kHigh = 0x8080808080808080ULL;
+    int j = 0;
+    for (; j + 8 <= w; j += 8) {
+        uint64_t v;
+        std::memcpy(&v, row + j, 8);
+        if (v == 0) continue;
+        // Bit 7 of each byte of m is set exactly when that byte of v is not 0 (little-endian:
+        // byte k of the word is row[j + k]).
+        uint64_t m = (((v & kLow7) + kLow7) | v) & kHigh;
+        if (m == kHigh) {
+            for (int k = 0; k < 8; ++k) f(j + k);
+            continue;
+        }
+        while (m) {
+            f(j + (__builtin_ctzll(m) >> 3));
+            m &= m - 1;
+        }
+    }
+    for (; j < w; ++j)
+        if (row[j] != 0) f(j);
+}
 
 // The 128-byte PCX header, laid out as the file holds it.
 #pragma pack(push, 1)

@@ -36,16 +36,17 @@ void scatter(const unsigned char* p, unsigned int h, int x, int y, int& b, int a
 void _put_img_brightness(unsigned int h, int x, int y, int b, int ll, int lh) {
     const unsigned char* p = _fetch_img(h);
     if (!p) return;
-    const _objitem& e = _objlist[h];
-    for (int r = 0; r < e.y; ++r)
-        for (int c = 0; c < e.x; ++c) {
-            int v = p[c + r * e.x];
-            if (v == 0) continue;
-            v = (v + b) & 0xFF;
-            if (v < ll) v = ll;
-            if (v > lh) v = lh;
-            _putpixel(x + c, y + r, static_cast<unsigned char>(v));
-        }
+    const int w = _objlist[h].x, hh = _objlist[h].y;
+    for (int r = 0; r < hh; ++r) {
+        const unsigned char* row = p + r * w;
+        const int yy = y + r;
+        for_each_opaque(row, w, [&](int c) {
+            int v = (row[c] + b) & 0xFF;
+            v = v < ll ? ll : v;
+            v = v > lh ? lh : v;
+            _putpixel(x + c, yy, static_cast<unsigned char>(v));
+        });
+    }
 }
 
 void _put_img_wave(unsigned int h, int x, int y, int sp) {
