@@ -3,7 +3,7 @@
 # Usage: tools/deps.sh run|test|package|shots|fuzz|web|web-test|npm
 set -e
 run_pkgs="cmake g++ make pkg-config libsdl2-dev"
-test_pkgs="$run_pkgs libgtest-dev googletest libbenchmark-dev python3-pil python3-matplotlib python3-numpy fonts-dejavu-core xvfb xdotool xauth clang-format git"
+test_pkgs="$run_pkgs libgtest-dev googletest libbenchmark-dev python3-pil python3-matplotlib python3-numpy fonts-dejavu-core xvfb xdotool xauth x11-utils clang-format git"
 # package: what CPack needs for the .deb (dpkg-shlibdeps finds the run-time dependencies)
 package_pkgs="$run_pkgs dpkg-dev file"
 # shots: the screenshots' conversion to PNG

@@ -47,6 +47,28 @@ if [ -z "$win" ]; then
 fi
 sleep 1
 shot console
+# The title names the courseware; the icon is the project's 64x64 one (dist/icons), as the
+# window manager reads it from _NET_WM_ICON (width, height, then ARGB pixels).
+title=$(xdotool getwindowname "$win")
+[ "$title" = "zelvora — Kezelvoraan" ] || { echo "window_smoke: the title is '$title'"; exit 1; }
+if command -v xprop >/dev/null; then
+    xprop -id "$win" -notype _NET_WM_ICON >"$work/icon.txt"
+    /usr/bin/python3 - "$work/icon.txt" "$(dirname "$data")/dist/icons/hicolor/64x64/apps/zelvora.png" <<'EOF' ||
+import re, sys
+from PIL import Image
+v = [int(x) for x in re.findall(r"\d+", open(sys.argv[1]).read().split("=", 1)[1])]
+assert v[:2] == [64, 64], v[:2]
+want = Image.open(sys.argv[2]).convert("RGBA")
+assert want.size == (64, 64)
+bad = 0
+for i, argb in enumerate(v[2:2 + 64 * 64]):
+    r, g, b, a = want.getpixel((i % 64, i // 64))
+    got = ((argb >> 16) & 255, (argb >> 8) & 255, argb & 255, argb >> 24)
+    bad += a > 0 and got != (r, g, b, a)
+assert bad == 0, f"{bad} icon pixels differ"
+EOF
+        { echo "window_smoke: the window's icon is not the project's"; exit 1; }
+fi
 # Without a window manager the keyboard follows the pointer: put it over the window.
 eval "$(xdotool getwindowgeometry --shell "$win")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
