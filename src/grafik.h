@@ -75,18 +75,37 @@ void _send_frame();
 
 // Drawing primitives.
 
-// Sets pixel (x, y) of the virtual screen to colour c; a pixel off the screen is dropped. It is
-// the one writer of the virtual screen for every picture, glyph and shape, so it is defined here,
-// where each drawing loop can have it inlined.
-inline void _putpixel(int x, int y, unsigned char c) {
+// What the pixel writer reads to place a pixel: the four banks' storage and the row table.
+struct _screen_view {
+    char* bk[4];
+    const uint32_t* rowOFS;
+};
+
+// The virtual screen as it is now. A drawing loop that keeps this in a local hands the writer
+// its bank pointers in registers: a pixel store goes through char, which may alias anything, so
+// the compiler would otherwise read every bank pointer again after each store.
+inline _screen_view _screen_now() {
+    return {{_bk[0].bk, _bk[1].bk, _bk[2].bk, _bk[3].bk}, _rowOFS};
+}
+
+// Sets pixel (x, y) of the virtual screen seen through v to colour c; a pixel off the screen is
+// dropped. It is the one writer of the virtual screen for every picture, glyph and shape, so it
+// is defined here, where each drawing loop can have it inlined.
+inline void _putpixel(const _screen_view& v, int x, int y, unsigned char c) {
     if (unsigned(x) >= 640u || unsigned(y) >= 400u) return;
-    const uint32_t ofs = _rowOFS[y] + uint32_t(x);
+    const uint32_t ofs = v.rowOFS[y] + uint32_t(x);
     // With the row table filled this is always inside the screen; the test keeps a stray table
     // value from ever reaching past the last bank.
     if (ofs >= 256000u) return;
-    char* const bank = _bk[ofs >> 16].bk;
+    char* const bank = v.bk[ofs >> 16];
     if (bank) bank[ofs & 0xFFFF] = char(c);
 }
+
+// The same on the virtual screen as it is now.
+inline void _putpixel(int x, int y, unsigned char c) {
+    _putpixel(_screen_now(), x, y, c);
+}
+
 int SGN(int aa);
 void _line(int x, int y, int x2, int y2, unsigned char c);
 void _circle(int x, int y, int rd, unsigned char h);

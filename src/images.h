@@ -41,6 +41,20 @@ template <class F> inline void for_each_opaque(const unsigned char* row, int w, 
         if (row[j] != 0) f(j);
 }
 
+// Calls f(j) for each j in 0..w-1 where row[j] is not 0, as for_each_opaque() does, for a row
+// drawn from column x of the screen. Where the whole row lies inside the 640 columns the calls
+// are made from a copy of the loop in which the compiler knows that, and can leave the pixel
+// writer's test of the column out.
+template <class F> inline void for_each_opaque_at(const unsigned char* row, int w, int x, F&& f) {
+    if (x >= 0 && w <= 640 && x <= 640 - w)
+        for_each_opaque(row, w, [&](int j) {
+            if (j < 0 || j >= w) __builtin_unreachable();
+            f(j);
+        });
+    else
+        for_each_opaque(row, w, f);
+}
+
 // The 128-byte PCX header, laid out as the file holds it.
 #pragma pack(push, 1)
 struct _pcx_info {

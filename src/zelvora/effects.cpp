@@ -15,20 +15,44 @@ auto& destroy = effects_st.destroy;
 auto& still = effects_st.still;
 auto& dedestroy = effects_st.dedestroy;
 
+// cos(b) for the scatter's running index b = 0..90, and the wave's row offset
+// int(3 cos(o * 0.01746)) for its phase o = 0..360 in degrees: the same values the expressions
+// give when evaluated pixel by pixel or column by column, worked out once.
+struct CosTables {
+    double scatter[91];
+    int wave[361];
+};
+const CosTables& cos_tables() {
+    static const CosTables t = [] {
+        CosTables c{};
+        for (int b = 0; b <= 90; ++b) c.scatter[b] = std::cos(double(b));
+        for (int o = 0; o <= 360; ++o) c.wave[o] = int(3.0 * std::cos(o * 0.01746));
+        return c;
+    }();
+    return t;
+}
+
 // Draws picture h (already in _buf1 at p) with every pixel thrown up or down by
 // amplitude * cos(b), b running 1..90, 0, 1, ... over the pixels, transparent ones included,
 // column by column.
-void scatter(const unsigned char* p, unsigned int h, int x, int y, int& b, int amplitude) {
-    const _objitem& e = _objlist[h];
-    for (int c = 0; c < e.x; ++c)
-        for (int r = 0; r < e.y; ++r) {
+void scatter(const unsigned char* p, unsigned int h, int x, int y, int& b_state, int amplitude) {
+    // The running index in a local: a pixel store could otherwise change it, as far as the
+    // compiler knows, and it would be read again after each.
+    int b = b_state;
+    const double* const cosb = cos_tables().scatter;
+    const int w = _objlist[h].x, hh = _objlist[h].y;
+    const _screen_view scr = _screen_now();
+    for (int c = 0; c < w; ++c)
+        for (int r = 0; r < hh; ++r) {
             if (++b > 90) b = 0;
-            const unsigned char v = p[c + r * e.x];
+            const unsigned char v = p[c + r * w];
             if (v != 0) {
-                const double row = (y + r) - amplitude * std::cos(double(b));
-                _putpixel(x + c, int(row), v);
+                const double cb = b >= 0 ? cosb[b] : std::cos(double(b));
+                const double row = (y + r) - amplitude * cb;
+                _putpixel(scr, x + c, int(row), v);
             }
         }
+    b_state = b;
 }
 
 } // namespace
@@ -37,14 +61,17 @@ void _put_img_brightness(unsigned int h, int x, int y, int b, int ll, int lh) {
     const unsigned char* p = _fetch_img(h);
     if (!p) return;
     const int w = _objlist[h].x, hh = _objlist[h].y;
+    const _screen_view scr = _screen_now();
     for (int r = 0; r < hh; ++r) {
         const unsigned char* row = p + r * w;
         const int yy = y + r;
-        for_each_opaque(row, w, [&](int c) {
+        // A row above or below the screen would have every pixel dropped.
+        if (unsigned(yy) >= 400u) continue;
+        for_each_opaque_at(row, w, x, [&](int c) {
             int v = (row[c] + b) & 0xFF;
             v = v < ll ? ll : v;
             v = v > lh ? lh : v;
-            _putpixel(x + c, yy, static_cast<unsigned char>(v));
+            _putpixel(scr, x + c, yy, static_cast<unsigned char>(v));
         });
     }
 }
@@ -61,16 +88,21 @@ void _put_img_wave(unsigned int h, int x, int y, int sp) {
     }
     const unsigned char* p = _fetch_img(h);
     if (!p) return;
-    const _objitem& e = _objlist[h];
-    for (int c = 0; c < e.x; ++c) {
-        wave.o += sp;
-        if (wave.o > 360) wave.o = 0;
-        const int dy = int(3.0 * std::cos(wave.o * 0.01746));
-        for (int r = 0; r < e.y; ++r) {
-            const unsigned char v = p[c + r * e.x];
-            if (v != 0) _putpixel(x + c, y + dy + r, v);
+    const int* const wave_dy = cos_tables().wave;
+    const int w = _objlist[h].x, hh = _objlist[h].y;
+    const _screen_view scr = _screen_now();
+    int o = wave.o;
+    for (int c = 0; c < w; ++c) {
+        o += sp;
+        if (o > 360) o = 0;
+        const int dy = o >= 0 ? wave_dy[o] : int(3.0 * std::cos(o * 0.01746));
+        const int yy = y + dy;
+        for (int r = 0; r < hh; ++r) {
+            const unsigned char v = p[c + r * w];
+            if (v != 0) _putpixel(scr, x + c, yy + r, v);
         }
     }
+    wave.o = o;
 }
 
 void _put_img_center(unsigned int h, int x, int y) {
