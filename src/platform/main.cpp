@@ -36,6 +36,9 @@ std::string executable_dir() {
 }
 
 // Reads a whole script. A folder, or anything that cannot be read, is refused with `why`.
+// The longest script taken: hours of a recorded session are a few megabytes.
+constexpr size_t kMaxScriptBytes = size_t(256) << 20;
+
 bool read_script(const std::string& name, std::string& text, std::string& why) {
     const bool from_stdin = name == "-";
     const int fd = from_stdin ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
@@ -57,6 +60,13 @@ bool read_script(const std::string& name, std::string& text, std::string& why) {
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n > 0) {
+            // A device that never ends (/dev/zero, /dev/urandom) would be read until memory runs
+            // out; no recorded session comes near this size.
+            if (text.size() + size_t(n) > kMaxScriptBytes) {
+                why = "it is longer than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+                ok = false;
+                break;
+            }
             text.append(chunk, size_t(n));
         } else if (n == 0) {
             break;

@@ -154,6 +154,15 @@ TEST(Cli, AScriptThatIsAFolderIsRefused) {
     EXPECT_NE(missing.err.find("No such file or directory"), std::string::npos) << missing.err;
 }
 
+TEST(Cli, AScriptFromADeviceThatNeverEndsIsRefused) {
+    const auto r = run_zelvora_raw({"--headless", "--script", "/dev/zero", "--data", ZV_DATA_DIR});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("cannot read the script '/dev/zero': it is longer than 256 MiB"),
+              std::string::npos)
+        << r.err;
+}
+
 TEST(Cli, AScriptErrorShowsTheBytesOfABinaryLineEscaped) {
     const auto r = run_zelvora({}, std::string("wait 1\n\x01\x1b[2J\xff wait\n"));
     EXPECT_EQ(r.exit_code, 2);
