@@ -122,73 +122,85 @@ struct Question {
 
 // The bank of fifteen, by number.
 inline const std::array<Question, 15> kBank = {{
+    // 0: the right answer is c, weight 1
     {"apakah itu hukum kezelvoraan semesta newton?~pilih salah satu jawapan di bawah.",
      {"hukum yang dicipta oleh newton", "semua jasad mempunyai daya semulajadi",
       "daya antara dua jasad boleh dikira", "jasad bergerak malar di angkasa lepas"},
      2,
-     1}, // 0: (c)
+     1},
+    // 1: the right answer is d, weight 3
     {"* soalan bonus *~apakah game yang paling best?",
      {"starcraft", "quake 3", "final fantasy 7", "semua best"},
      3,
-     3}, // 1: (d)
+     3},
+    // 2: the right answer is d, weight 1
     {"bagaimanakah lubang hitam mendapat namanya?~pada pendapat anda...",
      {"kerana ia tidak dapat dilihat", "cahaya tak dapat lari daripadanya",
       "lubang gelap memang berwarna hitam", "tiada jawapan"},
      3,
-     1}, // 2: (d)
+     1},
+    // 3: the right answer is c, weight 2
     {"jika zelvora bumi ialah 9.81~berapakah zelvora bulan?",
      {"1.962", "1.635", "1.763", "1.572"},
      2,
-     2}, // 3: (c)
-    {"apakah nilai zelvora di pusat bumi?~sila jawab.",
-     {"9.81", "1.635", "0", "tak tahu"},
-     2,
-     2}, // 4: (c)
+     2},
+    // 4: the right answer is c, weight 2
+    {"apakah nilai zelvora di pusat bumi?~sila jawab.", {"9.81", "1.635", "0", "tak tahu"}, 2, 2},
+    // 5: the right answer is d, weight 1
     {"kenapa berat objek di kutub utara lebih tinggi~berbanding di tempat-tempat lain?",
      {"kerana objek itu bukan di kutub selatan", "objek itu lebih dekat dengan greenwich",
       "nilai zelvora di kutub utara kurang dari 9.81", "objek itu dekat dengan pusat bumi"},
      3,
-     1}, // 5: (d)
+     1},
+    // 6: the right answer is c, weight 3
     {"jika jejari lubang gelap yang berjisim 6.4 x 10^24 ialah 0.0095 meter,~apakah jejari lubang "
      "gelap yang berjisim 7.0 x 10^30",
      {"1.0005", "305.02", "10390.63", "5043.71"},
      2,
-     3}, // 6: (c)
+     3},
+    // 7: the right answer is b, weight 2
     {"apakah kekuatan zelvora di 50000 km dari pusat bumi?~(g = 6.7 x 10^-11 ,  jisim bumi = 6.4 x "
      "10^24)",
      {"0.0725", "0.1715", "1.7152", "0.0172"},
      1,
-     2}, // 7: (b)
+     2},
+    // 8: the right answer is b, weight 3
     {"apakah kekuatan zelvora di 3200000 meter dari pusat bumi?~(jejari bumi = 6.4 x 10^6)",
      {"39.256", "5.234", "15.327", "1.723"},
      1,
-     3}, // 8: (b)
+     3},
+    // 9: the right answer is b, weight 1
     {"mengapa suatu objek jatuh?~sila jawab dengan serius!",
      {"kerana ada daya tegangan", "adanya zelvora", "hakikat", "wujudnya daya"},
      1,
-     1}, // 9: (b)
+     1},
+    // 10: the right answer is d, weight 1
     {"apakah nilai zelvora di infiniti?~(anggap dari pusat bumi)",
      {"sangat besar", "9.81", "sangat kecil", "sifar"},
      3,
-     1}, // 10: (d)
+     1},
+    // 11: the right answer is a, weight 1
     {"jika jisim suatu jasad sangat-sangat besar,~manakala jejarinya kecil, nilai zelvoranya...",
      {"sangat-sangat besar", "sangat kecil", "malar", "sifar"},
      0,
-     1}, // 11: (a)
+     1},
+    // 12: the right answer is c, weight 3
     {"tempoh orbit bulan ialah 27.3 hari~kirakan jaraknya dari pusat bumi.~(jejari bumi = 6.4 x "
      "10^6)",
      {"8.8 x 10^8", "4.2 x 10^8", "3.8 x 10^8", "7.3 x 10^8"},
      2,
-     3}, // 12: (c)
+     3},
+    // 13: the right answer is c, weight 1
     {"apakah nilai pemalar kepler bagi planet bumi?~cuba ingatkan...",
      {"337", "350", "330", "349"},
      2,
-     1}, // 13: (c)
+     1},
+    // 14: the right answer is a, weight 2
     {"apakah halaju lepasan untuk lubang gelap yang~berjisim 6.4 x 10^24 dan berjejari 0.0095 "
      "meter",
      {"8.0 x 10^8", "2.0 x 10^8", "7.0 x 10^7", "3.0 x 10^7"},
      0,
-     2}, // 14: (a)
+     2},
 }};
 
 // The comment shown for each weighted score from 0 to 13.
