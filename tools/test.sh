@@ -28,6 +28,9 @@ cd build-test-sanitize
 # Leaks are not checked: the program, like the original, leaves its buffers to the system at exit.
 # This pass includes the 200,000-frame soak (label soak) and the allocation count (label alloc).
 ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs" -LE 'window|data'
+# The window's present path and input latch run without a display: their unit tests join this
+# pass, the Xvfb tests of the same label do not.
+ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs" -R '^(InputLatch|PlaceFrame|Scaler|Presenter)\.'
 cd ..
 
 echo "--- every fuzz target for 30 seconds from its seeds (clang's libFuzzer, with the sanitizers)"
