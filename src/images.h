@@ -48,7 +48,7 @@ template <class F> inline void for_each_opaque(const unsigned char* row, int w, 
 template <class F> inline void for_each_opaque_at(const unsigned char* row, int w, int x, F&& f) {
     if (x >= 0 && w <= 640 && x <= 640 - w)
         for_each_opaque(row, w, [&](int j) {
-            if (j < 0 || j >= w) __builtin_unreachable();
+            if (unsigned(x + j) >= 640u) __builtin_unreachable();
             f(j);
         });
     else

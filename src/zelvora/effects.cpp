@@ -60,6 +60,15 @@ void scatter(const unsigned char* p, unsigned int h, int x, int y, int& b_state,
 void _put_img_brightness(unsigned int h, int x, int y, int b, int ll, int lh) {
     const unsigned char* p = _fetch_img(h);
     if (!p) return;
+    // The shifted and held colour of each of the 256 indices, worked out once for the picture
+    // rather than at each of its pixels.
+    unsigned char shade[256];
+    for (int i = 0; i < 256; ++i) {
+        int v = (i + b) & 0xFF;
+        v = v < ll ? ll : v;
+        v = v > lh ? lh : v;
+        shade[i] = static_cast<unsigned char>(v);
+    }
     const int w = _objlist[h].x, hh = _objlist[h].y;
     const _screen_view scr = _screen_now();
     for (int r = 0; r < hh; ++r) {
@@ -67,12 +76,7 @@ void _put_img_brightness(unsigned int h, int x, int y, int b, int ll, int lh) {
         const int yy = y + r;
         // A row above or below the screen would have every pixel dropped.
         if (unsigned(yy) >= 400u) continue;
-        for_each_opaque_at(row, w, x, [&](int c) {
-            int v = (row[c] + b) & 0xFF;
-            v = v < ll ? ll : v;
-            v = v > lh ? lh : v;
-            _putpixel(scr, x + c, yy, static_cast<unsigned char>(v));
-        });
+        for_each_opaque_at(row, w, x, [&](int c) { _putpixel(scr, x + c, yy, shade[row[c]]); });
     }
 }
 
