@@ -461,28 +461,33 @@ int Presenter::draw(const Screen& s, const Surface& surf) {
     const bool text = !(s.mode == 0x100 || s.mode == 0x101) || !s.vram || !s.dac;
     const uint8_t* src;
     const uint32_t* table;
-    int src_h;
+    int src_w, src_h;
     if (text) {
+        // The VGA's 80x25 text mode: cells of 8x16 pixels, 640x400 in all.
         static const uint16_t kBlank[80 * 25] = {};
         console_.draw(s.text ? s.text : kBlank, s.cursor_x, s.cursor_y, true);
         src = console_.pixels();
+        src_w = 640;
         src_h = 400;
         text_colours_.update(kTextColours);
         table = text_colours_.pixels();
     } else {
         src = s.vram;
+        src_w = std::clamp(s.width, 1, kMaxSrcW);
         src_h = std::clamp(s.height, 1, kMaxSrcH);
         colours_.update(s.dac);
         table = colours_.pixels();
     }
-    if (full_ || surf.w != surf_w_ || surf.h != surf_h_ || src_h != src_h_ || text != text_) {
+    if (full_ || surf.w != surf_w_ || surf.h != surf_h_ || src_w != src_w_ || src_h != src_h_ ||
+        text != text_) {
         surf_w_ = surf.w;
         surf_h_ = surf.h;
+        src_w_ = src_w;
         src_h_ = src_h;
         text_ = text;
-        const int num = settings_.square_pixels ? 640 : 4,
+        const int num = settings_.square_pixels ? src_w : 4,
                   den = settings_.square_pixels ? src_h : 3;
-        frame_ = place_frame(surf.w, surf.h, 640, src_h, num, den, settings_.whole_multiples);
+        frame_ = place_frame(surf.w, surf.h, src_w, src_h, num, den, settings_.whole_multiples);
         // Black around the frame (opaque where the surface has an alpha channel).
         for (int y = 0; y < surf.h; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(surf.pixels + std::ptrdiff_t(y) * surf.pitch);
@@ -492,11 +497,11 @@ int Presenter::draw(const Screen& s, const Surface& surf) {
         full_ = false;
         whole_ = true;
     }
-    scaler_.set_geometry(640, src_h, frame_.w, frame_.h, settings_.sharp);
-    if (diff_.compare(src, 640, 640, src_h, table, masks_) == 0) return 0;
+    scaler_.set_geometry(src_w, src_h, frame_.w, frame_.h, settings_.sharp);
+    if (diff_.compare(src, src_w, src_w, src_h, table, masks_) == 0) return 0;
     uint8_t* dst =
         surf.pixels + std::ptrdiff_t(frame_.y) * surf.pitch + std::ptrdiff_t(frame_.x) * 4;
-    const int n = scaler_.scale_tiles(src, 640, table, dst, surf.pitch, whole_ ? nullptr : masks_,
+    const int n = scaler_.scale_tiles(src, src_w, table, dst, surf.pitch, whole_ ? nullptr : masks_,
                                       rects_, Scaler::kMaxRects);
     for (int i = 0; i < n; ++i) {
         rects_[i].x += frame_.x;

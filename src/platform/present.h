@@ -190,7 +190,7 @@ class Presenter {
     Scaler scaler_;
     ConsoleCanvas console_;
     bool full_ = true, whole_ = false;
-    int surf_w_ = -1, surf_h_ = -1, src_h_ = -1;
+    int surf_w_ = -1, surf_h_ = -1, src_w_ = -1, src_h_ = -1;
     bool text_ = false;
     Rect frame_{};
     uint64_t masks_[kMaxBands] = {};

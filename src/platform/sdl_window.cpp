@@ -135,7 +135,7 @@ class SdlWindow final : public Backend, private InputSink {
 
     // Mouse: the pointer's position on the virtual screen as last given to the latch.
     bool mouse_synced_ = false;
-    int last_vx_ = 320, last_vy_ = 200;
+    int last_vx_ = 0, last_vy_ = 0; // set from the screen as graphics begins
     uint16_t buttons_ = 0;
     bool cursor_hidden_ = false;
     SDL_Scancode swallowed_ = SDL_SCANCODE_UNKNOWN; // the Enter of Alt+Enter, until released
