@@ -202,6 +202,10 @@ void Scaler::set_geometry(int src_w, int src_h, int dst_w, int dst_h, bool sharp
         const Tap& t = xtaps_[size_t(x)];
         tile_end_[size_t(t.src / kTileCols)] = x + 1;
     }
+    // A tile no output column shows (an output far narrower than the frame) writes nothing.
+    for (int k = 0; k < tiles; ++k)
+        if (tile_end_[size_t(k)] <= tile_x0_[size_t(k)])
+            tile_x0_[size_t(k)] = tile_end_[size_t(k)] = k ? tile_end_[size_t(k - 1)] : 0;
     runs_.assign(size_t(src_w_), Run{0, 0, 0});
     std::vector<bool> seen(size_t(src_w_), false);
     for (int x = 0; x < dst_w_; ++x) {
@@ -307,6 +311,10 @@ int Scaler::scale_tiles(const uint8_t* src, int src_pitch, const uint32_t* colou
             while (t1 + 1 < tiles && (m & (uint64_t(1) << (t1 + 1)))) ++t1;
             const Rect r{tile_x0_[size_t(t)], y0, tile_end_[size_t(t1)] - tile_x0_[size_t(t)],
                          y1 - y0};
+            if (r.w <= 0 || r.h <= 0) {
+                t = t1 + 1;
+                continue;
+            }
             box.x = std::min(box.x, r.x);
             box.y = std::min(box.y, r.y);
             box.w = std::max(box.w, r.x + r.w);
@@ -364,7 +372,9 @@ int Scaler::scale_tiles(const uint8_t* src, int src_pitch, const uint32_t* colou
             int t1 = t;
             while (t1 + 1 < tiles && (m & (uint64_t(1) << (t1 + 1)))) ++t1;
             const int x0 = tile_x0_[size_t(t)], x1 = tile_end_[size_t(t1)];
-            if (!b) {
+            if (x1 <= x0) {
+                // nothing of this run is shown
+            } else if (!b) {
                 std::memcpy(out + x0, a + x0, size_t(x1 - x0) * 4);
             } else {
                 // Channel by channel in 16 bits: a * (256 - w) + b * w fits, and the compiler

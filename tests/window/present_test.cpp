@@ -156,6 +156,45 @@ TEST(Scaler, NearestShowsThePixelUnderEachCentre) {
     }
 }
 
+TEST(Presenter, TinyAndOddSurfaces) {
+    // Surfaces narrower than a tile's share of the frame, and odd sizes: a frame, then a
+    // changed one (a dot, a line, a recoloured entry), against a fresh whole draw.
+    auto a = test_frame(400);
+    auto b = a;
+    b[size_t(200 * 640 + 321)] ^= 1;
+    for (int x = 0; x < 640; ++x) b[size_t(7 * 640 + x)] = 5;
+    uint8_t dac_a[256][3], dac_b[256][3];
+    for (int i = 0; i < 256; ++i)
+        for (int k = 0; k < 3; ++k) dac_a[i][k] = dac_b[i][k] = uint8_t((i * (k + 3)) & 63);
+    dac_b[200][1] ^= 9;
+    auto screen = [](const std::vector<uint8_t>& f, const uint8_t(*dac)[3]) {
+        zv::pc::Screen s{};
+        s.mode = 0x100;
+        s.vram = f.data();
+        s.width = 640;
+        s.height = 400;
+        s.frame_rows = 400;
+        s.dac = dac;
+        return s;
+    };
+    for (const auto& [w, h] : {std::pair{30, 20}, std::pair{1, 1}, std::pair{37, 500},
+                               std::pair{641, 401}, std::pair{1283, 967}}) {
+        for (const Presenter::Settings st :
+             {Presenter::Settings{true, false, false}, Presenter::Settings{false, false, false},
+              Presenter::Settings{true, true, false}}) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+            std::vector<uint8_t> inc(size_t(w * 4 * h)), full(size_t(w * 4 * h));
+            Presenter p, q;
+            p.configure(st);
+            q.configure(st);
+            p.draw(screen(a, dac_a), Surface{inc.data(), w, h, w * 4});
+            p.draw(screen(b, dac_b), Surface{inc.data(), w, h, w * 4});
+            q.draw(screen(b, dac_b), Surface{full.data(), w, h, w * 4});
+            EXPECT_EQ(inc, full);
+        }
+    }
+}
+
 // The machine's screens go to a Presenter drawing into memory, as the window draws into its
 // surface, and to the headless runner that plays the script.
 class PresentingBackend final : public zv::pc::Backend {
