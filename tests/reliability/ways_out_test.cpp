@@ -7,11 +7,14 @@
 #include <signal.h>
 
 #include <string>
+#include <vector>
 
 #include "harness.h"
 #include "platform/pc.h"
 #include "platform/signals.h"
+#include "xms.h"
 #include "zelvora/main.h"
+#include "zelvora/store.h"
 
 namespace zv::rel {
 namespace {
@@ -56,6 +59,20 @@ class WaysOut : public ::testing::TestWithParam<Case> {
     }
 };
 
+// The XMS driver as the program calls it, with every free (function 0x0A) written down: the
+// handle, and whether the keyboard handler was still the program's at that moment.
+struct Free {
+    uint16_t handle;
+    bool keyboard_ours;
+};
+pc::XmsEntry g_driver = nullptr;
+pc::Isr g_keyboard_before = nullptr;
+std::vector<Free> g_frees;
+void logging_driver(pc::XmsRegs& r) {
+    if ((r.ax >> 8) == 0x0A) g_frees.push_back({r.dx, pc::getvect(9) != g_keyboard_before});
+    g_driver(r);
+}
+
 bool all_black(const uint8_t (*dac)[3]) {
     for (int i = 0; i < 256; ++i)
         if (dac[i][0] || dac[i][1] || dac[i][2]) return false;
@@ -95,12 +112,26 @@ TEST_P(WaysOut, EndsInOrderWithExitCodeZero) {
         leave(b, c.way);
         left = true;
     };
+    // Once start-up has found the driver, its calls go through the logging one.
+    g_frees.clear();
+    g_driver = nullptr;
+    auto hook_driver = [&] {
+        if (g_driver || !xmm) return;
+        g_driver = xmm;
+        g_keyboard_before = b.keyboard_vector_before;
+        xmm = logging_driver;
+    };
+    uint16_t store = 0;
     if (c.when == When::prompt) {
         b.on_prompt = [&] {
+            hook_driver();
+            store = _xms_h;
             if (b.polls == 3) take();
         };
     }
     b.on_frame = [&](int64_t f) {
+        hook_driver();
+        store = _xms_h;
         if (c.when == When::splash && f == kSplashFrame) take();
         if (c.when == When::loop && c.way != Way::dialog_yes && f == kLoopFrame) take();
         if (c.way == Way::dialog_yes) {
@@ -153,6 +184,16 @@ TEST_P(WaysOut, EndsInOrderWithExitCodeZero) {
     EXPECT_TRUE(keyboard_ours_at_text_mode) << "the keyboard was given back before text mode";
     EXPECT_EQ(pc::xms_blocks_in_use(), 0);
     EXPECT_EQ(pc::getvect(9), b.keyboard_vector_before);
+    // The picture banks first, then the screen store, all while the keyboard is still the
+    // program's (it is given back last).
+    ASSERT_GE(g_frees.size(), 2u);
+    EXPECT_NE(store, 0);
+    for (size_t i = 0; i + 1 < g_frees.size(); ++i)
+        EXPECT_NE(g_frees[i].handle, store)
+            << "the screen store went before picture bank " << i + 1;
+    EXPECT_EQ(g_frees.back().handle, store);
+    for (const Free& fr : g_frees) EXPECT_TRUE(fr.keyboard_ours) << "freed after the keyboard";
+    xmm = g_driver;
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, WaysOut, ::testing::ValuesIn(kCases),
