@@ -14,7 +14,7 @@ if(TARGET zelvora)
   target_include_directories(test_soak PRIVATE ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(test_soak PRIVATE zv_test_support GTest::gtest_main)
   gtest_discover_tests(test_soak WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "reliability;soak" TIMEOUT 1800 DISCOVERY_TIMEOUT 60)
+    PROPERTIES LABELS soak TIMEOUT 1800 DISCOVERY_TIMEOUT 60)
 endif()
 
 # No allocation per frame: a program of its own, since it replaces malloc and operator new with
@@ -25,7 +25,7 @@ if(TARGET zelvora)
   target_include_directories(test_alloc PRIVATE ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(test_alloc PRIVATE zv_test_support GTest::gtest_main)
   gtest_discover_tests(test_alloc WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "reliability;alloc" DISCOVERY_TIMEOUT 60)
+    PROPERTIES LABELS alloc DISCOVERY_TIMEOUT 60)
 endif()
 
 # The ways out of the real window under Xvfb (label window, with the other window tests).
