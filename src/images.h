@@ -8,6 +8,9 @@
 
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "myobj.h"
 
@@ -19,8 +22,26 @@ namespace zv {
 // compare, a group of eight opaque ones goes through whole, and the edges of a picture's shapes
 // cost no mispredicted branch per pixel.
 template <class F> inline void for_each_opaque(const unsigned char* row, int w, F&& f) {
-    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL, kHigh = 0x8080808080808080ULL;
     int j = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: one compare with zero and one movemask give bit k set exactly
+    // when row[j + k] is not 0.
+    const __m128i zero = _mm_setzero_si128();
+    for (; j + 16 <= w; j += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + j));
+        unsigned m = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))) & 0xFFFFu;
+        if (m == 0) continue;
+        if (m == 0xFFFFu) {
+            for (int k = 0; k < 16; ++k) f(j + k);
+            continue;
+        }
+        while (m) {
+            f(j + __builtin_ctz(m));
+            m &= m - 1;
+        }
+    }
+#endif
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL, kHigh = 0x8080808080808080ULL;
     for (; j + 8 <= w; j += 8) {
         uint64_t v;
         std::memcpy(&v, row + j, 8);
