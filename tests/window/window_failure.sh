@@ -6,18 +6,8 @@
 # Usage: window_failure.sh ZELVORA_BINARY
 set -u
 bin=$1
-py=/usr/bin/python3
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "window_failure: $tool is not installed (apt-get install xvfb xdotool)"; exit 1; }
-done
-work=$(mktemp -d)
-xvfb_pid= zv_pid=
-cleanup() {
-    [ -n "$zv_pid" ] && kill "$zv_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+name=window_failure
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 fail() { echo "window_failure: $*"; exit 1; }
 
 # A display number no server holds.
@@ -29,29 +19,17 @@ code=$?
 [ "$(wc -l <"$work/err")" = 1 ] || fail "not one line: $(cat "$work/err")"
 grep -q "DISPLAY=:$n" "$work/err" || fail "the message does not name DISPLAY=:$n: $(cat "$work/err")"
 
-exec 9>"$work/display"
-Xvfb -displayfd 9 -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(head -n1 "$work/display")
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+xvfb_start
 
 mkdir "$work/empty"
 cd "$work/empty"
 "$bin" --data "$work/empty" >"$work/out" 2>"$work/err" &
 zv_pid=$!
-win=
-for _ in $(seq 100); do
-    win=$(xdotool search --name '^zelvora' 2>/dev/null | head -n1)
-    [ -n "$win" ] && break
-    sleep 0.1
-done
-[ -n "$win" ] || fail "no window appeared"
+wait_window || fail "no window appeared"
 sleep 1.5
 kill -0 "$zv_pid" 2>/dev/null || fail "the window did not wait after the failure"
-eval "$(xdotool getwindowgeometry --shell "$win")"
-"$py" -c "from PIL import ImageGrab; ImageGrab.grab(bbox=($X, $Y, $X + $WIDTH, $Y + $HEIGHT), xdisplay='$DISPLAY').save('$work/shot.png')"
+window_geometry
+grab_window "$work/shot.png"
 "$py" - "$work/shot.png" <<'EOF' || fail "the console's last line is not the closing hint"
 import sys
 from PIL import Image
@@ -80,13 +58,6 @@ EOF
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 sleep 0.2
 xdotool key space
-code=
-for _ in $(seq 30); do
-    if ! kill -0 "$zv_pid" 2>/dev/null; then
-        wait "$zv_pid"; code=$?; zv_pid=
-        break
-    fi
-    sleep 0.1
-done
+wait_exit 30
 [ "$code" = 255 ] || fail "exit code ${code:-none (still running)} after a key, not 255"
 echo "window_failure: ok"

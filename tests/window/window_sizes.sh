@@ -9,39 +9,16 @@
 # Usage: window_sizes.sh ZELVORA_BINARY DATA_DIR [SCREENSHOT_DIR]
 set -u
 bin=$1 data=$2 shots=${3:-}
-py=/usr/bin/python3
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "window_sizes: $tool is not installed (apt-get install xvfb xdotool)"; exit 1; }
-done
-work=$(mktemp -d)
-xvfb_pid= zv_pid=
-cleanup() {
-    [ -n "$zv_pid" ] && kill -CONT "$zv_pid" 2>/dev/null && kill "$zv_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+name=window_sizes
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 fail() { echo "window_sizes: $*"; tail -n 5 "$work/err" 2>/dev/null; exit 1; }
 
-exec 9>"$work/display"
-Xvfb -displayfd 9 -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(head -n1 "$work/display")
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+xvfb_start 1920x1080x24
 
 cd "$work"
 "$bin" --data "$data" --fullscreen >"$work/out" 2>"$work/err" &
 zv_pid=$!
-win=
-for _ in $(seq 100); do
-    win=$(xdotool search --name '^zelvora' 2>/dev/null | head -n1)
-    [ -n "$win" ] && break
-    kill -0 "$zv_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -n "$win" ] || fail "no window appeared"
+wait_window || fail "no window appeared"
 xdotool mousemove 960 540
 sleep 1
 xdotool key Return
@@ -57,10 +34,9 @@ xdotool keyup F10
 [ -s snap.pcx ] || fail "no snapshot in the menu"
 sleep 2
 
-geometry() { eval "$(xdotool getwindowgeometry --shell "$win")"; }
 expect_geometry() {
     for _ in $(seq 30); do
-        geometry
+        window_geometry
         [ "$X,$Y,$WIDTH,$HEIGHT" = "$1" ] && return 0
         sleep 0.1
     done
@@ -77,7 +53,7 @@ shoot() {
     kill -STOP "$zv_pid"
     xdotool keyup F10
     [ -s snap.pcx ] || { kill -CONT "$zv_pid"; fail "$1: no snapshot"; }
-    "$py" -c "from PIL import ImageGrab; ImageGrab.grab(bbox=($X, $Y, $X + $WIDTH, $Y + $HEIGHT), xdisplay='$DISPLAY').save('$1.png')"
+    grab_window "$1.png"
     kill -CONT "$zv_pid"
     cp snap.pcx "$1.pcx"
     "$py" - "$1" <<'PYEOF' || fail "$1: the window does not show the picture right"
@@ -137,14 +113,7 @@ xdotool key alt+Return
 expect_geometry 320,60,800,600 "Alt+Enter back to the window again"
 
 xdotool keydown Escape
-code=
-for _ in $(seq 100); do
-    if ! kill -0 "$zv_pid" 2>/dev/null; then
-        wait "$zv_pid"; code=$?; zv_pid=
-        break
-    fi
-    sleep 0.1
-done
+wait_exit 100
 xdotool keyup Escape 2>/dev/null
 [ "$code" = 0 ] || fail "exit code ${code:-none} after Esc"
 echo "window_sizes: ok"

@@ -7,27 +7,9 @@
 # Usage: window_smoke.sh ZELVORA_BINARY DATA_DIR [SCREENSHOT_DIR]
 set -u
 bin=$1 data=$2 shots=${3:-${ZV_WINDOW_SHOTS:-}}
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "window_smoke: $tool is not installed (apt-get install xvfb xdotool)"; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb_pid= zv_pid=
-cleanup() {
-    [ -n "$zv_pid" ] && kill "$zv_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Let the server pick a free display number and tell it through a file descriptor.
-exec 9>"$work/display"
-Xvfb -displayfd 9 -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "window_smoke: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+name=window_smoke
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+xvfb_start
 
 shot() { [ -n "$shots" ] && command -v import >/dev/null && import -window root "$shots/$1.png"; }
 
@@ -35,14 +17,7 @@ cd "$work"
 "$bin" --data "$data" --record "$work/session.txt" >"$work/out" 2>"$work/err" &
 zv_pid=$!
 
-win=
-for _ in $(seq 100); do
-    win=$(xdotool search --name '^zelvora' 2>/dev/null | head -n1)
-    [ -n "$win" ] && break
-    kill -0 "$zv_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if [ -z "$win" ]; then
+if ! wait_window; then
     echo "window_smoke: no window appeared"; cat "$work/out" "$work/err"; exit 1
 fi
 sleep 1
@@ -70,8 +45,7 @@ EOF
         { echo "window_smoke: the window's icon is not the project's"; exit 1; }
 fi
 # Without a window manager the keyboard follows the pointer: put it over the window.
-eval "$(xdotool getwindowgeometry --shell "$win")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+pointer_to_centre
 # A quick tap: Enter's press and release reach the program together (it is stopped meanwhile);
 # the prompt must still see the press.
 sleep 0.2
@@ -93,14 +67,7 @@ xdotool keyup F10
 [ -s snap.pcx ] || { echo "window_smoke: F10 wrote no snapshot"; cat "$work/out" "$work/err"; exit 1; }
 sleep 0.5
 xdotool keydown Escape
-code=
-for _ in $(seq 600); do
-    if ! kill -0 "$zv_pid" 2>/dev/null; then
-        wait "$zv_pid"; code=$?; zv_pid=
-        break
-    fi
-    sleep 0.1
-done
+wait_exit 600
 xdotool keyup Escape 2>/dev/null
 if [ -z "$code" ]; then
     echo "window_smoke: the program did not end after Esc"; cat "$work/out" "$work/err"; exit 1

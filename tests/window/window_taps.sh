@@ -11,41 +11,17 @@
 # Usage: window_taps.sh ZELVORA_BINARY DATA_DIR
 set -u
 bin=$1 data=$2
-py=/usr/bin/python3
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "window_taps: $tool is not installed (apt-get install xvfb xdotool)"; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb_pid= zv_pid=
-cleanup() {
-    [ -n "$zv_pid" ] && kill -CONT "$zv_pid" 2>/dev/null && kill "$zv_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+name=window_taps
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 fail() { echo "window_taps: $*"; cat "$work/err" 2>/dev/null | tail -n 20; exit 1; }
 
-exec 9>"$work/display"
-Xvfb -displayfd 9 -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(head -n1 "$work/display")
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+xvfb_start
 
 cd "$work"
 "$bin" --data "$data" --record "$work/session.txt" >"$work/out" 2>"$work/err" &
 zv_pid=$!
-win=
-for _ in $(seq 100); do
-    win=$(xdotool search --name '^zelvora' 2>/dev/null | head -n1)
-    [ -n "$win" ] && break
-    kill -0 "$zv_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -n "$win" ] || fail "no window appeared"
-eval "$(xdotool getwindowgeometry --shell "$win")"
+wait_window || fail "no window appeared"
+window_geometry
 [ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 960 ] || fail "window is ${WIDTH}x$HEIGHT, not 1280x960"
 # Without a window manager the keyboard follows the pointer: keep it over the window.
 xdotool mousemove $((X + 640)) $((Y + 480))
@@ -145,14 +121,7 @@ sys.exit(0 if ok else 1)
 EOF
 
 xdotool keydown Escape
-code=
-for _ in $(seq 100); do
-    if ! kill -0 "$zv_pid" 2>/dev/null; then
-        wait "$zv_pid"; code=$?; zv_pid=
-        break
-    fi
-    sleep 0.1
-done
+wait_exit 100
 xdotool keyup Escape 2>/dev/null
 [ -n "$code" ] || fail "the program did not end after Esc"
 [ "$code" = 0 ] || fail "exit code $code"

@@ -7,26 +7,11 @@
 # Usage: ways_out.sh ZELVORA_BINARY DATA_DIR WM_CLOSE_BINARY
 set -u
 bin=$1 data=$2 wm_close=$3
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "ways_out: $tool is not installed (apt-get install xvfb xdotool)"; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb_pid= zv_pid=
-cleanup() {
-    [ -n "$zv_pid" ] && kill -9 "$zv_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-exec 9>"$work/display"
-Xvfb -displayfd 9 -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "ways_out: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+name=ways_out
+source "$(dirname "${BASH_SOURCE[0]}")/../../window/lib.sh"
+# The program under test may be the one that no longer answers signals: killed outright.
+zv_kill=KILL
+xvfb_start
 cd "$work"
 
 failures=0
@@ -35,20 +20,13 @@ run() {
     local how=$1 when=$2
     "$bin" --data "$data" >"$work/out" 2>"$work/err" &
     zv_pid=$!
-    local win=
-    for _ in $(seq 100); do
-        win=$(xdotool search --name '^zelvora' 2>/dev/null | head -n1)
-        [ -n "$win" ] && break
-        kill -0 "$zv_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if [ -z "$win" ]; then
+    local win
+    if ! wait_window; then
         echo "ways_out: $how at the $when: no window appeared"; cat "$work/err"; failures=$((failures + 1)); return
     fi
     sleep 0.5
     if [ "$when" != prompt ]; then
-        eval "$(xdotool getwindowgeometry --shell "$win")"
-        xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+        pointer_to_centre
         xdotool key Return
         # The logo fades in from about 1.4 s after Enter; the loop starts after 12.5 s.
         if [ "$when" = splash ]; then sleep 3; else sleep 15; fi
@@ -58,14 +36,8 @@ run() {
         INT) kill -INT "$zv_pid" ;;
         TERM) kill -TERM "$zv_pid" ;;
     esac
-    local code=
-    for _ in $(seq 100); do
-        if ! kill -0 "$zv_pid" 2>/dev/null; then
-            wait "$zv_pid"; code=$?; zv_pid=
-            break
-        fi
-        sleep 0.1
-    done
+    local code
+    wait_exit 100
     if [ -z "$code" ]; then
         echo "ways_out: $how at the $when: the program did not end"; failures=$((failures + 1))
         kill -9 "$zv_pid"; wait "$zv_pid" 2>/dev/null; zv_pid=
@@ -88,16 +60,10 @@ if [ "$(id -u)" = 0 ] && mkdir "$work/full" && mount -t tmpfs -o size=16k tmpfs 
     dd if=/dev/zero of="$work/full/filler" bs=1k count=12 2>/dev/null
     "$bin" --data "$data" --record "$work/full/session.txt" >"$work/out" 2>"$work/err" &
     zv_pid=$!
-    win=
-    for _ in $(seq 100); do
-        win=$(xdotool search --name '^zelvora' 2>/dev/null | head -n1)
-        [ -n "$win" ] && break
-        sleep 0.1
-    done
+    wait_window
     sleep 0.5
     if [ -n "$win" ]; then
-        eval "$(xdotool getwindowgeometry --shell "$win")"
-        xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+        pointer_to_centre
         xdotool key Return
         sleep 1
         # Enough pointer motion and keys to make more than 4 KiB of script.
@@ -107,11 +73,7 @@ if [ "$(id -u)" = 0 ] && mkdir "$work/full" && mount -t tmpfs -o size=16k tmpfs 
         sleep 0.5
         "$wm_close" "$win"
     fi
-    code=
-    for _ in $(seq 100); do
-        if ! kill -0 "$zv_pid" 2>/dev/null; then wait "$zv_pid"; code=$?; zv_pid=; break; fi
-        sleep 0.1
-    done
+    wait_exit 100
     umount -l "$work/full"
     if [ "$code" = 1 ] && grep -q 'session.txt' "$work/err" && grep -q 'No space left on device' "$work/err"; then
         echo "ways_out: recording onto a full disk: named, exit code 1"
