@@ -61,8 +61,8 @@ constexpr uint32_t kScreenBytes = 256000;
 // ---------------------------------------------------------------------------------------------
 // The program, started and stepped frame by frame.
 
-// The frame loop's own locals: the opening fade level of the menu's palette.
-int g_fade = 0;
+// What the frame loop carries from frame to frame (the opening fade of the menu's palette).
+zv::FrameState g_frame;
 // Set in the child process of a pixel count: the background is changed in every byte.
 bool g_other_background = false;
 // When set, the frame copies the virtual screen here as it starts (the background).
@@ -117,51 +117,22 @@ void start_program() {
     zv::_op61 = zv::_p61;
     zv::_reset_text = 1;
     zv::fps = kFps;
-    g_fade = 0;
+    g_frame = zv::FrameState{};
+}
+
+// The frame loop's background probe: the background copied out before anything is drawn over
+// it, or changed in every byte in the child process of a pixel count.
+void probe_background() {
+    if (g_background_out) flatten(g_background_out);
+    if (g_other_background)
+        for (int b = 0; b < 4; ++b)
+            for (uint32_t i = 0; i < zv::kBankSize[b]; ++i) zv::_bk[b].bk[i] ^= char(0x5A);
 }
 
 // One frame of the frame loop up to the copy to video memory (the overlay stays off; the
 // frame-rate measure is left out, fps stays at 70).
 void frame() {
-    using namespace zv;
-    if (g_fade < 63) {
-        g_fade++;
-        _blend(0, 192, static_cast<unsigned char>(g_fade));
-        _blend(208, 255, static_cast<unsigned char>(g_fade));
-    }
-    _track_mouse();
-    _send_xms_virtual();
-    if (g_background_out) flatten(g_background_out);
-    if (g_other_background)
-        for (int b = 0; b < 4; ++b)
-            for (uint32_t i = 0; i < kBankSize[b]; ++i) _bk[b].bk[i] ^= char(0x5A);
-    _star_effect();
-    if (_options) {
-        _environment_effect();
-    } else {
-        _mysel = 0;
-        _reset_text = 1;
-    }
-    if (_options) _options_effect();
-    if (_tutorial) _goto_tutorial();
-    if (_interaktif) _goto_interaktif();
-    if (_latihan) _goto_latihan();
-    if (_rumus) _goto_rumus();
-    if (_goto_main) _switch_main();
-    if (_switching) _switching_to_page();
-    const uint8_t p61 = _p61, p60 = _p60;
-    if (p61 != _op61 || p60 != _op60) {
-        _rec = 1;
-        _op61 = p61;
-        _op60 = p60;
-    } else {
-        _rec = 0;
-    }
-    if (_newconfirm) {
-        const int r = _confirm("keluar", "adakah anda pasti untuk keluar?");
-        if (_newconfirm == 0 && r) _tamat = 1;
-    }
-    _mouse_effect();
+    zv::_frame(g_frame, probe_background);
 }
 
 void run(int n) {

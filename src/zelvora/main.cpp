@@ -111,52 +111,60 @@ void draw_overlay() {
     _putstr(app.ss, 50, 70);
 }
 
+} // namespace
+
+void _frame(FrameState& state, void (*probe)()) {
+    // 1. The menu's palette fades in over the first 63 frames.
+    if (state.fade < 63) {
+        state.fade++;
+        _blend(0, 192, static_cast<unsigned char>(state.fade));
+        _blend(208, 255, static_cast<unsigned char>(state.fade));
+    }
+    _track_mouse();
+    _send_xms_virtual();
+    if (probe) probe();
+    _star_effect();
+    if (_options) {
+        _environment_effect();
+    } else {
+        _mysel = 0;
+        _reset_text = 1;
+    }
+    if (_options) _options_effect();
+    if (_tutorial) _goto_tutorial();
+    if (_interaktif) _goto_interaktif();
+    if (_latihan) _goto_latihan();
+    if (_rumus) _goto_rumus();
+    if (_goto_main) _switch_main();
+    if (_switching) _switching_to_page();
+
+    // Key-edge detection: a new key event is a change of either keyboard byte. The handler
+    // may overwrite them at any moment, so they are read once here.
+    const uint8_t p61 = _p61;
+    const uint8_t p60 = _p60;
+    if (p61 != _op61 || p60 != _op60) {
+        _rec = 1;
+        _op61 = p61;
+        _op60 = p60;
+    } else {
+        _rec = 0;
+    }
+    if (_rec && p60 == kScanF) state.overlay = !state.overlay;
+    if (state.overlay) draw_overlay();
+
+    if (_newconfirm) {
+        const int r = _confirm("keluar", "adakah anda pasti untuk keluar?");
+        if (_newconfirm == 0 && r) _tamat = 1;
+    }
+    _mouse_effect();
+}
+
+namespace {
+
 void frame_loop() {
-    int sinfo = 0;
-    int d = 0;
+    FrameState state;
     do {
-        // 1. The menu's palette fades in over the first 63 frames.
-        if (d < 63) {
-            d++;
-            _blend(0, 192, static_cast<unsigned char>(d));
-            _blend(208, 255, static_cast<unsigned char>(d));
-        }
-        _track_mouse();
-        _send_xms_virtual();
-        _star_effect();
-        if (_options) {
-            _environment_effect();
-        } else {
-            _mysel = 0;
-            _reset_text = 1;
-        }
-        if (_options) _options_effect();
-        if (_tutorial) _goto_tutorial();
-        if (_interaktif) _goto_interaktif();
-        if (_latihan) _goto_latihan();
-        if (_rumus) _goto_rumus();
-        if (_goto_main) _switch_main();
-        if (_switching) _switching_to_page();
-
-        // Key-edge detection: a new key event is a change of either keyboard byte. The handler
-        // may overwrite them at any moment, so they are read once here.
-        const uint8_t p61 = _p61;
-        const uint8_t p60 = _p60;
-        if (p61 != _op61 || p60 != _op60) {
-            _rec = 1;
-            _op61 = p61;
-            _op60 = p60;
-        } else {
-            _rec = 0;
-        }
-        if (_rec && p60 == kScanF) sinfo = !sinfo;
-        if (sinfo) draw_overlay();
-
-        if (_newconfirm) {
-            const int r = _confirm("keluar", "adakah anda pasti untuk keluar?");
-            if (_newconfirm == 0 && r) _tamat = 1;
-        }
-        _mouse_effect();
+        _frame(state);
         if (_p60 == kScanF10) _snapshot();
         _send_frame();
 

@@ -11,4 +11,18 @@ int zelvora_main(int argc, char** argv);
 // Returns every unit of the program and the machine to their start state.
 void reset_all();
 
+// What one frame of the frame loop hands to the next: the menu palette's fade-in level (0 to 63)
+// and whether the information overlay (F) is on.
+struct FrameState {
+    int fade = 0;
+    int overlay = 0;
+};
+
+// One frame of the frame loop, up to the snapshot key and the copy to video memory: the fade-in,
+// the pointer, the background from the screen store, the stars, the screen of the moment, the
+// key edge, the overlay, the exit question and the pointer drawn over it all. `probe`, when
+// given, runs once the background is in the virtual screen and nothing is drawn over it yet
+// (measuring tools read or change the background there).
+void _frame(FrameState& state, void (*probe)() = nullptr);
+
 } // namespace zv
