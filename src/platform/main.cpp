@@ -1,7 +1,5 @@
 // The executable: reads our options, sets up the emulated machine and the backend (the window,
 // or the headless runner), then runs the program's own main with the program's arguments.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,51 +33,6 @@ std::string executable_dir() {
     return slash == std::string::npos ? "" : path.substr(0, slash);
 }
 
-// Reads a whole script. A folder, or anything that cannot be read, is refused with `why`.
-// The longest script taken: hours of a recorded session are a few megabytes.
-constexpr size_t kMaxScriptBytes = size_t(256) << 20;
-
-bool read_script(const std::string& name, std::string& text, std::string& why) {
-    const bool from_stdin = name == "-";
-    const int fd = from_stdin ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        why = "it is a folder";
-        if (!from_stdin) ::close(fd);
-        return false;
-    }
-    // A regular file is read into a buffer of its size; a pipe grows its buffer as it comes.
-    text.clear();
-    if (S_ISREG(st.st_mode) && st.st_size > 0) text.reserve(size_t(st.st_size));
-    char chunk[65536];
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n > 0) {
-            // A device that never ends (/dev/zero, /dev/urandom) would be read until memory runs
-            // out; no recorded session comes near this size.
-            if (text.size() + size_t(n) > kMaxScriptBytes) {
-                why = "it is longer than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
-                ok = false;
-                break;
-            }
-            text.append(chunk, size_t(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            why = std::strerror(errno);
-            ok = false;
-            break;
-        }
-    }
-    if (!from_stdin) ::close(fd);
-    return ok;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -109,17 +62,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<Backend> backend;
     bool window = false;
     if (opt.headless) {
-        const std::string name = opt.script.empty() ? "-" : opt.script;
-        std::string text, why;
-        if (!read_script(name, text, why)) {
-            std::fprintf(stderr, "zelvora: cannot read the script '%s': %s\n",
-                         printable(name).c_str(), why.c_str());
-            return 2;
-        }
         Script script;
-        if (!load_script(std::move(text), script, error)) {
-            std::fprintf(stderr, "zelvora: %s: %s\n",
-                         name == "-" ? "standard input" : printable(name).c_str(), error.c_str());
+        if (!load_script_file(opt.script.empty() ? "-" : opt.script, script, error)) {
+            std::fprintf(stderr, "zelvora: %s\n", error.c_str());
             return 2;
         }
         backend = std::make_unique<HeadlessBackend>(std::move(script), opt.fps);

@@ -1,9 +1,14 @@
 // Parser of input scripts (format in script.h).
 #include "platform/script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace zv::pc {
 
@@ -308,6 +313,51 @@ template <class F> bool for_each_line(std::string_view text, F each) {
     return true;
 }
 
+// Reads a whole script file. A folder, or anything that cannot be read, is refused with `why`.
+// The longest script taken: hours of a recorded session are a few megabytes.
+constexpr size_t kMaxScriptBytes = size_t(256) << 20;
+
+bool read_script(const std::string& name, std::string& text, std::string& why) {
+    const bool from_stdin = name == "-";
+    const int fd = from_stdin ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        why = "it is a folder";
+        if (!from_stdin) ::close(fd);
+        return false;
+    }
+    // A regular file is read into a buffer of its size; a pipe grows its buffer as it comes.
+    text.clear();
+    if (S_ISREG(st.st_mode) && st.st_size > 0) text.reserve(size_t(st.st_size));
+    char chunk[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n > 0) {
+            // A device that never ends (/dev/zero, /dev/urandom) would be read until memory runs
+            // out; no recorded session comes near this size.
+            if (text.size() + size_t(n) > kMaxScriptBytes) {
+                why = "it is longer than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+                ok = false;
+                break;
+            }
+            text.append(chunk, size_t(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            why = std::strerror(errno);
+            ok = false;
+            break;
+        }
+    }
+    if (!from_stdin) ::close(fd);
+    return ok;
+}
+
 } // namespace
 
 std::string printable(std::string_view s) {
@@ -431,6 +481,19 @@ void ScriptReader::skip() {
 
 void ScriptReader::finish() {
     done_ = true;
+}
+
+bool load_script_file(const std::string& name, Script& out, std::string& error) {
+    std::string text, why;
+    if (!read_script(name, text, why)) {
+        error = "cannot read the script '" + printable(name) + "': " + why;
+        return false;
+    }
+    if (!load_script(std::move(text), out, why)) {
+        error = (name == "-" ? std::string("standard input") : printable(name)) + ": " + why;
+        return false;
+    }
+    return true;
 }
 
 } // namespace zv::pc

@@ -85,4 +85,10 @@ int key_make_codes(const std::string& name, uint8_t codes[2]);
 // 64 bytes are quoted, then "... (N bytes)".
 std::string printable(std::string_view s);
 
+// Reads the script file `name` ("-": standard input) and checks it as load_script does. On a
+// failure returns false and sets `error` to the whole message, without the program's name:
+// "cannot read the script 'NAME': REASON" (a folder, an unreadable file, one longer than 256
+// MiB) or "NAME: line N: ..." (NAME "standard input" for "-").
+bool load_script_file(const std::string& name, Script& out, std::string& error);
+
 } // namespace zv::pc

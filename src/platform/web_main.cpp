@@ -2,9 +2,6 @@
 // `--script FILE` when it runs a script), this sets up the emulated machine and the backend (the
 // live page, or the headless runner inside the page), runs the program's own main and tells the
 // page how it ended.
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -33,29 +30,6 @@ int finish(int code, const std::string& out, const std::string& err) {
     std::fflush(stderr);
     zv::pc::zv_page_finished(code, out.data(), int(out.size()), err.data(), int(err.size()));
     return code;
-}
-
-// Reads the whole script the page put into the file system; a folder, or anything that cannot
-// be read, is refused with `why`.
-bool read_script(const std::string& name, std::string& text, std::string& why) {
-    struct stat st {};
-    if (::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        why = "it is a folder";
-        return false;
-    }
-    std::FILE* f = std::fopen(name.c_str(), "rb");
-    if (!f) {
-        why = std::strerror(errno);
-        return false;
-    }
-    text.clear();
-    char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
-    const bool ok = !std::ferror(f);
-    if (!ok) why = std::strerror(errno);
-    std::fclose(f);
-    return ok;
 }
 
 } // namespace
@@ -89,17 +63,14 @@ int main(int argc, char** argv) {
     WebLiveBackend* live = nullptr;
     if (opt.headless) {
         // The page has put the script it fetched into its file system.
-        std::string text, why;
-        if (opt.script == "-") why = "the page has no standard input";
-        if (!why.empty() || !read_script(opt.script, text, why)) {
-            const std::string line =
-                "zelvora: cannot read the script '" + printable(opt.script) + "': " + why + "\n";
-            std::fputs(line.c_str(), stderr);
-            return finish(2, "", line);
-        }
         Script script;
-        if (!load_script(std::move(text), script, error)) {
-            const std::string line = "zelvora: " + printable(opt.script) + ": " + error + "\n";
+        bool loaded = false;
+        if (opt.script == "-")
+            error = "cannot read the script '-': the page has no standard input";
+        else
+            loaded = load_script_file(opt.script, script, error);
+        if (!loaded) {
+            const std::string line = "zelvora: " + error + "\n";
             std::fputs(line.c_str(), stderr);
             return finish(2, "", line);
         }
