@@ -143,6 +143,20 @@ inline uint32_t blend(uint32_t a, uint32_t b, uint32_t w) {
     return rb | ga;
 }
 
+// Calls f(first, last) for each run of neighbouring tiles set in `mask` (tiles 0 to n - 1).
+template <class F> inline void for_each_tile_run(uint64_t mask, int n, F&& f) {
+    for (int t = 0; t < n;) {
+        if (!(mask & (uint64_t(1) << t))) {
+            ++t;
+            continue;
+        }
+        int t1 = t;
+        while (t1 + 1 < n && (mask & (uint64_t(1) << (t1 + 1)))) ++t1;
+        f(t, t1);
+        t = t1 + 1;
+    }
+}
+
 } // namespace
 
 void Scaler::map_axis(std::vector<Tap>& taps, int src_n, int dst_n, bool sharp) const {
@@ -227,14 +241,7 @@ void Scaler::set_geometry(int src_w, int src_h, int dst_w, int dst_h, bool sharp
 }
 
 void Scaler::expand(const uint8_t* s, const uint32_t* colours, uint32_t* out, uint64_t mask) const {
-    const int tiles = int(tile_end_.size());
-    for (int t = 0; t < tiles;) {
-        if (!(mask & (uint64_t(1) << t))) {
-            ++t;
-            continue;
-        }
-        int t1 = t;
-        while (t1 + 1 < tiles && (mask & (uint64_t(1) << (t1 + 1)))) ++t1;
+    for_each_tile_run(mask, int(tile_end_.size()), [&](int t, int t1) {
         const int c0 = t * kTileCols, c1 = std::min(src_w_, (t1 + 1) * kTileCols);
         if (whole_x_ == 2) {
             // The common window width, twice the frame's: pairs of equal pixels.
@@ -270,8 +277,7 @@ void Scaler::expand(const uint8_t* s, const uint32_t* colours, uint32_t* out, ui
                 if (r.w) o[r.len] = blend(c, colours[s[sx + 1]], r.w);
             }
         }
-        t = t1 + 1;
-    }
+    });
 }
 
 const uint32_t* Scaler::expanded(const uint8_t* src, int src_pitch, const uint32_t* colours,
@@ -302,19 +308,10 @@ int Scaler::scale_tiles(const uint8_t* src, int src_pitch, const uint32_t* colou
     bool overflow = false;
     Rect box{dst_w_, dst_h_, 0, 0}; // x0, y0, x1, y1 while collecting
     auto add_run = [&](int y0, int y1, uint64_t m) {
-        for (int t = 0; t < tiles;) {
-            if (!(m & (uint64_t(1) << t))) {
-                ++t;
-                continue;
-            }
-            int t1 = t;
-            while (t1 + 1 < tiles && (m & (uint64_t(1) << (t1 + 1)))) ++t1;
+        for_each_tile_run(m, tiles, [&](int t, int t1) {
             const Rect r{tile_x0_[size_t(t)], y0, tile_end_[size_t(t1)] - tile_x0_[size_t(t)],
                          y1 - y0};
-            if (r.w <= 0 || r.h <= 0) {
-                t = t1 + 1;
-                continue;
-            }
+            if (r.w <= 0 || r.h <= 0) return;
             box.x = std::min(box.x, r.x);
             box.y = std::min(box.y, r.y);
             box.w = std::max(box.w, r.x + r.w);
@@ -324,8 +321,7 @@ int Scaler::scale_tiles(const uint8_t* src, int src_pitch, const uint32_t* colou
             } else {
                 overflow = true;
             }
-            t = t1 + 1;
-        }
+        });
     };
     int run_y = 0;
     uint64_t run_mask = 0;
@@ -364,13 +360,7 @@ int Scaler::scale_tiles(const uint8_t* src, int src_pitch, const uint32_t* colou
             a = expanded(src, src_pitch, colours, ty.src, m);
             b = expanded(src, src_pitch, colours, ty.src + 1, m);
         }
-        for (int t = 0; t < tiles;) {
-            if (!(m & (uint64_t(1) << t))) {
-                ++t;
-                continue;
-            }
-            int t1 = t;
-            while (t1 + 1 < tiles && (m & (uint64_t(1) << (t1 + 1)))) ++t1;
+        for_each_tile_run(m, tiles, [&](int t, int t1) {
             const int x0 = tile_x0_[size_t(t)], x1 = tile_end_[size_t(t1)];
             if (x1 <= x0) {
                 // nothing of this run is shown
@@ -386,8 +376,7 @@ int Scaler::scale_tiles(const uint8_t* src, int src_pitch, const uint32_t* colou
                 for (int i = 0, bytes = (x1 - x0) * 4; i < bytes; ++i)
                     po[i] = uint8_t((uint16_t(pa[i] * iw) + uint16_t(pb[i] * w)) >> 8);
             }
-            t = t1 + 1;
-        }
+        });
     }
     if (run_mask) add_run(run_y, dst_h_, run_mask);
     if (overflow && max_rects > 0) {
