@@ -57,21 +57,23 @@ def font_record(p):
     return struct.pack("<h", len(p)) + p
 
 
-def entries(blob, count):
-    """The first `count` entries of an archive, by their length fields."""
+def records(blob, count, length):
+    """Where the first `count` records of `blob` end, each a length field (the struct format
+    `length`) and that many bytes."""
     at = 0
     for _ in range(count):
-        (n,) = struct.unpack_from("<I", blob, at)
-        at += 4 + n
+        (n,) = struct.unpack_from(length, blob, at)
+        at += struct.calcsize(length) + n
     return at
+
+
+def entries(blob, count):
+    """The first `count` entries of an archive, by their length fields."""
+    return records(blob, count, "<I")
 
 
 def glyph_records(blob, count):
-    at = 0
-    for _ in range(count):
-        (n,) = struct.unpack_from("<h", blob, at)
-        at += 2 + n
-    return at
+    return records(blob, count, "<h")
 
 
 def main():
