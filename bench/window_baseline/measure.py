@@ -130,15 +130,22 @@ def click(geo, x, y):
     xdo("click", "1")
 
 
+def at_prompt(p):
+    """Waits for the console's prompt, then puts the pointer over the centre of the window
+    (without a window manager the keyboard follows the pointer); returns its geometry."""
+    p.wait_line("tekan ENTER")
+    geo = window("^zelvora")
+    xdo("mousemove", geo[0] + geo[2] // 2, geo[1] + geo[3] // 2)
+    return geo
+
+
 def zelvora_runs(binary, data, alloc, env, cwd, seconds):
     res = {}
 
     e = dict(env, LD_PRELOAD=alloc)
     p = Proc([binary, "--data", data], e, cwd)
     try:
-        p.wait_line("tekan ENTER")
-        geo = window("^zelvora")
-        xdo("mousemove", geo[0] + geo[2] // 2, geo[1] + geo[3] // 2)
+        geo = at_prompt(p)
         time.sleep(1)
         res["enter_wait"] = p.measure(seconds)["cpu"]
         xdo("key", "Return")
@@ -157,9 +164,7 @@ def zelvora_runs(binary, data, alloc, env, cwd, seconds):
 
     p = Proc([binary, "--data", data], env, cwd)
     try:
-        p.wait_line("tekan ENTER")
-        geo = window("^zelvora")
-        xdo("mousemove", geo[0] + geo[2] // 2, geo[1] + geo[3] // 2)
+        geo = at_prompt(p)
         time.sleep(0.5)
         xdo("key", "Return")
         time.sleep(14.5)
