@@ -47,6 +47,16 @@ async function waitPrompt(page) {
   await page.waitForFunction(() => window.zelvoraPromptAt !== undefined, null, { timeout: 20000 });
 }
 
+// Opens the page with `args`, answers the prompt with Enter, parks the pointer below the menu's
+// items and waits until the canvas shows one of the `menu` frames.
+async function openToMenu(page, args, menu) {
+  await page.goto(srv.base + 'index.html?' + query(args));
+  await waitPrompt(page);
+  await page.keyboard.press('Enter');
+  await page.mouse.move(...(await at(page, 320, 300)));
+  await waitForFrame(page, menu, 'the menu');
+}
+
 // Reference runs, made once.
 const ref = {};
 function reference(name, make) {
@@ -106,11 +116,7 @@ test('a click on the tutorial item opens the tutorial', async () => {
   const menu = menuFrames(),
     tutorial = tutorialFrames();
   const page = await newPage();
-  await page.goto(srv.base + 'index.html?' + query(FAST));
-  await waitPrompt(page);
-  await page.keyboard.press('Enter');
-  await page.mouse.move(...(await at(page, 320, 300)));
-  await waitForFrame(page, menu, 'the menu');
+  await openToMenu(page, FAST, menu);
   // Not the tutorial yet: the menu is not one of its frames.
   assert.ok(!tutorial.some(f => menu.some(m => agreement(f, m, tutorialBoxes) >= 0.5)), 'a menu frame passes for the tutorial');
   const [x, y] = await at(page, 70, 150);
@@ -128,11 +134,7 @@ test('in the 640x480 mode the pointer lands on the picture where the mouse is', 
   const tutorial = reference('tutorial-x', () =>
     headlessFrames(toMenuFast + click(70, 150) + 'move 320 300\nwait 260\n' + snapsEvery('t', 60, 20), args));
   const page = await newPage();
-  await page.goto(srv.base + 'index.html?' + query(args));
-  await waitPrompt(page);
-  await page.keyboard.press('Enter');
-  await page.mouse.move(...(await at(page, 320, 300)));
-  await waitForFrame(page, menu, 'the menu');
+  await openToMenu(page, args, menu);
   assert.strictEqual(await page.evaluate(() => document.getElementById('screen').height), 480);
   await page.mouse.move(...(await at(page, 70, 150)));
   await page.mouse.down();
@@ -145,11 +147,7 @@ test('in the 640x480 mode the pointer lands on the picture where the mouse is', 
 test('F10 offers the snapshot as a download, showing what the canvas shows', async () => {
   const menu = menuFrames();
   const page = await newPage();
-  await page.goto(srv.base + 'index.html?' + query(FAST));
-  await waitPrompt(page);
-  await page.keyboard.press('Enter');
-  await page.mouse.move(...(await at(page, 320, 300)));
-  await waitForFrame(page, menu, 'the menu');
+  await openToMenu(page, FAST, menu);
   // The page keeps the browser from acting on the program's keys, and leaves it its shortcuts.
   await page.evaluate(() => {
     window.prevented = {};
@@ -179,11 +177,7 @@ test('F10 offers the snapshot as a download, showing what the canvas shows', asy
 test('Esc leaves through the fade-out; the page then offers to start again', async () => {
   const menu = menuFrames();
   const page = await newPage();
-  await page.goto(srv.base + 'index.html?' + query(FAST));
-  await waitPrompt(page);
-  await page.keyboard.press('Enter');
-  await page.mouse.move(...(await at(page, 320, 300)));
-  await waitForFrame(page, menu, 'the menu');
+  await openToMenu(page, FAST, menu);
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => window.zelvoraDone === true, null, { timeout: 20000 });
   assert.strictEqual(await page.evaluate(() => window.zelvoraExit), 0);
