@@ -6,7 +6,7 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const path = require('node:path');
-const { serve, launch, dist } = require('./support.js');
+const { dist, serverAndBrowser } = require('./support.js');
 const { headlessFrames, pcxRgb, canvasRgb, agreement, waitForFrame, at } = require('./frames.js');
 
 // Faster pacing for the long stretches (the splashes take 1000 frames): the live backend keeps
@@ -50,7 +50,7 @@ async function waitPrompt(page) {
 // Opens the page with `args`, answers the prompt with Enter, parks the pointer below the menu's
 // items and waits until the canvas shows one of the `menu` frames.
 async function openToMenu(page, args, menu) {
-  await page.goto(srv.base + 'index.html?' + query(args));
+  await page.goto(env.srv.base + 'index.html?' + query(args));
   await waitPrompt(page);
   await page.keyboard.press('Enter');
   await page.mouse.move(...(await at(page, 320, 300)));
@@ -81,18 +81,10 @@ const simulationFrames = () =>
   reference('simulation', () =>
     headlessFrames(toMenuFast + click(62, 188) + 'move 320 300\nwait 100\n' + snapsEvery('s', 40, 5), FAST));
 
-let srv, browser;
-test.before(async () => {
-  srv = await serve();
-  browser = await launch();
-});
-test.after(async () => {
-  await browser.close();
-  srv.close();
-});
+const env = serverAndBrowser(test);
 
 async function newPage(options = {}) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, ...options });
+  const context = await env.browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, ...options });
   const page = await context.newPage();
   page.on('pageerror', e => console.error('page error: ' + e.message));
   return page;
@@ -103,7 +95,7 @@ const query = args => args.map(a => 'arg=' + encodeURIComponent(a)).join('&');
 test('Enter at the console prompt starts the splashes, at the default frame rate', async () => {
   const frames = splashFrames();
   const page = await newPage();
-  await page.goto(srv.base + 'index.html');
+  await page.goto(env.srv.base + 'index.html');
   await waitPrompt(page);
   assert.strictEqual(await page.evaluate(() => document.getElementById('screen').classList.contains('graphics')), false);
   await page.keyboard.press('Enter');
@@ -194,7 +186,7 @@ test('Esc leaves through the fade-out; the page then offers to start again', asy
 test('touch: a tap answers the prompt and clicks the tutorial item', async () => {
   const tutorial = tutorialFrames();
   const page = await newPage({ viewport: { width: 1024, height: 768 }, hasTouch: true, isMobile: true });
-  await page.goto(srv.base + 'index.html?' + query(FAST));
+  await page.goto(env.srv.base + 'index.html?' + query(FAST));
   await waitPrompt(page);
   await page.touchscreen.tap(...(await at(page, 320, 200)));
   await page.waitForFunction(() => document.getElementById('screen').classList.contains('graphics'), null, { timeout: 10000 });
@@ -215,7 +207,7 @@ test('touch: a long press drags with the right button (the velocity arrow)', asy
   const want = count(arrow, arrowColour, box);
   assert.ok(want >= 40 && count(before, arrowColour, box) < want / 4, 'the reference shows no arrow');
   const page = await newPage({ viewport: { width: 1024, height: 768 }, hasTouch: true, isMobile: true });
-  await page.goto(srv.base + 'index.html?' + query(FAST));
+  await page.goto(env.srv.base + 'index.html?' + query(FAST));
   await waitPrompt(page);
   await page.touchscreen.tap(...(await at(page, 320, 200)));
   await waitForFrame(page, menuFrames(), 'the menu');
@@ -252,7 +244,7 @@ test('touch: a second finger holds the right button at once, the first drags it'
   const arrowColour = mostChanged(sim[sim.length - 1], arrow, box);
   const want = count(arrow, arrowColour, box);
   const page = await newPage({ viewport: { width: 1024, height: 768 }, hasTouch: true, isMobile: true });
-  await page.goto(srv.base + 'index.html?' + query(FAST));
+  await page.goto(env.srv.base + 'index.html?' + query(FAST));
   await waitPrompt(page);
   await page.touchscreen.tap(...(await at(page, 320, 200)));
   await waitForFrame(page, menuFrames(), 'the menu');
@@ -289,7 +281,7 @@ test('touch: a drag with one finger is a left drag (the ball is carried)', async
   const want = count(dragged, ballColour, box);
   assert.ok(want >= 20 && count(sim[sim.length - 1], ballColour, box) < want / 4, 'the reference shows no ball there');
   const page = await newPage({ viewport: { width: 1024, height: 768 }, hasTouch: true, isMobile: true });
-  await page.goto(srv.base + 'index.html?' + query(FAST));
+  await page.goto(env.srv.base + 'index.html?' + query(FAST));
   await waitPrompt(page);
   await page.touchscreen.tap(...(await at(page, 320, 200)));
   await waitForFrame(page, menuFrames(), 'the menu');

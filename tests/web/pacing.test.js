@@ -5,7 +5,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { serve, launch } = require('./support.js');
+const { serverAndBrowser } = require('./support.js');
 
 // Installed before the page's scripts: the simulated clock and display.
 function simulatedDisplay(hz) {
@@ -44,21 +44,13 @@ function simulatedDisplay(hz) {
   channel.port2.postMessage(0);
 }
 
-let srv, browser;
-test.before(async () => {
-  srv = await serve();
-  browser = await launch();
-});
-test.after(async () => {
-  await browser.close();
-  srv.close();
-});
+const env = serverAndBrowser(test);
 
 for (const hz of [30, 60, 120, 144]) {
   test(`70 frames a second on a ${hz} Hz display`, async () => {
-    const page = await browser.newPage();
+    const page = await env.browser.newPage();
     await page.addInitScript(simulatedDisplay, hz);
-    await page.goto(srv.base + 'index.html');
+    await page.goto(env.srv.base + 'index.html');
     await page.waitForFunction(() => window.zelvoraPromptAt !== undefined, null, { timeout: 20000 });
     await page.keyboard.press('Enter');
     const sample = () => page.evaluate(() => [performance.now(), window.zelvoraFrameTimes().count]);

@@ -4,7 +4,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { serve, launch, native, scripted, pageFolder } = require('./support.js');
+const { native, scripted, pageFolder, serverAndBrowser } = require('./support.js');
 
 // Script pieces, in the learner's terms.
 const click = (x, y) => `move ${x} ${y}\ndown left\nwait 1\nup left\nwait 1\n`;
@@ -55,21 +55,15 @@ const cases = [
   },
 ];
 
-let srv, browser, page;
-test.before(async () => {
-  srv = await serve();
-  browser = await launch();
-  page = await browser.newPage();
-});
-test.after(async () => {
-  await browser.close();
-  srv.close();
+let page;
+const env = serverAndBrowser(test, async e => {
+  page = await e.browser.newPage();
 });
 
 for (const c of cases) {
   test('scripted run in the page: ' + c.name, async () => {
     const want = native(c.text, c.args, 't/' + c.name + '.script');
-    const got = await scripted(page, srv, c.name + '.script', c.text, c.args, { play: c.play });
+    const got = await scripted(page, env.srv, c.name + '.script', c.text, c.args, { play: c.play });
     assert.strictEqual(got.code, want.code, 'exit code; stderr: ' + got.stderr.toString());
     assert.deepStrictEqual(Object.keys(got.files).sort(), Object.keys(want.files).sort(), 'files written');
     for (const name of Object.keys(want.files)) {
@@ -89,7 +83,7 @@ for (const c of cases) {
 
 test('a script the page cannot fetch is refused as a missing script file is', async () => {
   const want = native(null, [], 't/absent.script');
-  await page.goto(srv.base + 'index.html?script=' + encodeURIComponent('t/absent.script'));
+  await page.goto(env.srv.base + 'index.html?script=' + encodeURIComponent('t/absent.script'));
   await page.waitForFunction(() => window.zelvoraDone === true, null, { timeout: 30000 });
   const got = await page.evaluate(() => ({ code: window.zelvoraExit, err: Array.from(window.zelvoraStderr) }));
   assert.strictEqual(got.code, want.code);

@@ -152,4 +152,21 @@ function readPcx(buf) {
 // The page's program runs in this folder of its file system.
 const pageFolder = '/home/web_user';
 
-module.exports = { pageFolder, root, dist, serve, launch, native, scripted, readPcx, execFileSync };
+// The page server and the browser for one file's tests (`test` is node:test): started before
+// its first test (then `started(env)`, if given, in the same hook) and closed after its last;
+// `srv` and `browser` are set from the first test on.
+function serverAndBrowser(test, started) {
+  const env = {};
+  test.before(async () => {
+    env.srv = await serve();
+    env.browser = await launch();
+    if (started) await started(env);
+  });
+  test.after(async () => {
+    await env.browser.close();
+    env.srv.close();
+  });
+  return env;
+}
+
+module.exports = { pageFolder, root, dist, serve, launch, native, scripted, readPcx, execFileSync, serverAndBrowser };
