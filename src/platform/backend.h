@@ -70,4 +70,10 @@ class Backend {
 Backend& backend();
 void set_backend(Backend* b); // nullptr restores the default
 
+// Console and diagnostic text on the standard streams, as the window and the page write them:
+// every byte of `s`; console text flushed at once (a terminal shows it as it comes), a
+// diagnostic after whatever standard output still holds, so that the two keep their order.
+void write_console(std::string_view s);
+void write_diagnostic(std::string_view s);
+
 } // namespace zv::pc

@@ -67,8 +67,7 @@ void HeadlessBackend::error_output(std::string_view s) {
     if (capture_) {
         captured_ += s;
     } else {
-        std::fflush(stdout);
-        std::fwrite(s.data(), 1, s.size(), stderr);
+        write_diagnostic(s);
     }
 }
 

@@ -166,6 +166,16 @@ void set_backend(Backend* b) {
     g_backend = b ? b : &g_silent;
 }
 
+void write_console(std::string_view s) {
+    std::fwrite(s.data(), 1, s.size(), stdout);
+    std::fflush(stdout);
+}
+
+void write_diagnostic(std::string_view s) {
+    std::fflush(stdout);
+    std::fwrite(s.data(), 1, s.size(), stderr);
+}
+
 void reset() {
     Machine& mc = m();
     for (auto& f : mc.files)

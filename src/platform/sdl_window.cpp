@@ -584,13 +584,11 @@ int64_t SdlWindow::clock_us() {
 }
 
 void SdlWindow::console_output(std::string_view s) {
-    std::fwrite(s.data(), 1, s.size(), stdout);
-    std::fflush(stdout);
+    write_console(s);
 }
 
 void SdlWindow::error_output(std::string_view s) {
-    std::fflush(stdout);
-    std::fwrite(s.data(), 1, s.size(), stderr);
+    write_diagnostic(s);
 }
 
 void SdlWindow::hold() {

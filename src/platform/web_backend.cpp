@@ -312,13 +312,11 @@ int64_t WebLiveBackend::clock_us() {
 }
 
 void WebLiveBackend::console_output(std::string_view s) {
-    std::fwrite(s.data(), 1, s.size(), stdout);
-    std::fflush(stdout);
+    write_console(s);
 }
 
 void WebLiveBackend::error_output(std::string_view s) {
-    std::fflush(stdout);
-    std::fwrite(s.data(), 1, s.size(), stderr);
+    write_diagnostic(s);
 }
 
 // ---------------------------------------------------------------------------------------------
