@@ -18,6 +18,8 @@ import subprocess
 import sys
 import time
 
+from in_turn import in_turn
+
 
 def run_once(argv):
     t0 = time.perf_counter()
@@ -40,12 +42,7 @@ def main():
     ap.add_argument("b")
     args = ap.parse_args()
     a, b = shlex.split(args.a), shlex.split(args.b)
-    run_once(a)
-    run_once(b)
-    ra, rb = [], []
-    for _ in range(args.n):
-        ra.append(run_once(a))
-        rb.append(run_once(b))
+    ra, rb = in_turn(run_once, a, b, args.n)
     med = statistics.median
     for name, r in ((args.name_a, ra), (args.name_b, rb)):
         print("%-10s wall %8.1f ms   cpu %8.1f ms   (min %.1f, max %.1f ms wall)"

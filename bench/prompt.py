@@ -18,6 +18,8 @@ import sys
 import tempfile
 import time
 
+from in_turn import in_turn
+
 MARKER = b"tekan ENTER"
 
 
@@ -61,12 +63,7 @@ def main():
     try:
         prog = [os.path.abspath(args.zelvora), "--headless", "--script", script]
         base = ["/bin/echo", "--------[ tekan ENTER ]--------"]
-        exec_to_marker(prog)
-        exec_to_marker(base)
-        rp, rb = [], []
-        for _ in range(args.n):
-            rp.append(exec_to_marker(prog))
-            rb.append(exec_to_marker(base))
+        rp, rb = in_turn(exec_to_marker, prog, base, args.n)
     finally:
         os.unlink(script)
     med = statistics.median
