@@ -61,6 +61,21 @@ std::string learner(uint64_t seed, int64_t frames, const Rect& yes, const Rect& 
         wait(1);
         s += "up left\n";
     };
+    // A drag with `button`: pressed at a point, moved through a few more, released.
+    auto drag = [&](const char* button) {
+        int x, y;
+        point(x, y);
+        move(x, y);
+        s += std::string("down ") + button + "\n";
+        for (int k = r.in(1, 6); k > 0; --k) {
+            wait(r.in(1, 5));
+            point(x, y);
+            move(x, y);
+        }
+        wait(1);
+        s += std::string("up ") + button + "\n";
+        wait(r.in(1, 20));
+    };
     static const char* const kKeys[] = {"1", "2", "3",      "4",         "5",     "6", "7",  "8",
                                         "9", "0", "period", "backspace", "enter", "f", "f10"};
     static const int kItems[][2] = {{62, 146}, {62, 188}, {62, 227}, {62, 268}};
@@ -77,29 +92,9 @@ std::string learner(uint64_t seed, int64_t frames, const Rect& yes, const Rect& 
             click(x, y);
             wait(r.in(1, 40));
         } else if (what < 40) { // a drag with the left button
-            point(x, y);
-            move(x, y);
-            s += "down left\n";
-            for (int k = r.in(1, 6); k > 0; --k) {
-                wait(r.in(1, 5));
-                point(x, y);
-                move(x, y);
-            }
-            wait(1);
-            s += "up left\n";
-            wait(r.in(1, 20));
+            drag("left");
         } else if (what < 50) { // a drag with the right button (the simulation's velocity)
-            point(x, y);
-            move(x, y);
-            s += "down right\n";
-            for (int k = r.in(1, 6); k > 0; --k) {
-                wait(r.in(1, 5));
-                point(x, y);
-                move(x, y);
-            }
-            wait(1);
-            s += "up right\n";
-            wait(r.in(1, 20));
+            drag("right");
         } else if (what < 75) { // a key, held as a hand holds it
             const char* k = kKeys[r.in(0, int(std::size(kKeys)) - 1)];
             s += std::string("press ") + k + "\n";
