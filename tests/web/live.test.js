@@ -196,6 +196,19 @@ test('touch: a tap answers the prompt and clicks the tutorial item', async () =>
   await page.context().close();
 });
 
+// On a touch screen: the page opened, the prompt answered with a tap, then the menu's
+// "Interaktif" tapped; returns the page once the canvas shows one of the `sim` frames.
+async function touchToSimulation(sim) {
+  const page = await newPage({ viewport: { width: 1024, height: 768 }, hasTouch: true, isMobile: true });
+  await page.goto(env.srv.base + 'index.html?' + query(FAST));
+  await waitPrompt(page);
+  await page.touchscreen.tap(...(await at(page, 320, 200)));
+  await waitForFrame(page, menuFrames(), 'the menu');
+  await page.touchscreen.tap(...(await at(page, 62, 188)));
+  await waitForFrame(page, sim, 'the simulation');
+  return page;
+}
+
 test('touch: a long press drags with the right button (the velocity arrow)', async () => {
   const sim = simulationFrames();
   const arrowText = toMenuFast + click(62, 188) + 'move 320 300\nwait 150\nmove 320 200\ndown right\nwait 1\nmove 380 160\nwait 3\nsnap arrow.pcx\nup right\nwait 3\n';
@@ -206,13 +219,7 @@ test('touch: a long press drags with the right button (the velocity arrow)', asy
   const arrowColour = mostChanged(before, arrow, box);
   const want = count(arrow, arrowColour, box);
   assert.ok(want >= 40 && count(before, arrowColour, box) < want / 4, 'the reference shows no arrow');
-  const page = await newPage({ viewport: { width: 1024, height: 768 }, hasTouch: true, isMobile: true });
-  await page.goto(env.srv.base + 'index.html?' + query(FAST));
-  await waitPrompt(page);
-  await page.touchscreen.tap(...(await at(page, 320, 200)));
-  await waitForFrame(page, menuFrames(), 'the menu');
-  await page.touchscreen.tap(...(await at(page, 62, 188)));
-  await waitForFrame(page, sim, 'the simulation');
+  const page = await touchToSimulation(sim);
   const cdp = await page.context().newCDPSession(page);
   const touch = async (type, x, y) =>
     cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
@@ -243,13 +250,7 @@ test('touch: a second finger holds the right button at once, the first drags it'
   const box = [250, 120, 450, 260];
   const arrowColour = mostChanged(sim[sim.length - 1], arrow, box);
   const want = count(arrow, arrowColour, box);
-  const page = await newPage({ viewport: { width: 1024, height: 768 }, hasTouch: true, isMobile: true });
-  await page.goto(env.srv.base + 'index.html?' + query(FAST));
-  await waitPrompt(page);
-  await page.touchscreen.tap(...(await at(page, 320, 200)));
-  await waitForFrame(page, menuFrames(), 'the menu');
-  await page.touchscreen.tap(...(await at(page, 62, 188)));
-  await waitForFrame(page, sim, 'the simulation');
+  const page = await touchToSimulation(sim);
   const cdp = await page.context().newCDPSession(page);
   const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
   const [x0, y0] = await at(page, 320, 200);
@@ -280,13 +281,7 @@ test('touch: a drag with one finger is a left drag (the ball is carried)', async
   const ballColour = mostChanged(sim[sim.length - 1], dragged, box);
   const want = count(dragged, ballColour, box);
   assert.ok(want >= 20 && count(sim[sim.length - 1], ballColour, box) < want / 4, 'the reference shows no ball there');
-  const page = await newPage({ viewport: { width: 1024, height: 768 }, hasTouch: true, isMobile: true });
-  await page.goto(env.srv.base + 'index.html?' + query(FAST));
-  await waitPrompt(page);
-  await page.touchscreen.tap(...(await at(page, 320, 200)));
-  await waitForFrame(page, menuFrames(), 'the menu');
-  await page.touchscreen.tap(...(await at(page, 62, 188)));
-  await waitForFrame(page, sim, 'the simulation');
+  const page = await touchToSimulation(sim);
   const cdp = await page.context().newCDPSession(page);
   const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
   const [x0, y0] = await at(page, 320, 200);
