@@ -196,6 +196,17 @@ test('touch: a tap answers the prompt and clicks the tutorial item', async () =>
   await page.context().close();
 });
 
+// Waits up to five seconds for the canvas to show at least 80% of the `want` pixels of `colour`
+// that the headless frame has in `box`, and fails naming `what` if it does not.
+async function expectColourCount(page, colour, box, want, what) {
+  let got = 0;
+  for (let t = 0; t < 50 && got < 0.8 * want; t++) {
+    got = count(await canvasRgb(page), colour, box);
+    if (got < 0.8 * want) await page.waitForTimeout(100);
+  }
+  assert.ok(got >= 0.8 * want, `the canvas shows ${got} pixels of ${what}, the headless frame ${want}`);
+}
+
 // On a touch screen: the page opened, the prompt answered with a tap, then the menu's
 // "Interaktif" tapped; returns the page once the canvas shows one of the `sim` frames.
 async function touchToSimulation(sim) {
@@ -233,12 +244,7 @@ test('touch: a long press drags with the right button (the velocity arrow)', asy
   }
   // The live arrow ends where the finger is, a pixel or so from the script's point: it is
   // counted, not laid over the reference.
-  let got = 0;
-  for (let t = 0; t < 50 && got < 0.8 * want; t++) {
-    got = count(await canvasRgb(page), arrowColour, box);
-    if (got < 0.8 * want) await page.waitForTimeout(100);
-  }
-  assert.ok(got >= 0.8 * want, `the canvas shows ${got} pixels of the arrow's colour, the headless frame ${want}`);
+  await expectColourCount(page, arrowColour, box, want, "the arrow's colour");
   await touch('touchEnd');
   await page.context().close();
 });
@@ -262,12 +268,7 @@ test('touch: a second finger holds the right button at once, the first drags it'
     await touch('touchMove', [{ x: x0 + ((x1 - x0) * k) / 8, y: y0 + ((y1 - y0) * k) / 8, id: 1 }, second]);
     await page.waitForTimeout(30);
   }
-  let got = 0;
-  for (let t = 0; t < 50 && got < 0.8 * want; t++) {
-    got = count(await canvasRgb(page), arrowColour, box);
-    if (got < 0.8 * want) await page.waitForTimeout(100);
-  }
-  assert.ok(got >= 0.8 * want, `the canvas shows ${got} pixels of the arrow's colour, the headless frame ${want}`);
+  await expectColourCount(page, arrowColour, box, want, "the arrow's colour");
   await touch('touchEnd', []);
   await page.context().close();
 });
@@ -292,12 +293,7 @@ test('touch: a drag with one finger is a left drag (the ball is carried)', async
     await page.waitForTimeout(20);
   }
   await touch('touchEnd', []);
-  let got = 0;
-  for (let t = 0; t < 50 && got < 0.8 * want; t++) {
-    got = count(await canvasRgb(page), ballColour, box);
-    if (got < 0.8 * want) await page.waitForTimeout(100);
-  }
-  assert.ok(got >= 0.8 * want, `the canvas shows ${got} pixels of the ball's colour there, the headless frame ${want}`);
+  await expectColourCount(page, ballColour, box, want, "the ball's colour there");
   await page.context().close();
 });
 
