@@ -109,13 +109,14 @@ def note(txt, size=10, col=INKMID):
 def menu_item(label, icon):
     h = 34
     txt = gradient_text(label, SANS_BOLD, 22, (255, 246, 200), (210, 120, 20), glow=(90, 40, 0))
-    w = 36 + txt.size[0]
+    w = 42 + txt.size[0]
     im = R.canvas(w, h)
     d = ImageDraw.Draw(im)
-    # round icon: a teal disc with a symbol
-    d.ellipse((1, 3, 29, 31), fill=(0, 30, 40, 255), outline=(60, 180, 210, 255), width=2)
-    icon(im, d, 15, 17)
-    R.paste(im, txt, (34, (h - txt.size[1]) // 2))
+    # round icon: a teal disc with a symbol, 35 pixels wide for 29 tall so that it shows round
+    # on a 4:3 screen, where the 400-line mode's pixels are 1.2 times taller than wide
+    d.ellipse((1, 3, 35, 31), fill=(0, 30, 40, 255), outline=(60, 180, 210, 255), width=2)
+    icon(im, d, 18, 17)
+    R.paste(im, txt, (40, (h - txt.size[1]) // 2))
     return im
 
 
