@@ -246,7 +246,7 @@ def main():
                     out["machine"] = line.split(":", 1)[1].strip() + f", {os.cpu_count()} CPUs"
                     break
         # Baseline first and last, so that a change of the machine's load shows.
-        binaries = dict(spec.split("=", 1) for spec in a.label)
+        binaries = dict(pair.split("=", 1) for pair in a.label)
         first, prompt_ms, prompt_ratio = startup_rounds(binaries, a.baseline, a.data, env, work,
                                                         a.starts)
         runs = {n: {"prompt_ms": prompt_ms[n], "prompt_ratio": prompt_ratio[n]} for n in binaries}

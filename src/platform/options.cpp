@@ -30,7 +30,7 @@ using Apply = bool (*)(Options& o, const std::string& value, std::string& error)
 // The option's setting in `o`, as --help shows the default ("" when it has none worth saying).
 using Show = std::string (*)(const Options& o);
 
-struct OptionSpec {
+struct OptionEntry {
     const char* name;  // "--fps"
     const char* value; // the value's placeholder in --help ("N"), nullptr for a flag
     const char* help;  // one or more lines; '\n' starts a continuation line
@@ -62,7 +62,7 @@ bool nonempty(const std::string& v, const char* option, const char* what, std::s
 
 // The table of our options, in the order --help lists them. Defaults come from a
 // default-constructed Options through each entry's `show`, so they are said in one place.
-const OptionSpec kOptions[] = {
+const OptionEntry kOptions[] = {
     {"--help", nullptr, "show this help and exit",
      [](Options& o, const std::string&, std::string&) { return o.help = true; }, nullptr},
     {"--version", nullptr, "show the version and, when known, the build's commit; exit",
@@ -192,8 +192,8 @@ const OptionSpec kOptions[] = {
      nullptr},
 };
 
-const OptionSpec* find_option(std::string_view name) {
-    for (const OptionSpec& s : kOptions)
+const OptionEntry* find_option(std::string_view name) {
+    for (const OptionEntry& s : kOptions)
         if (name == s.name) return &s;
     return nullptr;
 }
@@ -211,7 +211,7 @@ std::string build_usage() {
         "Options (OPTION VALUE or OPTION=VALUE):\n";
     const Options defaults;
     constexpr size_t kColumn = 20;
-    for (const OptionSpec& s : kOptions) {
+    for (const OptionEntry& s : kOptions) {
         std::string head = std::string("  ") + s.name;
         if (s.value) head += std::string(" ") + s.value;
         head += head.size() + 2 <= kColumn ? std::string(kColumn - head.size(), ' ')
@@ -291,23 +291,23 @@ bool parse_options(int argc, const char* const* argv, Options& out, std::string&
             value = arg.substr(eq + 1);
             has_value = true;
         }
-        const OptionSpec* spec = find_option(name);
-        if (!spec) {
+        const OptionEntry* opt = find_option(name);
+        if (!opt) {
             error = "unknown option '" + printable(name) + "' (see --help)";
             return false;
         }
-        if (!spec->value && has_value) {
+        if (!opt->value && has_value) {
             error = "option '" + printable(name) + "' takes no value";
             return false;
         }
-        if (spec->value && !has_value) {
+        if (opt->value && !has_value) {
             if (i + 1 >= argc || !argv[i + 1]) {
-                error = "option '" + name + "' needs a value (" + spec->value + ")";
+                error = "option '" + name + "' needs a value (" + opt->value + ")";
                 return false;
             }
             value = argv[++i];
         }
-        if (!spec->apply(out, value, error)) return false;
+        if (!opt->apply(out, value, error)) return false;
     }
     if (out.headless && !out.record.empty()) {
         error = "--record writes what happens in the window; it cannot be used with --headless";

@@ -240,14 +240,14 @@ bool cmd_quit(const Ctx& c) {
     return true;
 }
 
-struct CommandSpec {
+struct CommandEntry {
     const char* name;
     int args; // words after the name; -1: the rest of the line is one text
     bool (*parse)(const Ctx& c);
 };
 
 // The language, one entry per command (see script.h).
-constexpr CommandSpec kCommands[] = {
+constexpr CommandEntry kCommands[] = {
     {"wait", 1, cmd_wait},           {"key", 1, cmd_key},
     {"press", 1, cmd_press_release}, {"release", 1, cmd_press_release},
     {"type", -1, cmd_type},          {"move", 2, cmd_move_click},
@@ -288,13 +288,13 @@ bool parse_line(std::string_view raw, int line, LineCommands& out, std::string& 
         error = "line " + std::to_string(line) + ": " + msg;
         return false;
     };
-    for (const CommandSpec& spec : kCommands) {
-        if (name != spec.name) continue;
-        if (spec.args >= 0 && words.count != size_t(spec.args))
-            return fail("'" + std::string(name) + "' takes " + std::to_string(spec.args) +
-                        " argument" + (spec.args == 1 ? "" : "s"));
+    for (const CommandEntry& entry : kCommands) {
+        if (name != entry.name) continue;
+        if (entry.args >= 0 && words.count != size_t(entry.args))
+            return fail("'" + std::string(name) + "' takes " + std::to_string(entry.args) +
+                        " argument" + (entry.args == 1 ? "" : "s"));
         const Ctx c{line, name, words, rest, out, error};
-        if (spec.parse(c)) return true;
+        if (entry.parse(c)) return true;
         return fail(error);
     }
     return fail("unknown command '" + printable(name) + "'");

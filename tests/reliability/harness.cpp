@@ -102,7 +102,7 @@ void unmount(const std::string& dir) {
     ::umount2(dir.c_str(), MNT_DETACH);
 }
 
-ProcResult run_process(const ProcSpec& spec) {
+ProcResult run_process(const ProcRequest& req) {
     ProcResult r;
     int in[2], out[2], err[2];
     if (::pipe2(in, O_CLOEXEC) || ::pipe2(out, O_CLOEXEC) || ::pipe2(err, O_CLOEXEC)) return r;
@@ -110,18 +110,18 @@ ProcResult run_process(const ProcSpec& spec) {
     if (pid == 0) {
         ::dup2(in[0], 0);
         ::dup2(out[1], 1);
-        if (!spec.stdout_path.empty()) {
-            const int fd = ::open(spec.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (!req.stdout_path.empty()) {
+            const int fd = ::open(req.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (fd < 0) ::_exit(126);
             ::dup2(fd, 1);
         }
         ::dup2(err[1], 2);
-        if (!spec.cwd.empty() && ::chdir(spec.cwd.c_str()) != 0) ::_exit(126);
-        if (spec.as_nobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(126);
+        if (!req.cwd.empty() && ::chdir(req.cwd.c_str()) != 0) ::_exit(126);
+        if (req.as_nobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(126);
         // Leaks are not looked for: the program leaves its buffers to the system at exit.
         ::setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
         std::vector<std::string> args{program()};
-        args.insert(args.end(), spec.args.begin(), spec.args.end());
+        args.insert(args.end(), req.args.begin(), req.args.end());
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -134,7 +134,7 @@ ProcResult run_process(const ProcSpec& spec) {
     // Standard input is written as the program reads it, so a large one cannot block us.
     size_t in_at = 0;
     int in_fd = in[1];
-    if (spec.stdin_text.empty()) {
+    if (req.stdin_text.empty()) {
         ::close(in_fd);
         in_fd = -1;
     } else {
@@ -148,13 +148,13 @@ ProcResult run_process(const ProcSpec& spec) {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - start)
                             .count();
-        const bool due = spec.signal_when_exists.empty() ? ms >= spec.signal_after_ms
-                                                         : exists(spec.signal_when_exists);
-        if (spec.signal_no && !signalled && due) {
-            ::kill(pid, spec.signal_no);
+        const bool due = req.signal_when_exists.empty() ? ms >= req.signal_after_ms
+                                                        : exists(req.signal_when_exists);
+        if (req.signal_no && !signalled && due) {
+            ::kill(pid, req.signal_no);
             signalled = true;
         }
-        if (ms > spec.timeout_s * 1000) {
+        if (ms > req.timeout_s * 1000) {
             ::kill(pid, SIGKILL);
             r.timed_out = true;
             break;
@@ -173,10 +173,10 @@ ProcResult run_process(const ProcSpec& spec) {
             }
         }
         if (in_fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            const ssize_t n = ::write(in_fd, spec.stdin_text.data() + in_at,
-                                      std::min<size_t>(65536, spec.stdin_text.size() - in_at));
+            const ssize_t n = ::write(in_fd, req.stdin_text.data() + in_at,
+                                      std::min<size_t>(65536, req.stdin_text.size() - in_at));
             if (n > 0) in_at += size_t(n);
-            if (n < 0 || in_at >= spec.stdin_text.size()) {
+            if (n < 0 || in_at >= req.stdin_text.size()) {
                 ::close(in_fd);
                 in_fd = -1;
             }

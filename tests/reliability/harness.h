@@ -15,7 +15,7 @@ namespace zv::rel {
 
 // ---------------------------------------------------------------------------------------------
 // The program as a process.
-struct ProcSpec {
+struct ProcRequest {
     std::vector<std::string> args; // after the program's path
     std::string cwd;               // "" = a fresh temporary folder is not made: the test's own
     std::string stdin_text;
@@ -36,7 +36,7 @@ struct ProcResult {
     long max_rss_kb = 0; // the process's peak resident memory
 };
 
-ProcResult run_process(const ProcSpec& spec);
+ProcResult run_process(const ProcRequest& req);
 
 // The built program and the shipped data folder.
 std::string program();

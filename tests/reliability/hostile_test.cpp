@@ -40,12 +40,12 @@ void data_folder_without(const Folder& f, const std::string& name) {
 
 ProcResult start_with_data(const std::string& dir, int timeout_s = 60) {
     Folder cwd;
-    ProcSpec spec;
-    spec.cwd = cwd.path();
-    spec.args = {"--headless", "--script", "-", "--data", dir};
-    spec.stdin_text = "press enter\nrelease enter\nwait 5\n";
-    spec.timeout_s = timeout_s;
-    return run_process(spec);
+    ProcRequest req;
+    req.cwd = cwd.path();
+    req.args = {"--headless", "--script", "-", "--data", dir};
+    req.stdin_text = "press enter\nrelease enter\nwait 5\n";
+    req.timeout_s = timeout_s;
+    return run_process(req);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -102,12 +102,12 @@ TEST(DataFolder, UnreadableFolderIsNamedNotMissing) {
     for (const char* d : kDataFiles) write_file(data / d, read_file(data_dir() + "/" + d));
     ASSERT_EQ(::chmod(data.path().c_str(), 0), 0);
     Folder cwd;
-    ProcSpec spec;
-    spec.cwd = cwd.path();
-    spec.as_nobody = true;
-    spec.args = {"--headless", "--script", "-", "--data", data.path()};
-    spec.stdin_text = "press enter\nrelease enter\nwait 5\n";
-    const ProcResult r = run_process(spec);
+    ProcRequest req;
+    req.cwd = cwd.path();
+    req.as_nobody = true;
+    req.args = {"--headless", "--script", "-", "--data", data.path()};
+    req.stdin_text = "press enter\nrelease enter\nwait 5\n";
+    const ProcResult r = run_process(req);
     ::chmod(data.path().c_str(), 0755);
     if (r.exit_code == 126) GTEST_SKIP() << "the program cannot be run as user 65534 here";
     EXPECT_EQ(r.exit_code, 255);
@@ -124,12 +124,12 @@ const std::string kToLoop = "press enter\nrelease enter\nwait 900\n";
 const std::string kF10 = "press f10\nwait 2\nrelease f10\nwait 3\n";
 
 ProcResult run_in(const std::string& cwd, const std::string& script, bool as_nobody = false) {
-    ProcSpec spec;
-    spec.cwd = cwd;
-    spec.as_nobody = as_nobody;
-    spec.args = {"--headless", "--script", "-", "--data", data_dir()};
-    spec.stdin_text = script;
-    return run_process(spec);
+    ProcRequest req;
+    req.cwd = cwd;
+    req.as_nobody = as_nobody;
+    req.args = {"--headless", "--script", "-", "--data", data_dir()};
+    req.stdin_text = script;
+    return run_process(req);
 }
 
 TEST(Snapshot, WrittenWholeAndNamed) {
@@ -201,14 +201,14 @@ class SignalWhileSnapping : public ::testing::TestWithParam<Sig> {};
 TEST_P(SignalWhileSnapping, EndsCleanWithAWholePicture) {
     // F10 held: a snapshot in every frame until the signal comes.
     Folder cwd;
-    ProcSpec spec;
-    spec.cwd = cwd.path();
-    spec.args = {"--headless", "--script", "-", "--data", data_dir()};
-    spec.stdin_text = kToLoop + "press f10\nwait 100000000\n";
-    spec.signal_no = GetParam().no;
-    spec.signal_when_exists = cwd / "snap.pcx";
-    spec.timeout_s = 120;
-    const ProcResult r = run_process(spec);
+    ProcRequest req;
+    req.cwd = cwd.path();
+    req.args = {"--headless", "--script", "-", "--data", data_dir()};
+    req.stdin_text = kToLoop + "press f10\nwait 100000000\n";
+    req.signal_no = GetParam().no;
+    req.signal_when_exists = cwd / "snap.pcx";
+    req.timeout_s = 120;
+    const ProcResult r = run_process(req);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 0) << r.err.substr(0, 2000);
     const test::Pcx p = test::read_pcx(cwd / "snap.pcx");
@@ -225,11 +225,11 @@ INSTANTIATE_TEST_SUITE_P(Each, SignalWhileSnapping, ::testing::ValuesIn(kSignals
 ProcResult run_script_file(const std::string& text, int timeout_s = 300) {
     Folder cwd;
     write_file(cwd / "s.txt", text);
-    ProcSpec spec;
-    spec.cwd = cwd.path();
-    spec.args = {"--headless", "--script", cwd / "s.txt", "--data", data_dir()};
-    spec.timeout_s = timeout_s;
-    return run_process(spec);
+    ProcRequest req;
+    req.cwd = cwd.path();
+    req.args = {"--headless", "--script", cwd / "s.txt", "--data", data_dir()};
+    req.timeout_s = timeout_s;
+    return run_process(req);
 }
 
 bool printable_lines(const std::string& s) {
@@ -293,20 +293,20 @@ TEST(Scripts, HundredMegabytesStayWithinASmallMultipleInMemory) {
 
 TEST(Scripts, FolderIsRefusedLikeAMissingFile) {
     Folder cwd;
-    ProcSpec spec;
-    spec.cwd = cwd.path();
-    spec.args = {"--headless", "--script", cwd.path(), "--data", data_dir()};
-    const ProcResult r = run_process(spec);
+    ProcRequest req;
+    req.cwd = cwd.path();
+    req.args = {"--headless", "--script", cwd.path(), "--data", data_dir()};
+    const ProcResult r = run_process(req);
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_EQ(lines_of(r.err), 1u) << r.err;
     EXPECT_EQ(r.out.find("tekan ENTER"), std::string::npos) << "the program ran";
 }
 
 TEST(Help, IntoAFullOutputFails) {
-    ProcSpec spec;
-    spec.args = {"--help"};
-    spec.stdout_path = "/dev/full";
-    const ProcResult r = run_process(spec);
+    ProcRequest req;
+    req.args = {"--help"};
+    req.stdout_path = "/dev/full";
+    const ProcResult r = run_process(req);
     EXPECT_NE(r.exit_code, 0);
     EXPECT_FALSE(r.err.empty()) << "the failure is not said";
 }

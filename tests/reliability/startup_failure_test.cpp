@@ -35,12 +35,12 @@ class StartupFailure : public ::testing::TestWithParam<Failure> {};
 TEST_P(StartupFailure, OneLineOnStandardErrorAndExit255) {
     const Failure f = GetParam();
     Folder cwd;
-    ProcSpec spec;
-    spec.cwd = cwd.path();
-    spec.args = {"--headless", "--script", "-", "--data", data_dir()};
-    spec.args.insert(spec.args.end(), f.options.begin(), f.options.end());
-    spec.stdin_text = "press enter\nrelease enter\nwait 3\n";
-    const ProcResult r = run_process(spec);
+    ProcRequest req;
+    req.cwd = cwd.path();
+    req.args = {"--headless", "--script", "-", "--data", data_dir()};
+    req.args.insert(req.args.end(), f.options.begin(), f.options.end());
+    req.stdin_text = "press enter\nrelease enter\nwait 3\n";
+    const ProcResult r = run_process(req);
     EXPECT_EQ(r.exit_code, 255);
     EXPECT_NE(r.out.find(f.console), std::string::npos) << r.out;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;

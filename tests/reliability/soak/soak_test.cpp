@@ -133,12 +133,12 @@ struct SoakRun {
 SoakRun soak(uint64_t seed, int64_t frames, const Rect& yes, const Rect& no, int64_t stop_at = 0) {
     Folder f;
     write_file(f / "learner.txt", learner(seed, frames, yes, no, stop_at));
-    ProcSpec spec;
-    spec.cwd = f.path();
-    spec.args = {"--headless", "--script", f / "learner.txt", "--data", data_dir()};
-    spec.timeout_s = 1500;
+    ProcRequest req;
+    req.cwd = f.path();
+    req.args = {"--headless", "--script", f / "learner.txt", "--data", data_dir()};
+    req.timeout_s = 1500;
     SoakRun run;
-    run.result = run_process(spec);
+    run.result = run_process(req);
     run.final_frame = read_file(f / "final.pcx");
     for (size_t at = 0; (at = run.result.err.find("snapshot written", at)) != std::string::npos;
          ++at)
