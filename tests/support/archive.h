@@ -42,8 +42,7 @@ inline std::array<uint8_t, 768> archive_palette(int which) {
 
 // Does the snapshot's colour table hold entries lo..hi of `pal` at `level` (0 black, 64 the
 // stored colours)? A snapshot stores each 6-bit component times 4.
-inline bool at_level(const Pcx& f, const std::array<uint8_t, 768>& pal, int lo, int hi,
-                     int level) {
+inline bool at_level(const Pcx& f, const std::array<uint8_t, 768>& pal, int lo, int hi, int level) {
     for (int i = lo; i <= hi; ++i)
         for (int k = 0; k < 3; ++k)
             if (f.palette[size_t(i)][size_t(k)] != 4 * (pal[size_t(3 * i + k)] * level / 64))
