@@ -219,8 +219,11 @@ bool cmd_down_up(const Ctx& c) {
 }
 
 bool cmd_snap(const Ctx& c) {
+    // The rest of the line, white space at its ends left out: a name that ends in a blank or a
+    // stray carriage return is a slip of the editor, never the file meant.
     std::string_view file = c.rest;
-    while (!file.empty() && (file.back() == ' ' || file.back() == '\t')) file.remove_suffix(1);
+    while (!file.empty() && is_space(file.front())) file.remove_prefix(1);
+    while (!file.empty() && is_space(file.back())) file.remove_suffix(1);
     if (file.empty()) return c.fail("'snap' needs a file name");
     c.add(ScriptCommand::Snap);
     c.out.cmds[c.out.n - 1].file = std::string(file);

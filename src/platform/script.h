@@ -14,7 +14,9 @@
 //   quit               ask the program to end, as closing the window does
 //
 // Blank lines and lines starting with '#' are ignored. A line ends at a line feed; a carriage
-// return before it is dropped.
+// return before it is dropped, so a script written with CRLF line endings reads as the same
+// commands. The FILE of `snap` is the rest of its line without the white space at either end
+// (blanks inside the name stay): "snap  my shot.pcx \t" writes "my shot.pcx".
 //
 // `type` holds each key for one frame. The simulation's number entry takes a key in the frame
 // after the one in which its change was noticed, so a key held for one frame reaches it as its

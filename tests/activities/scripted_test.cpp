@@ -15,6 +15,7 @@
 #include "golden/golden.h"
 #include "grafik.h"
 #include "platform/pc.h"
+#include "support/archive.h"
 #include "support/screen.h"
 #include "support/support.h"
 #include "zelvora/main.h"
@@ -608,6 +609,40 @@ TEST_F(QuizAnswers, OneRightFailsAndItsWeightPicksTheComment) {
     EXPECT_TRUE(Glyphs(comment(bank(first).weight), 160, 147).in(f, 139));
 }
 
+TEST_F(Activities, QuizVerdictStaysForItsWaitOf180) {
+    // The verdict is drawn from the frame after the answer until the frame in which
+    // _wait3(180) fires: at 20 frames a second the wait's limit is trunc(180 x 20 / 80) = 45,
+    // and it fires on its 47th call. The question's typist shares that counter and may leave
+    // one count on it after the pause of its last line break, so 46 or 47 frames.
+    constexpr int kLimit = 180 * kFps / 80;
+    constexpr int kShots = 900;
+    std::string s = start_in(kLatihanY) + "move 170 180\ndown left\n";
+    for (int i = 0; i < kShots; i++) s += "wait 1\n" + snap(numbered("q", i));
+    const RunResult r = run_zelvora(kArgs, s);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const Glyphs betul("betul", 120, 178), salah("salah", 120, 178);
+    std::vector<bool> verdict;
+    for (int i = 0; i < kShots; i++) {
+        const Pcx f = frame(r, numbered("q", i));
+        verdict.push_back(betul.in(f, 239) || salah.in(f, 174));
+    }
+    // Every whole run of verdict frames in the window (the held button answers each question as
+    // soon as its answers are out).
+    int runs = 0;
+    for (int i = 1; i < kShots; i++) {
+        if (!verdict[size_t(i)] || verdict[size_t(i - 1)]) continue;
+        int n = 0;
+        while (i + n < kShots && verdict[size_t(i + n)]) n++;
+        if (i + n == kShots) break;
+        runs++;
+        EXPECT_GE(n, kLimit + 1) << "verdict from shot " << i;
+        EXPECT_LE(n, kLimit + 2) << "verdict from shot " << i;
+        // Then the frame that draws the next question: nothing of the old one is left.
+        EXPECT_EQ(question_in(frame(r, numbered("q", i + n))), -1) << "after shot " << i;
+    }
+    EXPECT_GE(runs, 1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The formula sheet.
 
@@ -658,6 +693,74 @@ TEST_F(Activities, FormulaSheetCompleteFromItsFirstFrame) {
             for (int x = c[0]; x < c[0] + 190; x++)
                 n += fin.at(x, y) != 0 && !is_star(fin.at(x, y));
         EXPECT_GT(n, 500) << c[0] << "," << c[1];
+    }
+}
+
+TEST_F(Activities, FormulaSheetPicturesStandAtTheirCorners) {
+    // The six pictures drawn in order with their top-left corners at (10, 10), (220, 10),
+    // (440, 10), (10, 200), (220, 200) and (440, 200): every opaque pixel of each, where no
+    // later one covers it, shows in its place; the pointer waits in the bottom left corner.
+    const RunResult r =
+        run_zelvora(kArgs, start_in(kRumusY, 200) + "move 0 399\nwait 2\n" + snap("sheet.pcx"));
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const Pcx f = frame(r, "sheet.pcx");
+    const auto pictures = zv::test::archive_pictures();
+    ASSERT_EQ(pictures.size(), 53u);
+    // Archive positions 18 (force), 36 (escape velocity), 19 and 20 (potential energy and
+    // potential), 38 (Kepler), 40 (orbit), in the order the sheet draws them.
+    const struct {
+        int position, x, y;
+    } sheet[6] = {{18, 10, 10},  {19, 220, 10},  {20, 440, 10},
+                  {36, 10, 200}, {38, 220, 200}, {40, 440, 200}};
+    std::vector<int> want(640 * 400, -1);
+    for (const auto& p : sheet) {
+        const Pcx& pic = pictures[size_t(p.position - 1)];
+        ASSERT_TRUE(pic.ok) << p.position;
+        for (int y = 0; y < pic.height; y++)
+            for (int x = 0; x < pic.width; x++)
+                if (pic.at(x, y) && p.x + x < 640 && p.y + y < 400)
+                    want[size_t((p.y + y) * 640 + p.x + x)] = pic.at(x, y);
+    }
+    const Pcx& pointer = pictures[9]; // archive position 10, drawn last at (0, 399)
+    int compared = 0, wrong = 0;
+    for (int y = 0; y < 400; y++)
+        for (int x = 0; x < 640; x++) {
+            if (want[size_t(y * 640 + x)] < 0) continue;
+            if (x < pointer.width && y >= 399) continue;
+            compared++;
+            wrong += f.at(x, y) != want[size_t(y * 640 + x)];
+        }
+    EXPECT_GT(compared, 6 * 500);
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(Activities, FadeInsStopAtTheirOwnLevels) {
+    // The menu at start fades entries 0..192 and 208..255 of _master in to level 63; the
+    // simulation and the formula sheet fade 0..192 and 208..239 of _sec_master, the quiz the
+    // same of _4_master, in to level 62 (the last level applied is 62). Each stays there.
+    const struct {
+        const char* what;
+        std::string to;
+        int palette; // stored palette: 0 _master, 1 _sec_master, 3 _4_master
+        int hi;      // last entry of the upper range
+        int level;
+    } cases[] = {
+        {"menu", "press enter\nrelease enter\nwait 1000\n", 0, 255, 63},
+        {"simulation", start_in(kInteraktifY, 200), 1, 239, 62},
+        {"quiz", start_in(kLatihanY, 200), 3, 239, 62},
+        {"formula sheet", start_in(kRumusY, 200), 1, 239, 62},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult r = run_zelvora(kArgs, c.to + snap("a.pcx") + "wait 300\n" + snap("b.pcx"));
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const auto pal = zv::test::archive_palette(c.palette);
+        for (const char* name : {"a.pcx", "b.pcx"}) {
+            const Pcx f = frame(r, name);
+            EXPECT_TRUE(zv::test::at_level(f, pal, 0, 192, c.level)) << name;
+            EXPECT_TRUE(zv::test::at_level(f, pal, 208, c.hi, c.level)) << name;
+            EXPECT_FALSE(zv::test::at_level(f, pal, 0, 192, c.level + 1)) << name;
+        }
     }
 }
 

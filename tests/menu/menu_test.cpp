@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "fixture.h"
 #include "zelvora/store.h"
@@ -246,6 +248,58 @@ TEST_F(MenuTest, HoverWavesTheItemAndAClickChoosesIt) {
         for (const auto& o : items()) set += *o.flag;
         EXPECT_EQ(set, 1);
         EXPECT_EQ(_newconfirm, 0);
+    }
+}
+
+// How far the wave moves each column of a picture w columns wide on its calls 1 to n from the
+// start state: each call runs the phase on by `sp` degrees a column (back to 0 past 360), the
+// column drawn 3 cos(phase) rows down, truncated; the first four calls start from phase 0, then
+// each group of five from where the last call before it ended.
+std::vector<std::vector<int>> wave_rows(int w, int sp, int n) {
+    std::vector<std::vector<int>> rows;
+    int phase = 0, group_start = 0, calls_in_group = 0;
+    for (int call = 0; call < n; ++call) {
+        if (calls_in_group <= 3) {
+            phase = group_start;
+            ++calls_in_group;
+        } else {
+            group_start = phase;
+            calls_in_group = 0;
+        }
+        std::vector<int> r;
+        for (int c = 0; c < w; ++c) {
+            phase += sp;
+            if (phase > 360) phase = 0;
+            r.push_back(int(3.0 * std::cos(phase * 0.01746)));
+        }
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+TEST_F(MenuTest, EachActivityItemWavesAtItsOwnSpeed) {
+    // Degrees per column: 5 for the tutorial and the simulation, 7 for the quiz and the formula
+    // sheet.
+    const int speeds[4] = {5, 5, 7, 7};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE("item " + std::to_string(i));
+        TearDown();
+        SetUp(); // the wave starts from its start state for each item
+        const ItemCase it = items()[i];
+        const int w = _objlist[*it.img].x, h = _objlist[*it.img].y;
+        const uint8_t colour = colour_of(*it.img);
+        const auto want = wave_rows(w, speeds[i], 12);
+        pointer(*it.x + 5, *it.y + 5, 0);
+        for (size_t call = 0; call < want.size(); ++call) {
+            _flush_virtual(0);
+            _options_effect();
+            for (int c = 0; c < w; ++c) {
+                const Rect col = find(colour, *it.x + c, *it.y - 6, *it.x + c, *it.y + h + 6);
+                ASSERT_EQ(col.n, h) << "call " << call + 1 << " column " << c;
+                ASSERT_EQ(col.y0, *it.y + want[call][size_t(c)])
+                    << "call " << call + 1 << " column " << c;
+            }
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // The tutorial run as a learner would use it: the program headless with an input script, checked
 // on the frames and the colour table it shows.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -8,6 +9,7 @@
 
 #include "fonts.h"
 #include "session.h"
+#include "support/archive.h"
 
 namespace zv::test {
 namespace {
@@ -70,14 +72,9 @@ int font_top(const char* s) {
     return best;
 }
 
-// The archive's stored palettes, the last six records of data.vo: _master, _sec_master,
-// _3_master, _4_master, _5_master, _6_master, 6-bit components.
+// The archive's stored palettes (support/archive.h): 1 _sec_master, 2 _3_master.
 std::array<uint8_t, 768> stored_palette(int which) {
-    const std::string d = read_file(std::string(ZV_DATA_DIR) + "/data.vo");
-    std::array<uint8_t, 768> p{};
-    const size_t at = d.size() - size_t(6 - which) * 768;
-    for (size_t i = 0; i < 768 && at + i < d.size(); ++i) p[i] = uint8_t(d[at + i]);
-    return p;
+    return archive_palette(which);
 }
 
 // Entries lo..hi of the snapshot's colour table (8-bit, 4 times the table) match palette `pal`.
@@ -395,6 +392,85 @@ TEST(TutorialSession, EndPageKeepsOnlyTheMainButtonOnceItsLineHasFaded) {
     // The line's colours are back at full strength once it has faded.
     const auto sec = stored_palette(1);
     expect_palette(f["faded"], sec, 208, 239, "end page");
+}
+
+TEST(TutorialSession, IndexEntriesStandCentredOnRowsThirtyApart) {
+    // Entry i is its picture with its left edge at 320 - (width >> 1) and its top at
+    // 70 + 30 i; an entry away from the pointer is drawn three colours down, held within
+    // 176..191.
+    Session s;
+    s.at(s.enter_tutorial() + 30);
+    leave(s);
+    const int v = s.enter_tutorial();
+    s.at(v + 120); // the title assembled, every entry settled
+    s.snap("index");
+    const Frames f = run(s, {"index"});
+    const auto pictures = archive_pictures();
+    ASSERT_EQ(pictures.size(), 53u);
+    for (int i = 0; i < 9; ++i) {
+        const Pcx& pic = pictures[size_t(20 + i)]; // archive positions 21 to 29, page order
+        ASSERT_TRUE(pic.ok) << "entry " << i;
+        const int x0 = 320 - (pic.width >> 1), y0 = 70 + 30 * i;
+        int opaque = 0, wrong = 0;
+        for (int y = 0; y < pic.height; ++y)
+            for (int x = 0; x < pic.width; ++x) {
+                const int c = pic.at(x, y);
+                if (c == 0) continue;
+                ++opaque;
+                const int want = std::clamp((c - 3) & 255, 176, 191);
+                wrong += f["index"].at(x0 + x, y0 + y) != want;
+            }
+        EXPECT_GT(opaque, 100) << "entry " << i;
+        EXPECT_EQ(wrong, 0) << "entry " << i << " is not at (" << x0 << ", " << y0 << ")";
+    }
+}
+
+TEST(TutorialSession, EndPageHoldsItsLineTwelveAndAHalfSeconds) {
+    // The closing line, once typed, stays whole at full colour until its hold of 1000/80 s
+    // has passed: trunc(1000 x 80 / 80) = 1000 frames at 80 frames a second, from the first
+    // frame that shows the whole line to the last before the fade; the fade's first frame
+    // shows it at level 63 of _sec_master.
+    constexpr int kHoldFrames = 1000 * 80 / 80;
+    Session s;
+    const int p = open_from_index(s, 9);
+    s.at(p + 1300); // both captions of page 9 done
+    s.click(kNextX, kNextY);
+    const int e = s.frame() + 65;
+    constexpr int kShots = 1450; // typing, hold and the start of the fade
+    for (int i = 0; i < kShots; ++i) {
+        s.at(e + i);
+        s.snap("e" + std::to_string(i));
+    }
+    const RunResult r = s.run();
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+
+    // Each frame's line (rows 0..39, starfield left out) and colours 208..239, as a key.
+    std::vector<std::string> line(kShots), colours(kShots);
+    for (int i = 0; i < kShots; ++i) {
+        const Pcx f = read_pcx(r.dir.file("e" + std::to_string(i) + ".pcx"));
+        ASSERT_TRUE(f.ok) << i;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 640; ++x)
+                line[size_t(i)] += char(star(f.at(x, y)) ? 0 : f.at(x, y));
+        for (int c = 208; c <= 239; ++c)
+            for (int k = 0; k < 3; ++k) colours[size_t(i)] += char(f.palette[size_t(c)][size_t(k)]);
+    }
+    // Frame 700 is well inside the hold: the hold is the run of frames that look like it.
+    const size_t mid = 700;
+    const auto same = [&](size_t i) { return line[i] == line[mid] && colours[i] == colours[mid]; };
+    size_t a = mid, b = mid;
+    while (a > 0 && same(a - 1)) --a;
+    while (b + 1 < size_t(kShots) && same(b + 1)) ++b;
+    ASSERT_GT(a, 0u) << "the typing was not seen";
+    ASSERT_LT(b + 1, size_t(kShots)) << "the fade was not seen";
+    const Pcx held = read_pcx(r.dir.file("e" + std::to_string(mid) + ".pcx"));
+    EXPECT_GT(content(held, 0, 0, 639, 39), 200) << "no line in the hold";
+    EXPECT_EQ(int(b - a + 1), kHoldFrames);
+    // The frame before shows the typing's last step, the frame after the first of the fade.
+    EXPECT_NE(line[a - 1], line[mid]);
+    const Pcx fade = read_pcx(r.dir.file("e" + std::to_string(b + 1) + ".pcx"));
+    EXPECT_EQ(line[b + 1], line[mid]) << "the line is still drawn in the fade's first frame";
+    EXPECT_TRUE(at_level(fade, archive_palette(1), 208, 239, 63));
 }
 
 } // namespace
