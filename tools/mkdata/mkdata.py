@@ -56,9 +56,9 @@ def build():
     # The palettes are made from the Malay pictures, and every edition shows its pictures
     # through them: the colours of a screen are the same in both, and a picture without words
     # reduces to the same entry in both archives.
-    bg_rgb = scene.background_rgb(W.MALAY)
-    splash1 = scene.splash1_rgba(W.MALAY)
-    splash2 = scene.splash2_rgba(W.MALAY)
+    bg_rgb = pictures.paint(scene.background_rgb, scene.BACKGROUND_WORDS, W.MALAY)
+    splash1 = pictures.paint(scene.splash1_rgba, scene.SPLASH1_WORDS, W.MALAY)
+    splash2 = pictures.paint(scene.splash2_rgba, scene.SPLASH2_WORDS, W.MALAY)
     scene_cols = scene.median_colours(bg_rgb, P.M_SCENE[1] - P.M_SCENE[0] + 1)
     pals = P.build_palettes(scene_cols, scene.rgba_colours(splash1, 191),
                             scene.rgba_colours(splash2, 191))
