@@ -7,6 +7,7 @@ palette, at which place."""
 import io
 import math
 import os
+import re
 import struct
 import sys
 import unittest
@@ -128,52 +129,75 @@ def ranges(rs):
     return s
 
 
+def edition_file(folder, name):
+    """Where an edition finds a data file: in its own folder under the data folder when the
+    file is there, else in the data folder itself (the Malay edition's, folder "")."""
+    own = os.path.join(DATA, folder, name)
+    return own if folder and os.path.exists(own) else os.path.join(DATA, name)
+
+
 class Files:
-    loaded = False
+    """The data files of one edition, read once."""
+    _editions = {}
 
     @classmethod
-    def load(cls):
-        if cls.loaded:
-            return
-        with open(os.path.join(DATA, "data.vo"), "rb") as f:
-            cls.vo = f.read()
-        with open(os.path.join(DATA, "fonts.dat"), "rb") as f:
-            cls.fonts = f.read()
-        with open(os.path.join(DATA, "sphere.dat"), "rb") as f:
-            cls.sphere = f.read()
-        cls.entries = []
+    def of(cls, folder=""):
+        if folder not in cls._editions:
+            cls._editions[folder] = cls(folder)
+        return cls._editions[folder]
+
+    def __init__(self, folder):
+        with open(edition_file(folder, "data.vo"), "rb") as f:
+            self.vo = f.read()
+        with open(edition_file(folder, "fonts.dat"), "rb") as f:
+            self.fonts = f.read()
+        with open(edition_file(folder, "sphere.dat"), "rb") as f:
+            self.sphere = f.read()
+        self.entries = []
         p = 0
         for name in ORDER:
-            (n,) = struct.unpack_from("<I", cls.vo, p)
-            cls.entries.append((name, cls.vo[p + 4:p + 4 + n], n))
+            (n,) = struct.unpack_from("<I", self.vo, p)
+            self.entries.append((name, self.vo[p + 4:p + 4 + n], n))
             p += 4 + n
-        cls.record = cls.vo[p:]
-        cls.pix = {}
-        for name, data, n in cls.entries:
+        self.record = self.vo[p:]
+        self.pix = {}
+        for name, data, n in self.entries:
             im = Image.open(io.BytesIO(data))
             im.load()
-            cls.pix[name] = np.asarray(im, dtype=np.uint8)
+            self.pix[name] = np.asarray(im, dtype=np.uint8)
         base = 768 + 256000
-        cls.pals = {name: np.frombuffer(cls.record[base + 768 * i:base + 768 * (i + 1)],
-                                        dtype=np.uint8).reshape(256, 3)
-                    for i, name in enumerate(PALS)}
-        cls.glyphs = []
+        self.pals = {name: np.frombuffer(self.record[base + 768 * i:base + 768 * (i + 1)],
+                                         dtype=np.uint8).reshape(256, 3)
+                     for i, name in enumerate(PALS)}
+        self.glyphs = []
         p = 0
         for ch in GLYPHS:
-            (n,) = struct.unpack_from("<h", cls.fonts, p)
-            cls.glyphs.append((ch, cls.fonts[p + 2:p + 2 + n], n))
+            (n,) = struct.unpack_from("<h", self.fonts, p)
+            self.glyphs.append((ch, self.fonts[p + 2:p + 2 + n], n))
             p += 2 + n
-        cls.fonts_rest = cls.fonts[p:]
-        cls.loaded = True
+        self.fonts_rest = self.fonts[p:]
+
+    def background(self):
+        """The 400 x 640 background, put together from its bank pieces."""
+        rec = self.record
+        pieces = [rec[768 + k * 65532:768 + (k + 1) * 65532] for k in range(3)]
+        bank3 = rec[768 + 3 * 65532:768 + 3 * 65532 + 59392]
+        trailer = rec[768 + 3 * 65532 + 59392:768 + 256000]
+        lin = b"".join(pieces[k] + trailer[4 * k:4 * k + 4] for k in range(3)) + bank3
+        return np.frombuffer(lin, dtype=np.uint8).reshape(400, 640)
 
 
 class ArchiveTest(unittest.TestCase):
+    """The Malay edition's archive; the English edition's runs the same checks below."""
+    FOLDER = ""
+    QUESTION = "adakah anda pasti untuk keluar?"  # the exit dialog's question
+
     @classmethod
     def setUpClass(cls):
-        Files.load()
+        cls.F = Files.of(cls.FOLDER)
 
     def test_entries_headers_and_encoding(self):
-        for name, data, n in Files.entries:
+        for name, data, n in self.F.entries:
             with self.subTest(picture=name):
                 self.assertGreaterEqual(n, 128 + 769)
                 self.assertLess(n - 128, 65536)
@@ -185,18 +209,18 @@ class ArchiveTest(unittest.TestCase):
                 self.assertEqual(bpl, w + (w & 1))
                 self.assertLess(w * h, 65536, "the picture's size field is 16 bits")
                 pix, end = strict_decode(data, w, h, bpl)
-                self.assertTrue((pix == Files.pix[name]).all(), "Pillow reads the same")
+                self.assertTrue((pix == self.F.pix[name]).all(), "Pillow reads the same")
                 self.assertEqual(end, n - 769, "the palette trailer follows the lines")
                 self.assertEqual(data[end], 12)
                 self.assertTrue(pix.any(), "every picture shows something")
 
     def test_background_record_fills_the_rest_of_the_file(self):
-        self.assertEqual(len(Files.record), 768 + 256000 + 6 * 768)
-        self.assertEqual(Files.record[:768], Files.record[256768:256768 + 768],
+        self.assertEqual(len(self.F.record), 768 + 256000 + 6 * 768)
+        self.assertEqual(self.F.record[:768], self.F.record[256768:256768 + 768],
                          "the first palette is the menu's")
 
     def test_palettes_are_six_bit(self):
-        for name, pal in Files.pals.items():
+        for name, pal in self.F.pals.items():
             self.assertLessEqual(int(pal.max()), 63, name)
             self.assertEqual(pal[0].tolist(), [0, 0, 0], name)
 
@@ -205,13 +229,13 @@ class ArchiveTest(unittest.TestCase):
         # _sec_master and kept by every other screen
         keep = sorted(ranges([(192, 207), (240, 255)]))
         for name in ["_sec_master", "_3_master", "_4_master"]:
-            self.assertTrue((Files.pals[name][keep] == Files.pals["_master"][keep]).all(), name)
+            self.assertTrue((self.F.pals[name][keep] == self.F.pals["_master"][keep]).all(), name)
         # the caption ramp: a page switch restores it from _master, a caption from _sec_master
         cap = list(range(208, 240))
-        self.assertTrue((Files.pals["_sec_master"][cap] == Files.pals["_master"][cap]).all())
+        self.assertTrue((self.F.pals["_sec_master"][cap] == self.F.pals["_master"][cap]).all())
 
     def test_caption_ramp_rises_and_the_stars_are_lit(self):
-        pal = Files.pals["_sec_master"].astype(float)
+        pal = self.F.pals["_sec_master"].astype(float)
         lum = [luminance(pal[i]) for i in range(208, 240)]
         self.assertTrue(all(b >= a for a, b in zip(lum, lum[1:])), lum)
         self.assertGreater(lum[-1], 55)
@@ -220,7 +244,7 @@ class ArchiveTest(unittest.TestCase):
 
     def test_each_picture_uses_only_what_its_screens_fade_in(self):
         for name in ORDER:
-            used = set(np.unique(Files.pix[name]).tolist()) - {0}
+            used = set(np.unique(self.F.pix[name]).tolist()) - {0}
             for screen, *_ in PLACES[name]:
                 with self.subTest(picture=name, screen=screen):
                     allowed = ranges(SCREENS[screen][1])
@@ -228,7 +252,7 @@ class ArchiveTest(unittest.TestCase):
 
     def test_pictures_fit_their_places(self):
         for name in ORDER:
-            h, w = Files.pix[name].shape
+            h, w = self.F.pix[name].shape
             for screen, x, y, how in PLACES[name]:
                 if how == "centre":
                     x, y = x - w // 2, y - h // 2
@@ -254,7 +278,7 @@ class ArchiveTest(unittest.TestCase):
         for name, screen, left in [("kezelvoraan", "title", 250), ("kezelvoraan", "index", 250),
                                    ("hle", "page6", 230), ("vosk", "splash1", None),
                                    ("splash", "splash2", None)]:
-            pix = Files.pix[name]
+            pix = self.F.pix[name]
             h, w = pix.shape
             if left is None:
                 x, _y, _how = [pl[1:] for pl in PLACES[name] if pl[0] == screen][0]
@@ -276,7 +300,7 @@ class ArchiveTest(unittest.TestCase):
             "page8": (208, 90, 432, 310),
         }
         for name in ORDER:
-            h, w = Files.pix[name].shape
+            h, w = self.F.pix[name].shape
             for screen, x, y, how in PLACES[name]:
                 if screen not in clear or how != "at":
                     continue
@@ -284,11 +308,11 @@ class ArchiveTest(unittest.TestCase):
                 with self.subTest(picture=name, screen=screen):
                     self.assertTrue(x + w - 1 < x0 or x > x1 or y + h - 1 < y0 or y > y1)
         # page 9: the law stands above the table
-        self.assertLess(75 + Files.pix["kepler"].shape[0], 180)
+        self.assertLess(75 + self.F.pix["kepler"].shape[0], 180)
 
     def test_formula_sheet_columns_share_their_widths(self):
         # the sheet's panels stand in columns at x 10, 220 and 440, two to a column
-        P = Files.pix
+        P = self.F.pix
         for top, bottom in [("force", "hle"), ("potential_energy", "kepler"),
                             ("potential_gravity", "gorbit")]:
             with self.subTest(column=top):
@@ -297,7 +321,7 @@ class ArchiveTest(unittest.TestCase):
         self.assertLessEqual(220 + P["kepler"].shape[1], 440 - 10)
 
     def test_menu_and_button_geometry(self):
-        P = Files.pix
+        P = self.F.pix
         hts = [P[n].shape[0] for n in ["tutor", "inter", "latih", "rumus"]]
         # items 42, 39 and 41 rows apart; the wave moves them up to 3 rows
         self.assertLessEqual(max(hts) + 3, 39)
@@ -318,7 +342,7 @@ class ArchiveTest(unittest.TestCase):
         self.assertLessEqual(224 + P["yes"].shape[1], 256)
         self.assertLessEqual(256 + P["no"].shape[1], dw)
         self.assertLessEqual(73 + max(P["yes"].shape[0], P["no"].shape[0]), dh)
-        self.assertGreaterEqual(dw, 7 + 6 * len("adakah anda pasti untuk keluar?"))
+        self.assertGreaterEqual(dw, 7 + 6 * len(self.QUESTION))
         # the simulation grabs the ball with a rectangle of rock2's size
         self.assertEqual(P["rock2"].shape, P["tball"].shape)
 
@@ -327,7 +351,7 @@ class ArchiveTest(unittest.TestCase):
         # wide, so a body that looks round covers 1.2 columns per row
         aspect = (3 / 400) / (4 / 640)
         for name in ["moon", "earth", "sun", "tball"]:
-            pix = Files.pix[name]
+            pix = self.F.pix[name]
             rows = np.nonzero((pix != 0).any(axis=1))[0]
             cols = np.nonzero((pix != 0).any(axis=0))[0]
             h, w = rows[-1] - rows[0] + 1, cols[-1] - cols[0] + 1
@@ -346,25 +370,20 @@ class ArchiveTest(unittest.TestCase):
                               ("_sec_master", [180, 186, 190, 191]),
                               ("_3_master", [190]), ("_4_master", [186, 188, 190, 191, 139,
                                                                    174, 239])]:
-            pal = Files.pals[pal_name].astype(float) * 255 / 63
+            pal = self.F.pals[pal_name].astype(float) * 255 / 63
             for i in idx:
                 self.assertGreater(luminance(pal[i]), 70, (pal_name, i))
-        p4 = Files.pals["_4_master"].astype(int)
+        p4 = self.F.pals["_4_master"].astype(int)
         self.assertGreater(p4[174][0], p4[174][1] + 20, "fail verdict is red")
         self.assertGreater(p4[239][1], p4[239][0], "pass verdict is green")
-        ink = Files.pals["_sec_master"].astype(float)
+        ink = self.F.pals["_sec_master"].astype(float)
         lum = [luminance(ink[i]) for i in range(176, 192)]
         self.assertTrue(all(b > a for a, b in zip(lum, lum[1:])),
                         "176..191 is a ramp (field ring, index brightness)")
 
     def test_sphere_area_of_the_background_is_dark(self):
-        rec = Files.record
-        pieces = [rec[768 + k * 65532:768 + (k + 1) * 65532] for k in range(3)]
-        bank3 = rec[768 + 3 * 65532:768 + 3 * 65532 + 59392]
-        trailer = rec[768 + 3 * 65532 + 59392:768 + 256000]
-        lin = b"".join(pieces[k] + trailer[4 * k:4 * k + 4] for k in range(3)) + bank3
-        bg = np.frombuffer(lin, dtype=np.uint8).reshape(400, 640)
-        pal = Files.pals["_master"].astype(float)
+        bg = self.F.background()
+        pal = self.F.pals["_master"].astype(float)
         lum = np.array([luminance(c) for c in pal])
         disk = bg[120:281, 300:461]
         self.assertLess(float(lum[disk].mean()) * 3, luminance(pal[186]))
@@ -372,16 +391,169 @@ class ArchiveTest(unittest.TestCase):
         self.assertFalse(set(np.unique(bg).tolist()) & ranges([(192, 207), (240, 255)]))
 
 
+class EnglishArchiveTest(ArchiveTest):
+    """The English edition's archive (data/en/data.vo), held to the same rules."""
+    FOLDER = "en"
+    QUESTION = "are you sure you want to exit?"
+
+
+# The translation table: its rows of the words inside pictures, (key, Malay, English)
+DOC = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "english.md")
+PIC_ROW = re.compile(r'^\|\s*(pic\.[a-z0-9_.]+)\s*\|\s*`"(.*)"`\s*\|\s*`"(.*)"`\s*\|\s*$')
+
+
+def picture_rows():
+    rows = {}
+    with open(DOC, encoding="utf-8") as f:
+        for line in f:
+            m = PIC_ROW.match(line)
+            if m:
+                rows[m.group(1)] = (m.group(2), m.group(3))
+    return rows
+
+
+INDEX = ["hsgn", "kmg", "pg", "tkg", "graf", "hl", "lg", "gs", "hk"]
+# The words each picture shows, by the keys of the translation table. The index entries share
+# one size, set by all nine titles, so each depends on all nine.
+WORDS_OF = {
+    "tutor": ["menu.tutor"], "inter": ["menu.inter"], "latih": ["menu.latih"],
+    "rumus": ["menu.rumus"], "tamat_on": ["menu.tamat"], "tamat_off": ["menu.tamat"],
+    "dlg": ["dialog.hint", "dialog.yes", "dialog.no"], "yes": ["dialog.yes"],
+    "no": ["dialog.no"], "kezelvoraan": ["title_card"],
+    "back_off": ["button.back"], "back_on": ["button.back"], "next_off": ["button.next"],
+    "next_on": ["button.next"], "main_off": ["button.main"], "main_on": ["button.main"],
+    "force": ["force.title", "force.note"],
+    "potential_energy": ["potential_energy.title", "potential_energy.note"],
+    "potential_gravity": ["potential_gravity.title", "potential_gravity.note",
+                          "potential_gravity.note2"],
+    "gravity": ["gravity.title", "gravity.note", "gravity.note2"],
+    "gravity_small": ["gravity_small.title"], "gravityr": ["gravityr.title"],
+    "grafv2": ["grafv2.note"], "hle": ["hle.title", "hle.note"],
+    "table": ["table.head.planet", "table.head.mass", "table.head.distance",
+              "table.head.period", "table.unit.days"] + [
+        "table.planet." + p for p in ("mercury", "venus", "earth", "mars", "jupiter",
+                                      "saturn", "uranus", "neptune")],
+    "kepler": ["kepler.title", "kepler.note"],
+    "radius": ["radius.title", "radius.caption", "radius.note"], "gorbit": ["gorbit.title"],
+    "vosk": ["splash1.title", "splash1.subtitle"], "splash": ["splash2.title", "splash2.subtitle"],
+}
+for _n in INDEX:
+    WORDS_OF[_n] = ["index.%d" % k for k in range(1, 10)]
+BACKGROUND_WORDS = ["background.title", "background.subtitle"]
+# pictures whose width is that of their words: the menu items (standing at x 55), the index
+# entries (centred on x 320) and the title card (wide enough to be centred from x 250)
+WIDTH_OF_WORDS = {"tutor", "inter", "latih", "rumus", "kezelvoraan"} | set(INDEX)
+
+
+class EditionsTest(unittest.TestCase):
+    """What the English data set shares with the Malay one, and what it draws again."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.ms, cls.en = Files.of(""), Files.of("en")
+        cls.rows = picture_rows()
+
+    def words_differ(self, keys):
+        return any(self.rows["pic." + k][0] != self.rows["pic." + k][1] for k in keys)
+
+    def test_every_word_of_the_table_is_drawn_by_a_picture(self):
+        drawn = {"pic." + k for keys in WORDS_OF.values() for k in keys}
+        drawn |= {"pic." + k for k in BACKGROUND_WORDS}
+        self.assertGreater(len(self.rows), 50)
+        self.assertEqual(sorted(self.rows), sorted(drawn))
+
+    def test_the_english_folder_holds_only_what_differs(self):
+        # the fonts and the sphere have no words: the English edition reads the Malay files
+        self.assertEqual(os.listdir(os.path.join(DATA, "en")), ["data.vo"])
+        self.assertNotEqual(self.ms.vo, self.en.vo)
+
+    def test_the_palettes_are_the_malay_ones(self):
+        self.assertEqual(self.en.record[:768], self.ms.record[:768])
+        self.assertEqual(self.en.record[256768:], self.ms.record[256768:])
+        # and every picture carries its Malay twin's palette trailer
+        for (name, a, _), (_, b, _) in zip(self.ms.entries, self.en.entries):
+            with self.subTest(picture=name):
+                self.assertEqual(a[-769:], b[-769:])
+
+    def test_pictures_without_new_words_are_byte_for_byte_the_malay_ones(self):
+        same = [name for name in ORDER if not self.words_differ(WORDS_OF.get(name, []))]
+        # the fourteen pictures without words, and the menu's "Tutorial" in both languages
+        self.assertEqual(len(same), 15, same)
+        for (name, a, _), (_, b, _) in zip(self.ms.entries, self.en.entries):
+            with self.subTest(picture=name):
+                if name in same:
+                    self.assertEqual(a, b)
+                else:
+                    self.assertNotEqual(a, b)
+                    self.assertFalse(self.ms.pix[name].shape == self.en.pix[name].shape and (
+                        self.ms.pix[name] == self.en.pix[name]).all())
+
+    def test_english_pictures_keep_their_twins_size(self):
+        for name in ORDER:
+            (hm, wm), (he, we) = self.ms.pix[name].shape, self.en.pix[name].shape
+            with self.subTest(picture=name):
+                self.assertEqual(he, hm)
+                if name not in WIDTH_OF_WORDS:
+                    self.assertEqual(we, wm)
+        # the nine index entries share one size, so that centred they stand as one list
+        for F in (self.ms, self.en):
+            self.assertEqual(len({F.pix[n].shape for n in INDEX}), 1)
+        # the menu items stay inside the menu's panel, which ends at x 292
+        for name in ["tutor", "inter", "latih", "rumus"]:
+            self.assertLessEqual(55 + self.en.pix[name].shape[1], 292, name)
+
+    def test_words_stay_inside_their_pictures_frames(self):
+        # A picture of a fixed size keeps its rim, its rounded corners and the transparent
+        # edge around its words: the outermost rows and columns are the Malay twin's. A word
+        # that ran into the rim or past the edge would change them.
+        for name in ORDER:
+            m, e = self.ms.pix[name], self.en.pix[name]
+            with self.subTest(picture=name):
+                if name not in WIDTH_OF_WORDS:
+                    for edge in (np.s_[0, :], np.s_[-1, :], np.s_[:, 0], np.s_[:, -1]):
+                        self.assertTrue((m[edge] == e[edge]).all())
+                elif name in ("tutor", "inter", "latih", "rumus"):
+                    # the icon disc is the same; the word ends before the last column
+                    self.assertTrue((m[:, :40] == e[:, :40]).all())
+                    self.assertFalse(e[:, -1].any())
+                else:
+                    # words alone on a transparent ground: no ink on the outermost columns
+                    self.assertFalse(e[:, 0].any() or e[:, -1].any() or e[0].any())
+        # Inside a picture, the strips that keep its words apart are the Malay twin's too: four
+        # columns before each column of the planets' table and before its rim (not the last
+        # one, which the hook of a "j" reaches), the space between the dialog's two buttons and
+        # right of them, and the space between the black hole's caption and the equations.
+        gaps = {
+            "table": [np.s_[:, c - 5:c - 1] for c in (84, 166, 244, 312, 380)],
+            "dlg": [np.s_[73:89, 252:256], np.s_[73:89, 288:295]],
+            "radius": [np.s_[130:158, 158:168]],
+        }
+        for name, strips in gaps.items():
+            for k, strip in enumerate(strips):
+                with self.subTest(picture=name, strip=k):
+                    self.assertTrue((self.ms.pix[name][strip] == self.en.pix[name][strip]).all())
+
+    def test_the_background_differs_only_where_its_words_stand(self):
+        diff = self.ms.background() != self.en.background()
+        self.assertTrue(self.words_differ(BACKGROUND_WORDS))
+        self.assertTrue(diff.any())
+        ys, xs = np.nonzero(diff)
+        # the title from (48, 30), the subtitle from (52, 74), both with their soft edges
+        self.assertGreaterEqual(int(ys.min()), 24)
+        self.assertLess(int(ys.max()), 100)
+        self.assertGreaterEqual(int(xs.min()), 40)
+
+
 class FontTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        Files.load()
+        cls.F = Files.of("")
 
     def test_records(self):
-        self.assertEqual(len(Files.glyphs), 64)
-        self.assertEqual(Files.fonts_rest, b"")
+        self.assertEqual(len(self.F.glyphs), 64)
+        self.assertEqual(self.F.fonts_rest, b"")
         total = 0
-        for ch, data, n in Files.glyphs:
+        for ch, data, n in self.F.glyphs:
             with self.subTest(glyph=ch):
                 self.assertTrue(128 <= n <= 32767)
                 man, ver, enc, bpp, x, y, x2, y2 = struct.unpack_from("<BBBBHHHH", data, 0)
@@ -392,7 +564,7 @@ class FontTest(unittest.TestCase):
         self.assertLessEqual(total, 65535)
 
     def test_glyphs_stand_on_the_baseline(self):
-        for ch, data, n in Files.glyphs:
+        for ch, data, n in self.F.glyphs:
             im = Image.open(io.BytesIO(data))
             im.load()
             g = np.asarray(im, dtype=np.uint8)
@@ -415,7 +587,7 @@ class FontTest(unittest.TestCase):
 
     def test_longest_caption_fits_the_screen(self):
         widths = {}
-        for ch, data, n in Files.glyphs:
+        for ch, data, n in self.F.glyphs:
             x2 = struct.unpack_from("<H", data, 8)[0]
             widths[ch] = x2 + 1
         text = "di infiniti keupayaan zelvora sifar kerana tiada medan zelvora di situ"
@@ -426,11 +598,11 @@ class FontTest(unittest.TestCase):
 class SphereTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        Files.load()
+        cls.F = Files.of("")
 
     def test_points(self):
-        self.assertEqual(len(Files.sphere), 19200)
-        pts = np.frombuffer(Files.sphere, dtype="<f8").reshape(800, 3)
+        self.assertEqual(len(self.F.sphere), 19200)
+        pts = np.frombuffer(self.F.sphere, dtype="<f8").reshape(800, 3)
         self.assertTrue(np.isfinite(pts).all())
         r = np.sqrt((pts ** 2).sum(axis=1))
         self.assertLess(float(r.max() - r.min()), 1e-9, "one radius")

@@ -7,6 +7,12 @@
   fonts.dat   64 PCX glyphs (2-byte length before each)
   sphere.dat  800 points of three little-endian doubles
 
+and the English edition's data.vo in en/: the same archive with the pictures that have words
+drawn again with the English words (words.py); its pictures without words, its palettes and the
+rest of its background are byte for byte the Malay ones. The fonts and the sphere have no words:
+the English edition has no copy of them and takes the Malay files (a file is looked up in en/
+first, then in the data folder).
+
 and the program's icon (dist/icons/hicolor/*/apps/zelvora.png and src/platform/window_icon.h,
 written under --icons ROOT, the checkout).
 
@@ -33,8 +39,11 @@ import pcx  # noqa: E402
 import pictures  # noqa: E402
 import render  # noqa: E402
 import scene  # noqa: E402
+import words as W  # noqa: E402
 
-FILES = ("data.vo", "fonts.dat", "sphere.dat")
+# the Malay edition's three files, then the archive of each other edition in its own folder
+FILES = ("data.vo", "fonts.dat", "sphere.dat") + tuple(
+    folder + "/data.vo" for folder, _t in W.EDITIONS.values() if folder)
 PAL_ORDER = ["_master", "_sec_master", "_3_master", "_4_master", "_5_master", "_6_master"]
 MAX_PICTURE = 65531  # bytes of one decoded picture: its size field is 16 bits and the
 #                      staging buffer 64 KiB
@@ -42,28 +51,52 @@ MAX_GLYPHS = 65535
 
 
 def build():
-    """Everything in memory: returns {file name: bytes} and the pieces for the preview."""
+    """Everything in memory: returns {file name: bytes}, the names as in FILES."""
     render.setup_matplotlib()
-    bg_rgb = scene.background_rgb()
-    splash1 = scene.splash1_rgba()
-    splash2 = scene.splash2_rgba()
+    # The palettes are made from the Malay pictures, and every edition shows its pictures
+    # through them: the colours of a screen are the same in both, and a picture without words
+    # reduces to the same entry in both archives.
+    bg_rgb = pictures.paint(scene.background_rgb, scene.BACKGROUND_WORDS, W.MALAY)
+    splash1 = pictures.paint(scene.splash1_rgba, scene.SPLASH1_WORDS, W.MALAY)
+    splash2 = pictures.paint(scene.splash2_rgba, scene.SPLASH2_WORDS, W.MALAY)
     scene_cols = scene.median_colours(bg_rgb, P.M_SCENE[1] - P.M_SCENE[0] + 1)
     pals = P.build_palettes(scene_cols, scene.rgba_colours(splash1, 191),
                             scene.rgba_colours(splash2, 191))
     pal = {p.name: p for p in pals}
 
-    painters = {name: (pname, allowed, fn) for name, pname, allowed, fn in pictures.PICTURES}
-    painters["_img_vosk"] = ("_5_master", [(1, 191)], lambda: splash1)
-    painters["_img_splash"] = ("_6_master", [(1, 191)], lambda: splash2)
+    painters = {name: (pname, allowed, fn, keys)
+                for name, pname, allowed, fn, keys in pictures.PICTURES}
+    painters["_img_vosk"] = ("_5_master", [(1, 191)], scene.splash1_rgba, scene.SPLASH1_WORDS)
+    painters["_img_splash"] = ("_6_master", [(1, 191)], scene.splash2_rgba, scene.SPLASH2_WORDS)
     assert sorted(painters) == sorted(pictures.ARCHIVE_ORDER), set(painters) ^ set(
         pictures.ARCHIVE_ORDER)
 
-    archive = bytearray()
-    pix_of = {}
+    malay = _entries(painters, pal, W.MALAY, None)
+    files = {"data.vo": _archive(malay, bg_rgb, pal)}
+    for folder, table in W.EDITIONS.values():
+        if table is not W.MALAY:
+            bg = pictures.paint(scene.background_rgb, scene.BACKGROUND_WORDS, table)
+            files[folder + "/data.vo"] = _archive(_entries(painters, pal, table, malay), bg, pal)
+    files["fonts.dat"] = _fonts(pal)
+    sphere = scene.sphere_points()
+    assert len(sphere) == 19200
+    files["sphere.dat"] = sphere
+    assert sorted(files) == sorted(FILES), sorted(files)
+    return files
+
+
+def _entries(painters, pal, table, shared):
+    """{picture: its archive entry, the 4-byte length and the PCX file} of the edition whose
+    words are table. A picture with words is drawn with the edition's words; one without is
+    taken from shared (the Malay edition's entries) when given."""
+    entries = {}
     for name in pictures.ARCHIVE_ORDER:
-        pname, allowed, fn = painters[name]
+        pname, allowed, fn, keys = painters[name]
+        if shared is not None and not keys:
+            entries[name] = shared[name]
+            continue
         shown = pal["_master" if pname == "*" else pname]
-        out = fn()
+        out = pictures.paint(fn, keys, table)
         allowed_idx = render.indices(allowed)
         if isinstance(out, np.ndarray):
             pix = out.astype(np.uint8)
@@ -78,28 +111,34 @@ def build():
         data = pcx.encode(pix, shown.vga())
         assert len(data) - 128 < 65536, (name, len(data))
         assert (pcx.decode(data) == pix).all(), name
-        archive += struct.pack("<I", len(data)) + data
-        pix_of[name] = pix
+        entries[name] = struct.pack("<I", len(data)) + data
+    return entries
 
-    # background record
+
+def _archive(entries, bg_rgb, pal):
+    """data.vo: the entries in the archive order, then the background record: the menu's
+    palette, the background in its bank pieces, the six stored palettes."""
     bg = render.quantize(
         _rgba(bg_rgb), pal["_master"], render.indices([P.M_SCENE]), alpha_cut=0.0, dither=7.0)
     lin = bg.reshape(-1).tobytes()
     assert len(lin) == 256000
     banks = [lin[k * 65536:(k + 1) * 65536] for k in range(4)]
     assert len(banks[3]) == 59392
-    record = bytearray(pal["_master"].vga().tobytes())
+    vo = bytearray(b"".join(entries[name] for name in pictures.ARCHIVE_ORDER))
+    start = len(vo)
+    vo += pal["_master"].vga().tobytes()
     for k in range(3):
-        record += banks[k][:65532]
-    record += banks[3]
+        vo += banks[k][:65532]
+    vo += banks[3]
     for k in range(3):
-        record += banks[k][65532:65536]
+        vo += banks[k][65532:65536]
     for name in PAL_ORDER:
-        record += pal[name].vga().tobytes()
-    assert len(record) == 768 + 256000 + 6 * 768
-    archive += record
+        vo += pal[name].vga().tobytes()
+    assert len(vo) - start == 768 + 256000 + 6 * 768
+    return bytes(vo)
 
-    # fonts
+
+def _fonts(pal):
     fonts = bytearray()
     total = 0
     gmap = {}
@@ -112,10 +151,7 @@ def build():
     assert total <= MAX_GLYPHS
     for t in glyphs.TEXTS:
         assert 10 + glyphs.width_of(t, gmap) <= 640, t
-
-    sphere = scene.sphere_points()
-    assert len(sphere) == 19200
-    return {"data.vo": bytes(archive), "fonts.dat": bytes(fonts), "sphere.dat": sphere}
+    return bytes(fonts)
 
 
 def _rgba(rgb):
@@ -128,9 +164,10 @@ def _rgba(rgb):
 
 
 def write(files, out):
-    os.makedirs(out, exist_ok=True)
     for name in FILES:
-        with open(os.path.join(out, name), "wb") as f:
+        path = os.path.join(out, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
             f.write(files[name])
 
 
@@ -159,6 +196,7 @@ def check(against, icon_root):
                          min(len(old), len(new)))
             bad.append("%s (committed %d bytes, generated %d, first difference at byte %d)"
                        % (path, len(old), len(new), first))
+    bad += _strays(against)
     if bad:
         print("mkdata: the committed data files differ from a fresh generation:")
         for b in bad:
@@ -171,9 +209,24 @@ def check(against, icon_root):
     return 0
 
 
+def _strays(against):
+    """Files in an edition's folder that the generator does not write there. The program
+    looks for a file in the edition's folder first, so a copy of a shared file (the fonts, the
+    sphere) left there would be read instead of the data folder's and could drift from it."""
+    out = []
+    for folder in sorted({os.path.dirname(n) for n in FILES} - {""}):
+        ours = {os.path.basename(n) for n in FILES if os.path.dirname(n) == folder}
+        path = os.path.join(against, folder)
+        for name in sorted(set(os.listdir(path)) - ours) if os.path.isdir(path) else []:
+            out.append("%s (not generated: the edition shares this file with the data folder)"
+                       % os.path.join(path, name))
+    return out
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("--out", help="write the three files into this folder")
+    ap.add_argument("--out", help="write the three files into this folder and the English "
+                    "edition's archive into its en/")
     ap.add_argument("--check", action="store_true",
                     help="generate in memory and compare with the files in --against")
     ap.add_argument("--against", default=os.path.join(HERE, "..", "..", "data"))

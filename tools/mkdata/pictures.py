@@ -31,7 +31,9 @@ INKONLY = [P.INK]
 POINTER = [P.POINTER]
 BUTTONS = [P.BUTTONS]
 
-# archive order: (variable, palette the screens show it with, allowed entries, painter)
+# archive order: (variable, palette the screens show it with, allowed entries, painter, keys of
+# the words it draws). A painter with words is called with those words of the edition it draws
+# (words.py); one without is called with nothing, and its picture is shared by the editions.
 PICTURES = []
 
 # Strength of the ordered dither for the shaded bodies whose ramps are short (the earth's
@@ -39,12 +41,19 @@ PICTURES = []
 DITHER = {"_img_earth": 14.0, "_img_moon": 8.0}
 
 
-def picture(name, pal, allowed):
+def picture(name, pal, allowed, words=()):
     def deco(fn):
-        PICTURES.append((name, pal, allowed, fn))
+        PICTURES.append((name, pal, allowed, fn, tuple(words)))
         return fn
 
     return deco
+
+
+def paint(fn, keys, table):
+    """A painter's picture for the edition whose words are table. The painter is handed only
+    the words it names, so one that reads a word it has not named stops the generation instead
+    of drawing the same picture into both editions."""
+    return fn({k: table[k] for k in keys}) if keys else fn()
 
 
 def rr(d, box, r, **kw):
@@ -141,46 +150,46 @@ def icon_sigma(im, d, cx, cy):
     R.paste(im, R.math_rgba(r"$\Sigma$", 17, (170, 240, 255)), (cx - 6, cy - 8))
 
 
-@picture("_img_tutor", "_master", ACTIVITY)
-def p_tutor():
-    return menu_item("Tutorial", icon_book)
+@picture("_img_tutor", "_master", ACTIVITY, words=["pic.menu.tutor"])
+def p_tutor(t):
+    return menu_item(t["pic.menu.tutor"], icon_book)
 
 
-@picture("_img_inter", "_master", ACTIVITY)
-def p_inter():
-    return menu_item("Interaktif", icon_orbit)
+@picture("_img_inter", "_master", ACTIVITY, words=["pic.menu.inter"])
+def p_inter(t):
+    return menu_item(t["pic.menu.inter"], icon_orbit)
 
 
-@picture("_img_latih", "_master", ACTIVITY)
-def p_latih():
-    return menu_item("Latihan", icon_question)
+@picture("_img_latih", "_master", ACTIVITY, words=["pic.menu.latih"])
+def p_latih(t):
+    return menu_item(t["pic.menu.latih"], icon_question)
 
 
-@picture("_img_rumus", "_master", ACTIVITY)
-def p_rumus():
-    return menu_item("Rumus", icon_sigma)
+@picture("_img_rumus", "_master", ACTIVITY, words=["pic.menu.rumus"])
+def p_rumus(t):
+    return menu_item(t["pic.menu.rumus"], icon_sigma)
 
 
-def tamat(lit):
+def tamat(lit, label):
     im = R.canvas(50, 20)
     d = ImageDraw.Draw(im)
     if lit:
         rr(d, (0, 0, 49, 19), 6, fill=(60, 20, 10, 255), outline=(230, 110, 50, 255))
-        R.draw_text(im, (25, 10), "tamat", SANS_BOLD, 13, (255, 248, 210, 255), anchor="mm")
+        R.draw_text(im, (25, 10), label, SANS_BOLD, 13, (255, 248, 210, 255), anchor="mm")
     else:
         rr(d, (0, 0, 49, 19), 6, outline=(150, 80, 10, 255))
-        R.draw_text(im, (25, 10), "tamat", SANS_BOLD, 13, (230, 160, 50, 255), anchor="mm")
+        R.draw_text(im, (25, 10), label, SANS_BOLD, 13, (230, 160, 50, 255), anchor="mm")
     return im
 
 
-@picture("_img_tamat_on", "_master", ACTIVITY)
-def p_tamat_on():
-    return tamat(True)
+@picture("_img_tamat_on", "_master", ACTIVITY, words=["pic.menu.tamat"])
+def p_tamat_on(t):
+    return tamat(True, t["pic.menu.tamat"])
 
 
-@picture("_img_tamat_off", "_master", ACTIVITY)
-def p_tamat_off():
-    return tamat(False)
+@picture("_img_tamat_off", "_master", ACTIVITY, words=["pic.menu.tamat"])
+def p_tamat_off(t):
+    return tamat(False, t["pic.menu.tamat"])
 
 
 # --- exit dialog (over the menu) ---------------------------------------------------------------
@@ -200,8 +209,9 @@ def dlg_button(w, label, lit):
     return im
 
 
-@picture("_img_dlg", "_master", ACTIVITY)
-def p_dlg():
+@picture("_img_dlg", "_master", ACTIVITY,
+         words=["pic.dialog.hint", "pic.dialog.yes", "pic.dialog.no"])
+def p_dlg(t):
     im = R.canvas(DLG_W, DLG_H)
     d = ImageDraw.Draw(im)
     rr(d, (0, 0, DLG_W - 1, DLG_H - 1), 8, fill=(4, 8, 24, 255), outline=(150, 190, 240, 255))
@@ -214,22 +224,22 @@ def p_dlg():
     R.paste(im, ball, (bx, 42))
     d.ellipse((8, 48, 40, 56), outline=(255, 190, 60, 255))
     R.paste(im, ball.crop((0, 0, ball.size[0], 10)), (bx, 42))
-    hint = note("pilih ya untuk keluar, tidak untuk kembali", 9, (150, 190, 240))
+    hint = note(t["pic.dialog.hint"], 9, (150, 190, 240))
     assert 50 + hint.size[0] <= DLG_W - 8, hint.size
     R.paste(im, hint, (50, 47))
-    R.paste(im, dlg_button(28, "ya", False), (224, 73))
-    R.paste(im, dlg_button(32, "tidak", False), (256, 73))
+    R.paste(im, dlg_button(28, t["pic.dialog.yes"], False), (224, 73))
+    R.paste(im, dlg_button(32, t["pic.dialog.no"], False), (256, 73))
     return im
 
 
-@picture("_img_yes", "_master", ACTIVITY)
-def p_yes():
-    return dlg_button(28, "ya", True)
+@picture("_img_yes", "_master", ACTIVITY, words=["pic.dialog.yes"])
+def p_yes(t):
+    return dlg_button(28, t["pic.dialog.yes"], True)
 
 
-@picture("_img_no", "_master", ACTIVITY)
-def p_no():
-    return dlg_button(32, "tidak", True)
+@picture("_img_no", "_master", ACTIVITY, words=["pic.dialog.no"])
+def p_no(t):
+    return dlg_button(32, t["pic.dialog.no"], True)
 
 
 # --- pointer, title, page buttons --------------------------------------------------------------
@@ -256,19 +266,23 @@ def p_pointer():
 TITLE_X = 250  # the title card and the index both put the title's left edge here
 
 
-@picture("_img_kezelvoraan", "_sec_master", INKONLY)
-def p_title():
+@picture("_img_kezelvoraan", "_sec_master", INKONLY, words=["pic.title_card"])
+def p_title(t):
     # 140 or 141 columns wide, so that standing at x 250 it is centred on the screen's
-    # middle like the index entries below it
-    m = R.text_mask("KEZELVORAAN", SANS_COND_BOLD, 19, pad=1)
+    # middle like the index entries below it: a word narrower than that is padded evenly on
+    # both sides up to 140
+    m = R.text_mask(t["pic.title_card"], SANS_COND_BOLD, 19, pad=1)
+    side = max(0, (2 * (320 - TITLE_X) - m.shape[1]) // 2)
+    m = np.pad(m, ((0, 0), (side, side)))
     h, w = m.shape
     assert abs(TITLE_X + w / 2 - 320) <= 1, w
-    # brightness falls from the top of the letters to their foot; a bar underlines the word
+    # brightness falls from the top of the letters to their foot; a bar underlines the word,
+    # from one column inside its first letter to one inside its last
     grad = np.linspace(1.0, 0.62, h)[:, None]
     cov = m * grad
     out = np.zeros((h + 5, w))
     out[:h] = cov
-    out[h + 1:h + 3, 2:w - 2] = np.linspace(0.35, 1.0, w - 4)[None, :]
+    out[h + 1:h + 3, side + 2:w - side - 2] = np.linspace(0.35, 1.0, w - 2 * side - 4)[None, :]
     return R.levels(out, 176, 191, cut=0.15)
 
 
@@ -292,13 +306,13 @@ def button_shape(w, h, lit, label, arrow):
     return im, d, txt
 
 
-def page_button(lit, kind):
+def page_button(lit, kind, label):
     # main (541, 377) is drawn last, over the inner ends of back (500, 375) and next
     # (590, 375); their labels stay in the columns left showing
     if kind == "main":
         w, h = 52, 22
-        im, d, txt = button_shape(w, h, lit, "utama", None)
-        R.draw_text(im, (w // 2, h // 2), "utama", SANS_BOLD, 10, txt + (255,), anchor="mm")
+        im, d, txt = button_shape(w, h, lit, label, None)
+        R.draw_text(im, (w // 2, h // 2), label, SANS_BOLD, 10, txt + (255,), anchor="mm")
         return im
     w, h = (54, 25) if kind == "back" else (50, 25)
     im, d, txt = button_shape(w, h, lit, None, None)
@@ -306,75 +320,74 @@ def page_button(lit, kind):
     if kind == "back":
         # showing: columns 0..40
         d.polygon([(5, cy), (10, cy - 5), (10, cy + 5)], fill=txt + (255,))
-        R.draw_text(im, (13, cy), "balik", SANS_BOLD, 9, txt + (255,), anchor="lm")
+        R.draw_text(im, (13, cy), label, SANS_BOLD, 9, txt + (255,), anchor="lm")
     else:
         # showing: columns 3..49
         d.polygon([(w - 6, cy), (w - 11, cy - 5), (w - 11, cy + 5)], fill=txt + (255,))
-        R.draw_text(im, (w - 14, cy), "terus", SANS_BOLD, 9, txt + (255,), anchor="rm")
+        R.draw_text(im, (w - 14, cy), label, SANS_BOLD, 9, txt + (255,), anchor="rm")
     return im
 
 
 for _kind in ("back", "next", "main"):
     for _lit in (False, True):
-        def _mk(kind=_kind, lit=_lit):
-            return page_button(lit, kind)
+        def _mk(t, kind=_kind, lit=_lit):
+            return page_button(lit, kind, t["pic.button." + kind])
 
-        PICTURES.append(("_img_%s_%s" % (_kind, "on" if _lit else "off"), "*", BUTTONS, _mk))
+        PICTURES.append(("_img_%s_%s" % (_kind, "on" if _lit else "off"), "*", BUTTONS, _mk,
+                         ("pic.button." + _kind,)))
 
 
 # --- formulas ------------------------------------------------------------------------------
 
-@picture("_img_force", "_sec_master", TUT_COMMON)
-def p_force():
+@picture("_img_force", "_sec_master", TUT_COMMON,
+         words=["pic.force.title", "pic.force.note"])
+def p_force(t):
     # On the formula sheet the six panels stand in three columns at x 10, 220 and 440 and
     # two rows at y 10 and 200: the panels of a column share a width (180, 200, 172, set by
     # the pages that show them too) and the upper row is 100 high like most of the lower.
-    return formula_panel(180, "Daya tarikan zelvora", h=100, items=[
+    return formula_panel(180, t["pic.force.title"], h=100, items=[
         (r"$F = \dfrac{G\,m_1 m_2}{r^2}$", 22),
         (r"$G = 6.67\times10^{-11}\ \mathrm{N\,m^2\,kg^{-2}}$", 10),
-        (r"$r$: jarak antara pusat jasad", 0),
+        (t["pic.force.note"], 0),
     ])
 
 
-@picture("_img_potential_energy", "_sec_master", PAGE4UP)
-def p_pot_energy():
-    return formula_panel(200, "Tenaga keupayaan zelvora", h=100, items=[
+@picture("_img_potential_energy", "_sec_master", PAGE4UP,
+         words=["pic.potential_energy.title", "pic.potential_energy.note"])
+def p_pot_energy(t):
+    return formula_panel(200, t["pic.potential_energy.title"], h=100, items=[
         (r"$U = -\dfrac{G\,M m}{r}$", 22),
-        (r"$U = 0$ di infiniti,  unit: J", 0),
+        (t["pic.potential_energy.note"], 0),
     ])
 
 
-@picture("_img_potential_gravity", "_sec_master", PAGE4UP)
-def p_pot_gravity():
-    return formula_panel(172, "Keupayaan zelvora", h=100, items=[
+@picture("_img_potential_gravity", "_sec_master", PAGE4UP,
+         words=["pic.potential_gravity.title", "pic.potential_gravity.note",
+                "pic.potential_gravity.note2"])
+def p_pot_gravity(t):
+    return formula_panel(172, t["pic.potential_gravity.title"], h=100, items=[
         (r"$V = \dfrac{U}{m} = -\dfrac{G\,M}{r}$", 18),
-        (r"$V = 0$ di infiniti", 0),
-        (r"unit: $\mathrm{J\,kg^{-1}}$", 0),
+        (t["pic.potential_gravity.note"], 0),
+        (t["pic.potential_gravity.note2"], 0),
     ])
 
 
 # --- index entries ----------------------------------------------------------------------------
 
-INDEX = [
-    ("_img_hsgn", "Hukum Kezelvoraan Semesta Newton"),
-    ("_img_kmg", "Kekuatan Medan Zelvora"),
-    ("_img_pg", "Perubahan Zelvora dengan Jarak"),
-    ("_img_tkg", "Tenaga Keupayaan Zelvora"),
-    ("_img_graf", "Graf g dan V melawan r"),
-    ("_img_hl", "Halaju Lepasan"),
-    ("_img_lg", "Lubang Gelap"),
-    ("_img_gs", "Gerakan Satelit"),
-    ("_img_hk", "Hukum Kepler Ketiga"),
-]
+INDEX = ["_img_hsgn", "_img_kmg", "_img_pg", "_img_tkg", "_img_graf", "_img_hl", "_img_lg",
+         "_img_gs", "_img_hk"]
+# every entry takes its size from all nine titles
+INDEX_WORDS = tuple("pic.index.%d" % n for n in range(1, len(INDEX) + 1))
 
 
-def _index_masks():
+def _index_masks(t):
     """The nine entries drawn on canvases of one size with one baseline, the numbers
     right-aligned in a column and the titles starting at one column: centred on the screen's
     middle, they then stand as an aligned list."""
     f = R.font(SANS_BOLD, 15)
     masks = []
-    for n, (_name, label) in enumerate(INDEX, 1):
+    for n, key in enumerate(INDEX_WORDS, 1):
+        label = t[key]
         im = Image.new("L", (420, 30), 0)
         d = ImageDraw.Draw(im)
         d.text((24, 22), "%d." % n, font=f, fill=255, anchor="rs")
@@ -386,14 +399,15 @@ def _index_masks():
     return [np.asarray(m.crop(box), dtype=np.float64) / 255.0 for m in masks]
 
 
-def index_entry(n):
-    m = _index_masks()[n - 1]
+def index_entry(n, t):
+    m = _index_masks(t)[n - 1]
     # full ink at 188: shifted -3 at rest (185) and +3 under the pointer (191)
     return R.levels(m * (12 / 15), 176, 191, cut=0.12)
 
 
-for _n, (_name, _label) in enumerate(INDEX, 1):
-    PICTURES.append((_name, "_sec_master", INKONLY, (lambda n=_n: index_entry(n))))
+for _n, _name in enumerate(INDEX, 1):
+    PICTURES.append((_name, "_sec_master", INKONLY, (lambda t, n=_n: index_entry(n, t)),
+                     INDEX_WORDS))
 
 
 # --- graphs -----------------------------------------------------------------------------------
@@ -462,65 +476,67 @@ def p_grafv1():
     return R.figure_rgba(fig)
 
 
-@picture("_img_grafv2", "_sec_master", PAGE4UP)
-def p_grafv2():
+@picture("_img_grafv2", "_sec_master", PAGE4UP, words=["pic.grafv2.note"])
+def p_grafv2(t):
     im = R.canvas(300, 38)
     a = R.math_rgba(r"$V = -\dfrac{G\,M}{r}\ \ (r \geq R)$", 15, WHITE)
     b = R.math_rgba(r"$V \rightarrow 0$", 12, GREEN)
     R.paste(im, a, (0, (38 - a.size[1]) // 2))
     R.paste(im, b, (a.size[0] + 16, (38 - b.size[1]) // 2 - 6))
-    R.draw_text(im, (a.size[0] + 16, 24), "apabila r menuju infiniti", SANS, 10,
-                INKMID + (255,))
+    R.draw_text(im, (a.size[0] + 16, 24), t["pic.grafv2.note"], SANS, 10, INKMID + (255,))
     return im
 
 
-@picture("_img_gravity", "_3_master", TUT_COMMON)
-def p_gravity():
-    return formula_panel(215, "Kekuatan medan zelvora", [
+@picture("_img_gravity", "_3_master", TUT_COMMON,
+         words=["pic.gravity.title", "pic.gravity.note", "pic.gravity.note2"])
+def p_gravity(t):
+    return formula_panel(215, t["pic.gravity.title"], [
         (r"$g = \dfrac{F}{m} = \dfrac{G\,M}{r^2}$", 20),
-        (r"unit: $\mathrm{N\,kg^{-1}}$", 0),
-        (r"permukaan bumi: $g = 9.81\ \mathrm{N\,kg^{-1}}$", 0),
+        (t["pic.gravity.note"], 0),
+        (t["pic.gravity.note2"], 0),
     ])
 
 
-@picture("_img_gravity_small", "_4_master", TUT_COMMON)
-def p_gravity_small():
-    return formula_panel(150, "Di luar jasad", [
+@picture("_img_gravity_small", "_4_master", TUT_COMMON, words=["pic.gravity_small.title"])
+def p_gravity_small(t):
+    return formula_panel(150, t["pic.gravity_small.title"], [
         (r"$g = \dfrac{G\,M}{r^2}$", 18),
         (r"$r \geq R$", 0),
     ])
 
 
-@picture("_img_gravityr", "_4_master", TUT_COMMON)
-def p_gravityr():
-    return formula_panel(130, "Di dalam jasad", [
+@picture("_img_gravityr", "_4_master", TUT_COMMON, words=["pic.gravityr.title"])
+def p_gravityr(t):
+    return formula_panel(130, t["pic.gravityr.title"], [
         (r"$g = \dfrac{G\,M\,r}{R^3}$", 18),
         (r"$r \leq R$", 0),
     ])
 
 
-@picture("_img_hle", "_sec_master", PAGE4UP)
-def p_hle():
+@picture("_img_hle", "_sec_master", PAGE4UP, words=["pic.hle.title", "pic.hle.note"])
+def p_hle(t):
     # 180 wide: standing at x 230 on its page it is centred on the screen's middle
-    return formula_panel(180, "Halaju lepasan", items=[
+    return formula_panel(180, t["pic.hle.title"], items=[
         (r"$\frac{1}{2}\,m v^2 = \dfrac{G\,M m}{R}$", 13),
         (r"$v = \sqrt{\dfrac{2\,G\,M}{R}}$", 22),
-        (r"bumi: $v \approx 11.2\ \mathrm{km\,s^{-1}}$", 0),
+        (t["pic.hle.note"], 0),
     ])
 
 
 AU = 149.597870700  # 10^9 m
 PLANETS = [
-    # name, mass in 10^24 kg, semi-major axis in AU, sidereal period in days
-    ("Utarid", 0.330, 0.38709927, 87.969),
-    ("Zuhrah", 4.87, 0.72333566, 224.701),
-    ("Bumi", 5.97, 1.00000261, 365.256),
-    ("Marikh", 0.642, 1.52371034, 686.980),
-    ("Musytari", 1898.0, 5.20288700, 4332.589),
-    ("Zuhal", 568.0, 9.53667594, 10759.22),
-    ("Uranus", 86.8, 19.18916464, 30685.4),
-    ("Neptun", 102.0, 30.06992276, 60189.0),
+    # the key of its name, mass in 10^24 kg, semi-major axis in AU, sidereal period in days
+    ("pic.table.planet.mercury", 0.330, 0.38709927, 87.969),
+    ("pic.table.planet.venus", 4.87, 0.72333566, 224.701),
+    ("pic.table.planet.earth", 5.97, 1.00000261, 365.256),
+    ("pic.table.planet.mars", 0.642, 1.52371034, 686.980),
+    ("pic.table.planet.jupiter", 1898.0, 5.20288700, 4332.589),
+    ("pic.table.planet.saturn", 568.0, 9.53667594, 10759.22),
+    ("pic.table.planet.uranus", 86.8, 19.18916464, 30685.4),
+    ("pic.table.planet.neptune", 102.0, 30.06992276, 60189.0),
 ]
+TABLE_HEADS = ("pic.table.head.planet", "pic.table.head.mass", "pic.table.head.distance",
+               "pic.table.head.period", "pic.table.unit.days")
 
 
 def kepler_constant(r_au, days):
@@ -534,18 +550,19 @@ def fmt_mass(m):
     return ("%.3g" % m) if m < 100 else "%d" % round(m)
 
 
-@picture("_img_table", "_sec_master", PAGE4UP)
-def p_table():
+@picture("_img_table", "_sec_master", PAGE4UP,
+         words=TABLE_HEADS + tuple(key for key, *_ in PLANETS))
+def p_table(t):
     w, h = 380, 170
     im = R.canvas(w, h)
     d = ImageDraw.Draw(im)
     rr(d, (0, 0, w - 1, h - 1), 6, fill=(8, 16, 40, 255), outline=(70, 110, 190, 255))
     cols = [8, 84, 166, 244, 312]
     heads = [
-        ("planet", None),
-        ("jisim", r"$10^{24}\,\mathrm{kg}$"),
-        ("jarak r", r"$10^{9}\,\mathrm{m}$"),
-        ("tempoh T", "hari"),
+        (t["pic.table.head.planet"], None),
+        (t["pic.table.head.mass"], r"$10^{24}\,\mathrm{kg}$"),
+        (t["pic.table.head.distance"], r"$10^{9}\,\mathrm{m}$"),
+        (t["pic.table.head.period"], t["pic.table.unit.days"]),
         (r"$r^3/T^2$", r"$10^{18}\,\mathrm{m^3 s^{-2}}$"),
     ]
     rows_y = 40
@@ -561,22 +578,22 @@ def p_table():
             else:
                 R.draw_text(im, (x, 21), b, SANS, 9, INKMID + (255,))
     step = 16
-    for i, (name, m, r_au, days) in enumerate(PLANETS):
+    for i, (key, m, r_au, days) in enumerate(PLANETS):
         y = rows_y + i * step
         if i % 2 == 1:
             d.rectangle((1, y - 2, w - 2, y + step - 3), fill=(16, 30, 70, 255))
         k = kepler_constant(r_au, days) / 1e18
-        vals = [name, fmt_mass(m), "%.1f" % (r_au * AU), "%.1f" % days, "%.2f" % k]
+        vals = [t[key], fmt_mass(m), "%.1f" % (r_au * AU), "%.1f" % days, "%.2f" % k]
         for j, (x, v) in enumerate(zip(cols, vals)):
             R.draw_text(im, (x, y), v, SANS_BOLD if j == 0 else SANS, 11, WHITE + (255,))
     return im
 
 
-@picture("_img_kepler", "_sec_master", PAGE4UP)
-def p_kepler():
-    return formula_panel(200, "Hukum Kepler Ketiga", h=100, items=[
+@picture("_img_kepler", "_sec_master", PAGE4UP, words=["pic.kepler.title", "pic.kepler.note"])
+def p_kepler(t):
+    return formula_panel(200, t["pic.kepler.title"], h=100, items=[
         (r"$T^2 = \dfrac{4\pi^2}{G\,M}\,r^3$", 20),
-        (r"$\dfrac{r^3}{T^2} = \dfrac{G\,M}{4\pi^2} = $ pemalar", 13),
+        (t["pic.kepler.note"], 13),
     ])
 
 
@@ -620,12 +637,13 @@ def black_hole(size):
     return im
 
 
-@picture("_img_radius", "_sec_master", PAGE4UP)
-def p_radius():
+@picture("_img_radius", "_sec_master", PAGE4UP,
+         words=["pic.radius.title", "pic.radius.caption", "pic.radius.note"])
+def p_radius(t):
     # the equations on the left, the hole on the right, a worked example below: the mass of
     # the quiz's black hole, 6.4 x 10^24 kg (the earth's), gives R = 2GM/c^2 = 9.5 mm
     w, h = 300, 196
-    im = panel(w, h, "Jejari lubang gelap")
+    im = panel(w, h, t["pic.radius.title"])
     left = [R.math_rgba(r"$c = \sqrt{\dfrac{2\,G\,M}{R}}$", 15),
             R.math_rgba(r"$R = \dfrac{2\,G\,M}{c^2}$", 22),
             R.math_rgba(r"$c = 3.00\times10^{8}\ \mathrm{m\,s^{-1}}$", 10, INKMID)]
@@ -637,11 +655,10 @@ def p_radius():
         y += part.size[1] + 8
     hole = black_hole(118)
     R.paste(im, hole, (col_w + 8, 20))
-    cap = note("cahaya tidak dapat lari", 9)
+    cap = note(t["pic.radius.caption"], 9)
     R.paste(im, cap, (col_w + 8 + (118 - cap.size[0]) // 2, 140))
     r_mm = 2 * 6.67e-11 * 6.4e24 / (3.00e8 ** 2) * 1000
-    ex = R.math_rgba(r"contoh: $M = 6.4\times10^{24}\ \mathrm{kg}\ \rightarrow\ "
-                     r"R = %.1f\ \mathrm{mm}$" % r_mm, 11, WHITE)
+    ex = R.math_rgba(t["pic.radius.note"] % r_mm, 11, WHITE)
     assert ex.size[0] <= w - 12, ex.size
     d = ImageDraw.Draw(im)
     d.line((8, 160, w - 9, 160), fill=RIM + (255,))
@@ -649,11 +666,11 @@ def p_radius():
     return im
 
 
-@picture("_img_gorbit", "_sec_master", PAGE4UP)
-def p_gorbit():
+@picture("_img_gorbit", "_sec_master", PAGE4UP, words=["pic.gorbit.title"])
+def p_gorbit(t):
     # 172 wide: on its page it ends before the satellite's orbit (x 220, less the satellite's
     # radius of 10 and its velocity arrow, which reaches x 208)
-    return formula_panel(172, "Gerakan satelit", [
+    return formula_panel(172, t["pic.gorbit.title"], [
         (r"$\dfrac{G\,M m}{r^2} = \dfrac{m v^2}{r}$", 15),
         (r"$v = \sqrt{\dfrac{G\,M}{r}}$", 17),
         (r"$T = \dfrac{2\pi r}{v} = 2\pi\sqrt{\dfrac{r^3}{G\,M}}$", 14),

@@ -1,6 +1,9 @@
 #!/usr/bin/python3
 """Writes every picture of data.vo and the menu background as PNG through the palette the
-screens show it with, the glyphs, a contact sheet and a few screen mock-ups.
+screens show it with, the glyphs, a contact sheet and a few screen mock-ups; then the same for
+the English edition into en/ (its archive from the data folder's en/, its fonts and sphere
+found there or else in the data folder, as the program finds them), and a sheet of every
+picture that differs between the editions, the Malay one beside the English one.
 
 Reads the files as they are (Pillow decodes the PCX entries), so what it shows is what the
 program reads.
@@ -25,9 +28,39 @@ import pictures  # noqa: E402
 from glyphs import ORDER as GLYPH_ORDER, DROP  # noqa: E402
 
 PAL_ORDER = ["_master", "_sec_master", "_3_master", "_4_master", "_5_master", "_6_master"]
-SHOWN_WITH = {name: pal for name, pal, _a, _f in pictures.PICTURES}
+SHOWN_WITH = {name: pal for name, pal, _a, _f, _w in pictures.PICTURES}
 SHOWN_WITH["_img_vosk"] = "_5_master"
 SHOWN_WITH["_img_splash"] = "_6_master"
+
+
+# the texts the program draws over the mock-ups, by edition (docs/english.md)
+TEXTS = {
+    "ms": {
+        "menu": "dilengkapi dengan nota yang ringkas dan teranimasi",
+        "dialog": "adakah anda pasti untuk keluar?",
+        "dialog.title": "keluar",
+        "page1": "daya tersebut adalah seperti di bawah...",
+        "page2": "Zelvora bumi kita ialah 9.81 pada permukaan",
+        "page3": "secara graf nilai zelvora jasad ialah",
+        "simulation": "Pergerakan Zarah Dalam Ruang Bebas",
+    },
+    "en": {
+        "menu": "complete with short, animated notes",
+        "dialog": "are you sure you want to exit?",
+        "dialog.title": "exit",
+        "page1": "The force is given by the equation below...",
+        "page2": "At the surface of our Earth, g is 9.81 N per kg",
+        "page3": "On a graph, the value of g for the body looks like this",
+        "simulation": "Motion of a Particle in Free Space",
+    },
+}
+
+
+def edition_file(data_dir, folder, name):
+    """Where an edition finds a data file: in its own folder when the file is there, else in
+    the data folder (the Malay edition's, whose folder is "")."""
+    own = os.path.join(data_dir, folder, name)
+    return own if folder and os.path.exists(own) else os.path.join(data_dir, name)
 
 
 def read_archive(path):
@@ -145,17 +178,23 @@ def sphere_dots(scr, path, rotx=34, roty=20, rotz=40):
         scr.dot(gx + 380, gy + 200, 186)
 
 
-def mockups(pics, bg, pals, glyphs, data_dir):
+def dot_line(scr, line, x, y, c):
+    """Where the 5x5 font draws a line: a chequered cell for each character that is not a
+    blank, 6 pixels apart."""
+    cell = np.full((5, 5), c, dtype=np.uint8) * (np.arange(25).reshape(5, 5) % 2 == 0)
+    for i, ch in enumerate(line):
+        if ch != " ":
+            scr.put(cell, x + 6 * i, y)
+
+
+def mockups(pics, bg, pals, glyphs, sphere_path, texts):
     P = pics
     out = {}
     # main menu with the exit dialog open and the pointer on "ya"
     m = Screen(bg)
-    sphere_dots(m, os.path.join(data_dir, "sphere.dat"))
-    line = "dilengkapi dengan nota yang ringkas dan teranimasi"
-    x0 = 380 - (6 * len(line)) // 2
-    for i, ch in enumerate(line):
-        m.put(np.full((5, 5), 239, dtype=np.uint8) * (np.arange(25).reshape(5, 5) % 2 == 0),
-              x0 + 6 * i, 110)
+    sphere_dots(m, sphere_path)
+    line = texts["menu"]
+    dot_line(m, line, 380 - (6 * len(line)) // 2, 110, 239)
     for name, x, y in [("_img_tutor", 55, 138), ("_img_inter", 55, 180),
                        ("_img_latih", 55, 219), ("_img_rumus", 55, 260),
                        ("_img_tamat_off", 586, 378)]:
@@ -163,6 +202,8 @@ def mockups(pics, bg, pals, glyphs, data_dir):
     out["mock_menu"] = m.png(pals["_master"])
     m.put(P["_img_tamat_on"], 586, 378)
     m.put(P["_img_dlg"], 200, 140)
+    dot_line(m, texts["dialog.title"], 215, 146, 255)
+    dot_line(m, texts["dialog"], 207, 160, 230)
     m.put(P["_img_yes"], 424, 213)
     m.put(P["_img_pointer_arrow"], 432, 218)
     out["mock_dialog"] = m.png(pals["_master"])
@@ -184,7 +225,7 @@ def mockups(pics, bg, pals, glyphs, data_dir):
 
     # page 1 near the end of its captions
     s = Screen()
-    s.text(glyphs, "daya tersebut adalah seperti di bawah...", 10, 10)
+    s.text(glyphs, texts["page1"], 10, 10)
     s.centre(P["_img_moon"], 400, 200)
     s.circle(400, 200, 60, 186)
     s.centre(P["_img_asteroid"], 400 + 150, 200)
@@ -194,7 +235,7 @@ def mockups(pics, bg, pals, glyphs, data_dir):
 
     # page 2: the rock has landed
     s = Screen()
-    s.text(glyphs, "Zelvora bumi kita ialah 9.81 pada permukaan", 10, 10, 8)
+    s.text(glyphs, texts["page2"], 10, 10, 8)
     s.put(P["_img_surface"], 100, 340)
     s.put(P["_img_rock"], 272, 362)
     s.put(P["_img_gravity"], 45, 90)
@@ -203,7 +244,7 @@ def mockups(pics, bg, pals, glyphs, data_dir):
 
     # page 3
     s = Screen()
-    s.text(glyphs, "secara graf nilai zelvora jasad ialah", 10, 10)
+    s.text(glyphs, texts["page3"], 10, 10)
     s.centre(P["_img_earth"], 320, 200)
     R = P["_img_earth"].shape[1] >> 1
     s.circle(320, 200, R - 30, 190)
@@ -267,7 +308,7 @@ def mockups(pics, bg, pals, glyphs, data_dir):
 
     # simulation and quiz
     s = Screen()
-    s.text(glyphs, "Pergerakan Zarah Dalam Ruang Bebas", 140, 10)
+    s.text(glyphs, texts["simulation"], 140, 10)
     s.centre(P["_img_tball"], 320, 200)
     s.put(P["_img_main_off"], 541, 377)
     out["mock_simulation"] = s.png(pals["_sec_master"])
@@ -279,10 +320,11 @@ def mockups(pics, bg, pals, glyphs, data_dir):
     return out
 
 
-def run(data_dir, out_dir):
+def edition(data_dir, folder, lang, out_dir):
+    """The previews of one edition into out_dir; returns its pictures as RGB images."""
     os.makedirs(out_dir, exist_ok=True)
-    pics, bg, pals = read_archive(os.path.join(data_dir, "data.vo"))
-    glyphs = read_fonts(os.path.join(data_dir, "fonts.dat"))
+    pics, bg, pals = read_archive(edition_file(data_dir, folder, "data.vo"))
+    glyphs = read_fonts(edition_file(data_dir, folder, "fonts.dat"))
     rgb(bg, pals["_master"]).save(os.path.join(out_dir, "background.png"))
     tiles = []
     for i, name in enumerate(pictures.ARCHIVE_ORDER):
@@ -300,10 +342,16 @@ def run(data_dir, out_dir):
         g.text(glyphs, "Kezelvoraan ialah +%d" % d, 4, 68 + (15 - d) * 3, d)
     gl = g.png(pals["_sec_master"]).crop((0, 0, 320, 120))
     gl.resize((1280, 480), Image.NEAREST).save(os.path.join(out_dir, "glyphs.png"))
-    for name, im in mockups(pics, bg, pals, glyphs, data_dir).items():
+    sphere = edition_file(data_dir, folder, "sphere.dat")
+    for name, im in mockups(pics, bg, pals, glyphs, sphere, TEXTS[lang]).items():
         im.save(os.path.join(out_dir, name + ".png"))
-    # contact sheet
-    W = 1300
+    contact_sheet(tiles).save(os.path.join(out_dir, "contact_sheet.png"))
+    print("preview: %d pictures, the background, glyphs and mock-ups in %s"
+          % (len(tiles), out_dir))
+    return dict(tiles), rgb(bg, pals["_master"])
+
+
+def contact_sheet(tiles, W=1300):
     x = y = 8
     rowh = 0
     place = []
@@ -320,10 +368,52 @@ def run(data_dir, out_dir):
     d = ImageDraw.Draw(sheet)
     for name, im, x, y in place:
         sheet.paste(im, (x, y + 12))
-        d.text((x, y), name[5:], fill=(200, 200, 120))
-    sheet.save(os.path.join(out_dir, "contact_sheet.png"))
-    print("preview: %d pictures, the background, glyphs and mock-ups in %s"
-          % (len(tiles), out_dir))
+        d.text((x, y), name, fill=(200, 200, 120))
+    return sheet
+
+
+def compare(ms, en, out_dir, zoom=2):
+    """Sheets of every picture that differs between the editions, at zoom times its size: the
+    Malay one on the left, the English one on the right, on one row."""
+    rows = [(name, ms[name], en[name]) for name in ms
+            if np.asarray(ms[name]).shape != np.asarray(en[name]).shape
+            or (np.asarray(ms[name]) != np.asarray(en[name])).any()]
+    sheets = []
+    cur, height = [], 0
+    for row in rows:
+        h = max(row[1].size[1], row[2].size[1]) * zoom + 20
+        if cur and height + h > 1400:
+            sheets.append(cur)
+            cur, height = [], 0
+        cur.append(row)
+        height += h
+    if cur:
+        sheets.append(cur)
+    for k, sheet_rows in enumerate(sheets, 1):
+        left = max(r[1].size[0] for r in sheet_rows) * zoom + 24
+        W = left + max(r[2].size[0] for r in sheet_rows) * zoom + 16
+        H = sum(max(r[1].size[1], r[2].size[1]) * zoom + 20 for r in sheet_rows) + 8
+        sheet = Image.new("RGB", (W, H), (40, 40, 48))
+        d = ImageDraw.Draw(sheet)
+        y = 8
+        for name, a, b in sheet_rows:
+            d.text((8, y), "%s  %dx%d | %dx%d" % ((name,) + a.size + b.size),
+                   fill=(200, 200, 120))
+            sheet.paste(a.resize((a.size[0] * zoom, a.size[1] * zoom), Image.NEAREST), (8, y + 12))
+            sheet.paste(b.resize((b.size[0] * zoom, b.size[1] * zoom), Image.NEAREST),
+                        (left, y + 12))
+            y += max(a.size[1], b.size[1]) * zoom + 20
+        sheet.save(os.path.join(out_dir, "compare_%d.png" % k))
+    print("preview: %d pictures differ between the editions, side by side in %s/compare_*.png"
+          % (len(rows), out_dir))
+
+
+def run(data_dir, out_dir):
+    ms, ms_bg = edition(data_dir, "", "ms", out_dir)
+    if os.path.exists(os.path.join(data_dir, "en", "data.vo")):
+        en, en_bg = edition(data_dir, "en", "en", os.path.join(out_dir, "en"))
+        ms["background"], en["background"] = ms_bg, en_bg
+        compare(ms, en, out_dir)
 
 
 def main():

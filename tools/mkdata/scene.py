@@ -22,7 +22,13 @@ def _radial(cx, cy, r, w=W, h=H, aspect=1.0):
     return np.clip(1 - np.sqrt(((xx - cx) / aspect) ** 2 + (yy - cy) ** 2) / r, 0, 1)
 
 
-def background_rgb():
+# the words each picture draws (see words.py)
+BACKGROUND_WORDS = ("pic.background.title", "pic.background.subtitle")
+SPLASH1_WORDS = ("pic.splash1.title", "pic.splash1.subtitle")
+SPLASH2_WORDS = ("pic.splash2.title", "pic.splash2.subtitle")
+
+
+def background_rgb(t):
     """A calm space scene: dark sky with a faint nebula, a dim planet low on the left, the
     program's name at the top, a quiet panel behind the menu items and a dark halo where the
     sphere turns. Returns an RGB float array (H, W, 3)."""
@@ -70,16 +76,16 @@ def background_rgb():
     od.line((56, 252, 276, 252), fill=(30, 50, 90, 200))
     img.alpha_composite(over)
     # the program's name and a subtitle
-    title = gradient_text("KEZELVORAAN", R.SANS_BOLD, 34, (210, 235, 255), (60, 120, 200),
-                          glow=(10, 30, 80))
+    title = gradient_text(t["pic.background.title"], R.SANS_BOLD, 34, (210, 235, 255),
+                          (60, 120, 200), glow=(10, 30, 80))
     img.alpha_composite(title, dest=(48, 30))
-    sub = R.mask_to_rgba(R.text_mask("perisian pembelajaran fizik  \u00b7  bab kezelvoraan",
-                                     R.SANS, 13, pad=1), (120, 150, 190))
+    sub = R.mask_to_rgba(R.text_mask(t["pic.background.subtitle"], R.SANS, 13, pad=1),
+                         (120, 150, 190))
     img.alpha_composite(sub, dest=(52, 74))
     return np.asarray(img.convert("RGB"), dtype=np.float64)
 
 
-def splash1_rgba():
+def splash1_rgba(t):
     """The studio's logo: a ringed emblem and its name."""
     w, h = 300, 200
     im = R.canvas(w, h)
@@ -96,15 +102,16 @@ def splash1_rgba():
     # a small moon above the ring, round on the screen like the planet
     mw = round_width(14)
     d.ellipse((cx + 66, cy - 31, cx + 66 + mw, cy - 17), fill=(255, 240, 190, 255))
-    name = gradient_text("ZELVORA", R.SANS_BOLD, 36, (255, 244, 200), (230, 140, 30),
-                         glow=(80, 30, 0))
+    name = gradient_text(t["pic.splash1.title"], R.SANS_BOLD, 36, (255, 244, 200),
+                         (230, 140, 30), glow=(80, 30, 0))
     im.alpha_composite(name, dest=((w - name.size[0]) // 2, 132))
-    sub = R.mask_to_rgba(R.text_mask("perisian pendidikan", R.SANS, 13, pad=1), (150, 190, 235))
+    sub = R.mask_to_rgba(R.text_mask(t["pic.splash1.subtitle"], R.SANS, 13, pad=1),
+                         (150, 190, 235))
     im.alpha_composite(sub, dest=((w - sub.size[0]) // 2, 178))
     return im
 
 
-def splash2_rgba():
+def splash2_rgba(t):
     """The title picture: a ringed planet and the name of the chapter. The screen centres the
     picture on x 300, so its content stands 20 columns right of the picture's middle to sit in
     the middle of the screen."""
@@ -124,10 +131,10 @@ def splash2_rgba():
     ball = sphere_shade(104, (255, 200, 140), (40, 8, 30), gamma=0.8)
     im.alpha_composite(ball, dest=(cx - ball.size[0] // 2, cy - 52))
     im.alpha_composite(ring.crop((0, cy, w, h)), dest=(0, cy))
-    title = gradient_text("KEZELVORAAN", R.SANS_BOLD, 35, (255, 255, 255), (180, 120, 255),
-                          glow=(60, 10, 90))
+    title = gradient_text(t["pic.splash2.title"], R.SANS_BOLD, 35, (255, 255, 255),
+                          (180, 120, 255), glow=(60, 10, 90))
     im.alpha_composite(title, dest=(mid - title.size[0] // 2, 122))
-    sub = R.mask_to_rgba(R.text_mask("fizik  \u00b7  semester 1", R.SANS, 13, pad=1),
+    sub = R.mask_to_rgba(R.text_mask(t["pic.splash2.subtitle"], R.SANS, 13, pad=1),
                          (220, 200, 255))
     im.alpha_composite(sub, dest=(mid - sub.size[0] // 2, 172))
     assert w * h <= 65531
