@@ -98,6 +98,11 @@ const OptionEntry kOptions[] = {
          return true;
      },
      [](const Options& o) { return std::to_string(o.fps); }},
+    {"--no-intro", nullptr,
+     "begin at the menu: no Enter prompt and no opening pictures\n"
+     "(the start-up lines are printed as usual)",
+     [](Options& o, const std::string&, std::string&) { return o.machine.no_intro = true; },
+     [](const Options& o) { return on_off(o.machine.no_intro); }},
     {"--fullscreen", nullptr, "start in full screen (Alt+Enter toggles)",
      [](Options& o, const std::string&, std::string&) { return o.fullscreen = true; },
      [](const Options& o) { return on_off(o.fullscreen); }},

@@ -37,6 +37,9 @@ struct Config {
     uint32_t far_heap_kb = 600; // free far heap when the program starts
     std::string data_dir;       // "" = search cwd, beside the executable, installed data folder
     std::string exe_dir;        // folder of the running executable ("" when unknown)
+    // --no-intro: the program begins at the menu, without the Enter prompt and the two opening
+    // splash sequences (a lesson that starts at the menu).
+    bool no_intro = false;
 };
 
 Config& config();
