@@ -98,6 +98,11 @@ const OptionEntry kOptions[] = {
          return true;
      },
      [](const Options& o) { return std::to_string(o.fps); }},
+    {"--no-intro", nullptr,
+     "begin at the menu: no Enter prompt and no opening pictures\n"
+     "(the start-up lines are printed as usual)",
+     [](Options& o, const std::string&, std::string&) { return o.machine.no_intro = true; },
+     [](const Options& o) { return on_off(o.machine.no_intro); }},
     {"--fullscreen", nullptr, "start in full screen (Alt+Enter toggles)",
      [](Options& o, const std::string&, std::string&) { return o.fullscreen = true; },
      [](const Options& o) { return on_off(o.fullscreen); }},
@@ -243,7 +248,8 @@ std::string build_usage() {
          "                    the value\n"
          "  F                 show or hide the information overlay (frame rate, pointer,\n"
          "                    free memory)\n"
-         "  F10               write the screen to snap.pcx in the current folder\n"
+         "  F10               write the screen to snap.pcx in the current folder, and\n"
+         "                    at each press a copy as shown, snap-0001.png, snap-0002.png...\n"
          "  Esc               leave the courseware\n"
          "  Alt+Enter         window: full screen on or off\n"
          "\n"

@@ -870,6 +870,26 @@ bool dos_rename(const char* from, const char* to) {
     return std::rename(from, to) == 0 || dos_failed();
 }
 
+int dos_rename_new(const char* from, const char* to) {
+    if (!from || !to) return -1;
+#if defined(__GLIBC__) && defined(RENAME_NOREPLACE)
+    // One step that refuses an existing name, where the file system has it.
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 1;
+    if (errno == EEXIST) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return dos_failed(), -1;
+#endif
+    // Else a hard link, which refuses an existing name too, and the old name removed.
+    if (::link(from, to) == 0) {
+        ::unlink(from);
+        return 1;
+    }
+    if (errno == EEXIST) return 0;
+    // A file system without links (FAT): look first; a name taken in between is replaced.
+    struct stat st {};
+    if (::lstat(to, &st) == 0) return 0;
+    return dos_rename(from, to) ? 1 : -1;
+}
+
 bool dos_delete(const char* name) {
     if (!name) return false;
     return std::remove(name) == 0 || dos_failed();

@@ -37,6 +37,9 @@ struct Config {
     uint32_t far_heap_kb = 600; // free far heap when the program starts
     std::string data_dir;       // "" = search cwd, beside the executable, installed data folder
     std::string exe_dir;        // folder of the running executable ("" when unknown)
+    // --no-intro: the program begins at the menu, without the Enter prompt and the two opening
+    // splash sequences (a lesson that starts at the menu).
+    bool no_intro = false;
 };
 
 Config& config();
@@ -150,6 +153,9 @@ int dos_create_temp(const char* name, std::string& temp_name);
 // Function 0x56: rename a file. A file of the new name is replaced in one step, so the new name
 // never names a half-written file. false on failure.
 bool dos_rename(const char* from, const char* to);
+// The same rename, but one that never replaces: 0 (and nothing changed) when a file of the new
+// name exists, 1 when renamed, -1 on another failure.
+int dos_rename_new(const char* from, const char* to);
 // Function 0x41: delete a file. false on failure.
 bool dos_delete(const char* name);
 // Function 0x60: the full path of a file name in the current directory, for messages.

@@ -331,15 +331,19 @@ int zelvora_main(int argc, char** argv) {
     }
     if (_force_mode) pc::con_printf("\n * force compatibility mode (640x480 * \n");
 
-    pc::con_printf("\n--------[ tekan ENTER ]--------\n");
-    while (_p60 != kScanEnter) {
-        if (pc::quit_requested()) {
-            // Closing the window at the prompt ends the program as a normal exit would.
-            pc::bios_text_mode();
-            release_at_exit();
-            return 0;
+    // A lesson that begins at the menu (--no-intro) has neither the prompt nor the splashes.
+    const bool intro = !pc::config().no_intro;
+    if (intro) {
+        pc::con_printf("\n--------[ tekan ENTER ]--------\n");
+        while (_p60 != kScanEnter) {
+            if (pc::quit_requested()) {
+                // Closing the window at the prompt ends the program as a normal exit would.
+                pc::bios_text_mode();
+                release_at_exit();
+                return 0;
+            }
+            pc::idle_poll();
         }
-        pc::idle_poll();
     }
 
     // Below VESA 2 (or without a VESA BIOS), and with the switch, the 640x480 mode is used: the
@@ -378,7 +382,15 @@ int zelvora_main(int argc, char** argv) {
 
     const Splash logo{100, _blend_5, _img_vosk, 320, 200, false};
     const Splash title{160, _blend_6, _img_splash, 300, 200, true};
-    if (run_splash(logo) && run_splash(title)) frame_loop();
+    if (intro) {
+        if (run_splash(logo) && run_splash(title)) frame_loop();
+    } else {
+        // The frame rate the splashes leave behind, so that the loop's first frame times its
+        // waits as it does after them; the loop measures its own from the first change of the
+        // clock's second.
+        fps = 80;
+        frame_loop();
+    }
 
     shutdown();
     return 0;

@@ -17,6 +17,10 @@
 
 namespace zv {
 
+// Two keys differ from the bank as it first shipped, which taught wrong physics there: question
+// 3's right answer is b, 1.635 (the moon's gravity is a sixth of the earth's, 9.81 / 6; the bank
+// took 1.763), and question 14's answer a reads 3.0 x 10^8, sqrt(2GM / r) for its black hole, the
+// speed of light (the bank printed 8.0 x 10^8, faster than light, and took it for right).
 // clang-format off
 _soalan_tag soalan[15] = {
     {"apakah itu hukum kezelvoraan semesta newton?~pilih salah satu jawapan di bawah.",
@@ -28,7 +32,7 @@ _soalan_tag soalan[15] = {
      "kerana ia tidak dapat dilihat", "cahaya tak dapat lari daripadanya",
      "lubang gelap memang berwarna hitam", "tiada jawapan", 3, 0, 1},
     {"jika zelvora bumi ialah 9.81~berapakah zelvora bulan?",
-     "1.962", "1.635", "1.763", "1.572", 2, 0, 2},
+     "1.962", "1.635", "1.763", "1.572", 1, 0, 2},
     {"apakah nilai zelvora di pusat bumi?~sila jawab.",
      "9.81", "1.635", "0", "tak tahu", 2, 0, 2},
     {"kenapa berat objek di kutub utara lebih tinggi~berbanding di tempat-tempat lain?",
@@ -51,7 +55,7 @@ _soalan_tag soalan[15] = {
     {"apakah nilai pemalar kepler bagi planet bumi?~cuba ingatkan...",
      "337", "350", "330", "349", 2, 0, 1},
     {"apakah halaju lepasan untuk lubang gelap yang~berjisim 6.4 x 10^24 dan berjejari 0.0095 meter",
-     "8.0 x 10^8", "2.0 x 10^8", "7.0 x 10^7", "3.0 x 10^7", 0, 0, 2},
+     "3.0 x 10^8", "2.0 x 10^8", "7.0 x 10^7", "3.0 x 10^7", 0, 0, 2},
 };
 // clang-format on
 

@@ -1,14 +1,20 @@
 #include "zelvora/snapshot.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "files.h"
 #include "grafik.h"
 #include "images.h"
 #include "platform/pc.h"
 #include "zelvora/app.h"
+
+#ifndef __EMSCRIPTEN__
+#include "platform/png_write.h"
+#endif
 
 namespace zv {
 
@@ -28,14 +34,25 @@ struct {
     char why[128] = "";
 } report;
 
-// One line for the learner's terminal: where the picture went, or why it could not be written.
-// The courseware itself shows nothing.
-void say(bool ok, const char* why) {
+// The number the next PNG copy tries first.
+struct {
+    int next = 1;
+} png;
+
+// Remembers what the line said of snap.pcx; true when that is news (a new press of F10, or an
+// outcome other than the last).
+bool news(bool ok, const char* why) {
     const bool same = report.said && report.ok == ok && std::strcmp(report.why, why) == 0;
-    if (same && !_rec) return;
     report.said = true;
     report.ok = ok;
     std::snprintf(report.why, sizeof report.why, "%s", why);
+    return !same || _rec;
+}
+
+// One line for the learner's terminal: where the picture went, or why it could not be written.
+// The courseware itself shows nothing.
+void say(bool ok, const char* why) {
+    if (!news(ok, why)) return;
     const std::string path = pc::dos_full_name(kName);
     if (ok)
         pc::con_error("snapshot written to %s", path.c_str());
@@ -77,9 +94,8 @@ bool write_picture(int h) {
     return _blockwrite(h, p, sizeof p) == 1;
 }
 
-} // namespace
-
-void _snapshot() {
+// Writes snap.pcx whole or not at all; false with the reason in `why`.
+bool write_pcx(std::string& why) {
     // The header: a 640x400 picture of one plane of 8 bits per pixel, run-length encoded. The
     // type fields are written here rather than left as the last PCX the program read them, so
     // that every reader takes the file for what it is.
@@ -102,29 +118,138 @@ void _snapshot() {
     std::string temp;
     const int h = _rewrite_temp(kName, temp);
     if (h < 0) {
-        say(false, pc::dos_error_text().c_str());
-        return;
+        why = pc::dos_error_text();
+        return false;
     }
     const bool written = write_picture(h);
     const std::string write_error = written ? "" : pc::dos_error_text();
     const bool closed = _close(h) == 1;
     if (!written || !closed) {
-        const std::string why = written ? pc::dos_error_text() : write_error;
+        why = written ? pc::dos_error_text() : write_error;
         _erase(temp.c_str());
-        say(false, why.c_str());
-        return;
+        return false;
     }
     if (_rename(temp.c_str(), kName) != 1) {
-        const std::string why = pc::dos_error_text();
+        why = pc::dos_error_text();
         _erase(temp.c_str());
-        say(false, why.c_str());
+        return false;
+    }
+    return true;
+}
+
+#ifndef __EMSCRIPTEN__
+
+// The PNG copies: snap-0001.png, snap-0002.png, ... beside snap.pcx, the first free number from
+// the one after the last written (numbers another program took are skipped, nothing is
+// replaced). Written under this name first, then renamed onto the number.
+constexpr const char* kPngTemp = "snap.png";
+constexpr int kPngLast = 999999;
+
+// The line of a press that also wrote (or tried to write) the PNG copy `png_name`.
+void say_both(bool ok, const char* why, bool png_ok, const char* png_name, const char* png_why) {
+    news(ok, why);
+    const std::string path = pc::dos_full_name(kName), png_path = pc::dos_full_name(png_name);
+    if (ok && png_ok)
+        pc::con_error("snapshot written to %s and %s", path.c_str(), png_path.c_str());
+    else if (ok)
+        pc::con_error("snapshot written to %s, not to %s: %s", path.c_str(), png_path.c_str(),
+                      png_why);
+    else if (png_ok)
+        pc::con_error("snapshot not written to %s: %s; written to %s", path.c_str(), why,
+                      png_path.c_str());
+    else
+        pc::con_error("snapshot not written to %s: %s, nor to %s: %s", path.c_str(), why,
+                      png_path.c_str(), png_why);
+}
+
+// The PNG copy's name for number n.
+void png_name(int n, char (&name)[24]) {
+    std::snprintf(name, sizeof name, "snap-%04d.png", n);
+}
+
+struct PngFile {
+    int handle;
+    bool failed;
+};
+
+bool png_piece(void* ctx, const uint8_t* bytes, size_t n) {
+    auto* f = static_cast<PngFile*>(ctx);
+    // Whole pieces only: a short write is a failure (the disk is full).
+    while (!f->failed && n > 0) {
+        const uint16_t k = static_cast<uint16_t>(n > 32768 ? 32768 : n);
+        if (pc::dos_write(f->handle, bytes, k) != k) f->failed = true;
+        bytes += k;
+        n -= k;
+    }
+    return !f->failed;
+}
+
+// The picture as the learner saw it, as a PNG: the display (the virtual screen, in the 640x480
+// mode on rows 40..439 between black rows of colour 0, as that mode shows it) at 4:3 through the
+// window's sharp filter, 640x480, with the colours the display shows. Written whole under a
+// temporary name, then renamed onto the first free number, never onto an existing file. Sets
+// `name` to the number taken (or tried); false with the reason in `why`.
+bool write_png(char (&name)[24], std::string& why) {
+    png_name(png.next, name);
+    const int rows = _force_mode ? 480 : 400, top = _force_mode ? 40 : 0;
+    std::vector<uint8_t> display(size_t(640) * size_t(rows), 0);
+    for (uint32_t j = 0; j < 4; j++)
+        if (_bk[j].bk)
+            std::memcpy(&display[size_t(top) * 640 + j * 65536], _bk[j].bk, kBankSize[j]);
+    palette_t p;
+    _get_palette(p);
+
+    std::string temp;
+    PngFile f{_rewrite_temp(kPngTemp, temp), false};
+    if (f.handle < 0) {
+        why = pc::dos_error_text();
+        return false;
+    }
+    const bool written = pc::write_shown_png(display.data(), 640, rows, p, 640, 480, png_piece, &f);
+    const std::string write_error = written ? "" : pc::dos_error_text();
+    const bool closed = _close(f.handle) == 1;
+    if (!written || !closed) {
+        why = written ? pc::dos_error_text() : write_error;
+        _erase(temp.c_str());
+        return false;
+    }
+    int r = 0;
+    for (int n = png.next; n <= kPngLast && r == 0; n++) {
+        png_name(n, name);
+        r = pc::dos_rename_new(temp.c_str(), name); // 0: the number is taken
+        if (r > 0) png.next = n + 1;
+    }
+    if (r > 0) return true;
+    why = r < 0 ? pc::dos_error_text()
+                : "every number up to " + std::to_string(kPngLast) + " is taken";
+    _erase(temp.c_str());
+    return false;
+}
+
+#endif
+
+} // namespace
+
+void _snapshot() {
+    std::string why;
+    const bool ok = write_pcx(why);
+#ifndef __EMSCRIPTEN__
+    // A new press of F10 (not a frame it is still held) also leaves a PNG copy of the picture.
+    // The browser's page makes its own from what it shows.
+    if (_rec) {
+        char name[24];
+        std::string png_why;
+        const bool png_ok = write_png(name, png_why);
+        say_both(ok, why.c_str(), png_ok, name, png_why.c_str());
         return;
     }
-    say(true, "");
+#endif
+    say(ok, why.c_str());
 }
 
 void reset_snapshot() {
     report = {};
+    png = {};
 }
 
 } // namespace zv

@@ -2,6 +2,7 @@
 // frames it presents (or writes itself on F10) are checked on their pixels and colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fonts.h"
@@ -641,6 +643,131 @@ TEST_F(Activities, QuizVerdictStaysForItsWaitOf180) {
         EXPECT_EQ(question_in(frame(r, numbered("q", i + n))), -1) << "after shot " << i;
     }
     EXPECT_GE(runs, 1);
+}
+
+// The two mended keys, as a learner meets them: question 3 (the moon's gravity, 9.81 / 6 = 1.635,
+// answer b) and question 14 (the escape velocity of a black hole of the earth's mass and 9.5 mm
+// radius: the speed of light, "3.0 x 10^8", answer a). Three runs ask the whole bank; a probe of
+// three runs holding the button on ball a tells when each question comes, and the same three
+// runs are then taken again with the button held on the ball that the hand-written bank names,
+// or on 1.763, the answer question 3 once took for right.
+class MendedKeys : public Activities {
+  protected:
+    static constexpr int kRuns = 3;
+    // Run by each test (a failure here fails the test, where one in SetUpTestSuite would only
+    // skip it).
+    static void probe() {
+        std::string s = start_in(kLatihanY);
+        for (int run = 0; run < kRuns; run++) {
+            if (run) s += kAgain;
+            s += held_run(run_prefix(run), 0);
+        }
+        const RunResult probe = run_zelvora(kArgs, s, 300);
+        ASSERT_EQ(probe.exit_code, 0) << probe.err;
+        for (int run = 0; run < kRuns; run++) {
+            bool results = false;
+            asked_[run] = questions_of(probe, run_prefix(run), &results);
+            ASSERT_TRUE(results) << "run " << run;
+            ASSERT_EQ(asked_[run].size(), 5u) << "run " << run;
+        }
+    }
+
+    // Where question q came: its run and its place in that run (run -1 when it never came).
+    static std::pair<int, size_t> find(int q) {
+        for (int run = 0; run < kRuns; run++)
+            for (size_t i = 0; i < asked_[run].size(); i++)
+                if (asked_[run][i].q == q) return {run, i};
+        return {-1, 0};
+    }
+
+    // The probe's three runs again, the button held on ball pick(q) of every question, with a
+    // shot of every kShotEvery-th frame while question `watch` shows (named w0, w1, ...).
+    template <class Pick> RunResult answer_all(Pick pick, int watch) {
+        const auto [wrun, wi] = find(watch);
+        std::string s = start_in(kLatihanY);
+        for (int run = 0; run < kRuns; run++) {
+            if (run) s += kAgain;
+            const auto& asked = asked_[run];
+            // What happens when, in frames since the run began: pointer moves and shots.
+            std::vector<std::pair<int, std::string>> at;
+            for (size_t i = 0; i < asked.size(); i++) {
+                const int t = i == 0 ? 0 : asked[i - 1].shot * kShotEvery + kShotEvery + 10;
+                at.emplace_back(t, "move 170 " + std::to_string(180 + 30 * pick(asked[i].q)) +
+                                       "\n" + (i == 0 ? "down left\n" : ""));
+            }
+            if (run == wrun) {
+                const int last = wi + 1 < asked.size() ? asked[wi + 1].shot : kShotsPerRun;
+                for (int k = asked[wi].shot; k < last; k++)
+                    at.emplace_back((k + 1) * kShotEvery, snap(numbered("w", k - asked[wi].shot)));
+            }
+            std::stable_sort(at.begin(), at.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            int t = 0;
+            for (const auto& [when, what] : at) {
+                if (when > t) s += "wait " + std::to_string(when - t) + "\n";
+                t = std::max(t, when);
+                s += what;
+            }
+            s += "wait " + std::to_string(kShotsPerRun * kShotEvery - t) + "\nup left\n";
+        }
+        return run_zelvora(kArgs, s, 300);
+    }
+
+    // The verdicts the shots of question q show beside ball m: how many "betul" (colour 239)
+    // and how many "salah" (colour 174); and whether the first shot shows question q.
+    struct Verdicts {
+        int betul = 0, salah = 0;
+        bool shown = false;
+    };
+    static Verdicts verdicts(const RunResult& r, int q, int m) {
+        const Glyphs betul("betul", 120, 178 + 30 * m), salah("salah", 120, 178 + 30 * m);
+        Verdicts v;
+        for (int k = 0;; k++) {
+            const Pcx f = read_pcx(r.dir.file(numbered("w", k)));
+            if (!f.ok) break;
+            if (k == 0) v.shown = question_in(f) == q;
+            v.betul += betul.in(f, 239);
+            v.salah += salah.in(f, 174);
+        }
+        return v;
+    }
+
+    static std::vector<Asked> asked_[kRuns];
+};
+std::vector<Asked> MendedKeys::asked_[MendedKeys::kRuns];
+
+TEST_F(MendedKeys, TheRightAnswersToQuestions3And14AreMarkedRight) {
+    ASSERT_NO_FATAL_FAILURE(probe());
+    // The hand-written bank: b (1.635) for question 3, a (3.0 x 10^8) for question 14.
+    ASSERT_EQ(bank(3).right, 1);
+    ASSERT_EQ(bank(3).answers[1], "1.635");
+    ASSERT_EQ(bank(14).right, 0);
+    ASSERT_EQ(bank(14).answers[0], "3.0 x 10^8");
+    for (const int q : {3, 14}) {
+        SCOPED_TRACE("question " + std::to_string(q));
+        ASSERT_GE(find(q).first, 0) << "three runs did not ask it";
+        const RunResult r = answer_all([](int n) { return bank(n).right; }, q);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        // The frames show the question with its answers as the bank has them (question 14's
+        // "3.0 x 10^8" included), then "betul" beside the ball clicked, never "salah".
+        const Verdicts v = verdicts(r, q, bank(q).right);
+        EXPECT_TRUE(v.shown);
+        EXPECT_GT(v.betul, 0);
+        EXPECT_EQ(v.salah, 0);
+    }
+}
+
+TEST_F(MendedKeys, Question3MarksItsOldKeyWrong) {
+    ASSERT_NO_FATAL_FAILURE(probe());
+    // 1.763 (c) is not the moon's gravity: it is marked "salah" beside its ball.
+    ASSERT_EQ(bank(3).answers[2], "1.763");
+    ASSERT_GE(find(3).first, 0) << "three runs did not ask question 3";
+    const RunResult r = answer_all([](int n) { return n == 3 ? 2 : bank(n).right; }, 3);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const Verdicts v = verdicts(r, 3, 2);
+    EXPECT_TRUE(v.shown);
+    EXPECT_GT(v.salah, 0);
+    EXPECT_EQ(v.betul, 0);
 }
 
 // ---------------------------------------------------------------------------------------------

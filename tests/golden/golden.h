@@ -139,10 +139,10 @@ inline const std::array<Question, 15> kBank = {{
       "lubang gelap memang berwarna hitam", "tiada jawapan"},
      3,
      1},
-    // 3: the right answer is c, weight 2
+    // 3: the right answer is b, weight 2 (9.81 / 6 = 1.635; the bank once took c, 1.763)
     {"jika zelvora bumi ialah 9.81~berapakah zelvora bulan?",
      {"1.962", "1.635", "1.763", "1.572"},
-     2,
+     1,
      2},
     // 4: the right answer is c, weight 2
     {"apakah nilai zelvora di pusat bumi?~sila jawab.", {"9.81", "1.635", "0", "tak tahu"}, 2, 2},
@@ -195,10 +195,11 @@ inline const std::array<Question, 15> kBank = {{
      {"337", "350", "330", "349"},
      2,
      1},
-    // 14: the right answer is a, weight 2
+    // 14: the right answer is a, weight 2: sqrt(2GM / r) = 3.0 x 10^8 m/s, the speed of light
+    // (the bank once read "8.0 x 10^8" there, faster than light)
     {"apakah halaju lepasan untuk lubang gelap yang~berjisim 6.4 x 10^24 dan berjejari 0.0095 "
      "meter",
-     {"8.0 x 10^8", "2.0 x 10^8", "7.0 x 10^7", "3.0 x 10^7"},
+     {"3.0 x 10^8", "2.0 x 10^8", "7.0 x 10^7", "3.0 x 10^7"},
      0,
      2},
 }};

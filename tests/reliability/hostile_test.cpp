@@ -132,18 +132,60 @@ ProcResult run_in(const std::string& cwd, const std::string& script, bool as_nob
     return run_process(req);
 }
 
+// A whole PNG file: its signature, a first chunk IHDR of a 640x480 picture, and IEND at the end.
+bool whole_png(const std::string& path) {
+    const std::string f = read_file(path);
+    static const char kEnd[] = "\0\0\0\0IEND\xAE\x42\x60\x82";
+    return f.size() > 33 && f.compare(0, 8, "\x89PNG\r\n\x1A\n") == 0 &&
+           f.compare(12, 4, "IHDR") == 0 &&
+           f.compare(16, 8, std::string("\0\0\x02\x80\0\0\x01\xE0", 8)) == 0 &&
+           f.compare(f.size() - 12, 12, std::string(kEnd, 12)) == 0;
+}
+
 TEST(Snapshot, WrittenWholeAndNamed) {
     Folder cwd;
     const ProcResult r = run_in(cwd.path(), kToLoop + kF10 + "wait 10\n" + kF10);
     EXPECT_EQ(r.exit_code, 0);
-    // One line per press, naming the file.
+    // One line per press, naming snap.pcx and the press's PNG copy.
     EXPECT_EQ(lines_of(r.err), 2u) << r.err;
-    EXPECT_NE(r.err.find(cwd / "snap.pcx"), std::string::npos) << r.err;
+    for (const char* png : {"snap-0001.png", "snap-0002.png"}) {
+        EXPECT_NE(
+            r.err.find("snapshot written to " + (cwd / "snap.pcx") + " and " + (cwd / png) + "\n"),
+            std::string::npos)
+            << r.err;
+        EXPECT_TRUE(whole_png(cwd / png)) << png;
+    }
     const test::Pcx p = test::read_pcx(cwd / "snap.pcx");
     EXPECT_TRUE(p.ok);
     EXPECT_EQ(p.width, 640);
     EXPECT_EQ(p.height, 400);
-    EXPECT_EQ(list_folder(cwd.path()), std::vector<std::string>{"snap.pcx"});
+    EXPECT_EQ(list_folder(cwd.path()),
+              (std::vector<std::string>{"snap-0001.png", "snap-0002.png", "snap.pcx"}));
+}
+
+TEST(Snapshot, PngNumbersInUseAreSkippedNeverReplaced) {
+    // Copies of an earlier lesson, a folder and a link where the next numbers would go: each
+    // press takes the first number free, and what stood there is left as it was.
+    Folder cwd;
+    write_file(cwd / "snap-0001.png", "an earlier lesson's picture");
+    ASSERT_EQ(::mkdir((cwd / "snap-0002.png").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("nowhere", (cwd / "snap-0004.png").c_str()), 0);
+    const ProcResult r = run_in(cwd.path(), kToLoop + kF10 + "wait 10\n" + kF10);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(lines_of(r.err), 2u) << r.err;
+    EXPECT_EQ(read_file(cwd / "snap-0001.png"), "an earlier lesson's picture");
+    struct stat st {};
+    ASSERT_EQ(::lstat((cwd / "snap-0002.png").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    ASSERT_EQ(::lstat((cwd / "snap-0004.png").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_TRUE(whole_png(cwd / "snap-0003.png"));
+    EXPECT_TRUE(whole_png(cwd / "snap-0005.png"));
+    EXPECT_NE(r.err.find(" and " + (cwd / "snap-0003.png") + "\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" and " + (cwd / "snap-0005.png") + "\n"), std::string::npos) << r.err;
+    EXPECT_EQ(list_folder(cwd.path()),
+              (std::vector<std::string>{"snap-0001.png", "snap-0002.png", "snap-0003.png",
+                                        "snap-0004.png", "snap-0005.png", "snap.pcx"}));
 }
 
 TEST(Snapshot, FullDiskLeavesNoCutPictureAndSaysSo) {
@@ -157,6 +199,10 @@ TEST(Snapshot, FullDiskLeavesNoCutPictureAndSaysSo) {
     EXPECT_EQ(lines_of(r.err), 1u) << r.err;
     EXPECT_NE(r.err.find("snap.pcx"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    // The PNG copy (over 64 KiB for the menu) does not fit either, and is named too.
+    EXPECT_NE(r.err.find("nor to " + (mnt + "/snap-0001.png") + ": No space left on device"),
+              std::string::npos)
+        << r.err;
     EXPECT_TRUE(left.empty()) << "left behind: " << (left.empty() ? "" : left[0]);
 }
 
@@ -174,6 +220,23 @@ TEST(Snapshot, FullDiskKeepsThePreviousPictureWhole) {
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
     EXPECT_TRUE(after == before) << "the previous snapshot was damaged";
+    EXPECT_EQ(left, std::vector<std::string>{"snap.pcx"});
+}
+
+TEST(Snapshot, RoomForThePcxOnlyLeavesNoCutPng) {
+    Folder base;
+    const std::string mnt = base / "pcx_only";
+    if (!mount_tmpfs(mnt, 400)) GTEST_SKIP() << "needs root to mount a small tmpfs";
+    // snap.pcx of the menu (about 257,000 bytes) fits, its PNG copy (over 200,000) then not. F10
+    // is held for one frame (a second would find no room for the next snap.pcx beside this one).
+    const ProcResult r = run_in(mnt, kToLoop + "press f10\nwait 1\nrelease f10\nwait 10\n");
+    const std::vector<std::string> left = list_folder(mnt);
+    const test::Pcx p = test::read_pcx(mnt + "/snap.pcx");
+    unmount(mnt);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, "snapshot written to " + mnt + "/snap.pcx, not to " + mnt +
+                         "/snap-0001.png: No space left on device\n");
+    EXPECT_TRUE(p.ok);
     EXPECT_EQ(left, std::vector<std::string>{"snap.pcx"});
 }
 
@@ -213,7 +276,9 @@ TEST_P(SignalWhileSnapping, EndsCleanWithAWholePicture) {
     EXPECT_EQ(r.exit_code, 0) << r.err.substr(0, 2000);
     const test::Pcx p = test::read_pcx(cwd / "snap.pcx");
     EXPECT_TRUE(p.ok) << "the snapshot under the real name is not a whole picture";
-    EXPECT_EQ(list_folder(cwd.path()), std::vector<std::string>{"snap.pcx"});
+    // The press's PNG copy was written in the frame of the press, whole.
+    EXPECT_TRUE(whole_png(cwd / "snap-0001.png"));
+    EXPECT_EQ(list_folder(cwd.path()), (std::vector<std::string>{"snap-0001.png", "snap.pcx"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, SignalWhileSnapping, ::testing::ValuesIn(kSignals),

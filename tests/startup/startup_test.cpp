@@ -238,6 +238,58 @@ std::vector<uint8_t> stored_palette(const std::string& archive, int which) {
     return std::vector<uint8_t>(archive.begin() + long(at), archive.begin() + long(at + 768));
 }
 
+// --no-intro: the same start-up lines, no prompt, no splashes: the frame loop from the first
+// present after the mode switch. Its 70th frame is the menu, faded in, as the 70th frame of the
+// loop after the splashes shows it, except where the sphere turns and the menu's line is typed
+// (they go by the clock, which has run 12.5 seconds longer after the splashes) and the stars.
+TEST(NoIntro, BeginsAtTheMenuWithoutEnter) {
+    const std::string to_menu = "wait 1\nwait 70\nsnap menu.pcx\nquit\n";
+    const RunResult r = run_zelvora({"--no-intro"}, to_menu);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, normal_startup_text() + "_init_640x400(): \n");
+    const Pcx menu = read_pcx(r.dir.file("menu.pcx"));
+    ASSERT_TRUE(menu.ok);
+
+    // The menu's palette at the end of its fade-in: level 63 of the stored menu palette in the
+    // two ranges the loop fades, the stored colours in between.
+    const std::string archive = read_file(std::string(ZV_DATA_DIR) + "/data.vo");
+    const auto master = stored_palette(archive, 0);
+    for (int i = 0; i < 256; i++)
+        for (int c = 0; c < 3; c++) {
+            const int stored = master[size_t(3 * i + c)];
+            const bool faded = i <= 192 || i >= 208;
+            ASSERT_EQ(menu.palette[size_t(i)][size_t(c)], (faded ? stored * 63 / 64 : stored) * 4)
+                << i;
+        }
+
+    const RunResult after = run_zelvora({}, "press enter\nwait 1\nrelease enter\nwait 874\n" +
+                                                to_menu.substr(to_menu.find('\n') + 1));
+    ASSERT_EQ(after.exit_code, 0) << after.err;
+    const Pcx usual = read_pcx(after.dir.file("menu.pcx"));
+    ASSERT_TRUE(usual.ok);
+    EXPECT_TRUE(usual.palette == menu.palette);
+    int same = 0, differ = 0;
+    for (int y = 0; y < 400; y++)
+        for (int x = 0; x < 640; x++) {
+            const uint8_t a = menu.at(x, y), b = usual.at(x, y);
+            const bool sphere = x >= 290 && x < 470 && y >= 100 && y < 290;
+            if (sphere || (a >= 192 && a <= 197) || (b >= 192 && b <= 197)) continue;
+            (a == b ? same : differ)++;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(same, 200000);
+}
+
+TEST(NoIntro, WithoutItTheStartWaitsForEnter) {
+    // The same script without --no-intro: the program waits at the prompt, presenting nothing,
+    // so the script's first wait can never end.
+    const RunResult r = run_zelvora({}, "wait 1\nwait 70\nsnap menu.pcx\nquit\n");
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.out, normal_startup_text() + kPrompt);
+    EXPECT_NE(r.err.find("waiting for input"), std::string::npos) << r.err;
+    EXPECT_FALSE(read_pcx(r.dir.file("menu.pcx")).ok);
+}
+
 TEST(Splash, LogoFadesInCentredOnTheScreenCentre) {
     // The mode switch presents one frame; the logo's sequence then shows 101 frames of stars
     // before its fade-in, so present 1 + 101 + 32 is the 32nd fade-in frame: level 32.
