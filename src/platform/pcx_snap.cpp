@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 namespace zv::pc {
@@ -119,6 +120,15 @@ bool write_snapshot_pcx(const std::string& path, const uint8_t* pixels, int widt
             return false;
         }
         return write_direct(path, out);
+    }
+    // A link to a picture stays a link: the file it names is the one replaced.
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            const std::string target(real);
+            std::free(real);
+            return write_replacing(target, out);
+        }
     }
     return write_replacing(path, out);
 }

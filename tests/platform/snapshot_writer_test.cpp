@@ -1,8 +1,9 @@
 // The script's picture writer (`snap FILE`): a size the PCX header cannot describe is refused
 // rather than written wrong, the widest ones it can describe read back whole, and a picture
-// that cannot be written leaves nothing behind, under its name or beside it.
+// that cannot be written leaves nothing behind, under its name or beside it; a link stays a link.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -69,6 +70,17 @@ TEST(SnapshotWriter, AFailureLeavesNothingBehind) {
     EXPECT_FALSE(write_snapshot_pcx(d.file("none/pic.pcx"), px.data(), 640, 400, g_dac));
     EXPECT_EQ(errno, ENOENT);
     EXPECT_EQ(names_in(d.path()), std::vector<std::string>{"pic.pcx"});
+
+    // A link to a picture stays a link, and the picture it names is the one replaced.
+    ASSERT_EQ(::mkdir(d.file("real").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("real/target.pcx", d.file("link.pcx").c_str()), 0);
+    ASSERT_TRUE(write_snapshot_pcx(d.file("real/target.pcx"), px.data(), 640, 400, g_dac));
+    EXPECT_TRUE(write_snapshot_pcx(d.file("link.pcx"), px.data(), 64, 4, g_dac));
+    struct stat st {};
+    ASSERT_EQ(::lstat(d.file("link.pcx").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(zv::test::read_pcx(d.file("real/target.pcx")).width, 64);
+    EXPECT_EQ(names_in(d.file("real")), std::vector<std::string>{"target.pcx"});
     // A device takes the picture directly, and nothing is made beside it.
     EXPECT_TRUE(write_snapshot_pcx("/dev/null", px.data(), 640, 400, g_dac));
     EXPECT_FALSE(std::filesystem::exists("/dev/null.tmp"));
