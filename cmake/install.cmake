@@ -13,6 +13,15 @@
 
 include(GNUInstallDirs)
 
+# Folders 0755, whatever the umask of whoever builds or installs: a folder the package makes
+# writable by everyone would let any local user replace data.vo for every learner. (Files get
+# 0644 and the program 0755 from install() itself, which sets them explicitly.) The same for
+# the folders CPack makes in its staging tree, which go into the package as they are.
+set(ZV_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${ZV_DIRECTORY_PERMISSIONS})
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${ZV_DIRECTORY_PERMISSIONS})
+
 install(FILES data/data.vo data/fonts.dat data/sphere.dat
         DESTINATION ${CMAKE_INSTALL_DATADIR}/zelvora)
 

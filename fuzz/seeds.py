@@ -86,10 +86,20 @@ def main():
     put("corpus", "archive", "shipped-first-4", data_vo[: entries(data_vo, 4)])
     tiny = b"".join(archive_entry(pcx(2 + i % 5, 1 + i % 3, 2 + i % 5 + i % 2)) for i in range(53))
     put("corpus", "archive", "small-53", tiny + bytes(range(256)) * 3 + b"\x01" * 512)
-    # The background record: its start as shipped.
+    # The background record. As it is (first byte 1): its start as shipped. In the short form
+    # (first byte 0, fuzz/targets.h): the shipped palettes, first and six, with a strip of the
+    # shipped pixels that the target repeats over the screen.
     bg = entries(data_vo, 53)
-    put("corpus", "background", "shipped-head-4k", data_vo[bg : bg + 4096])
-    put("corpus", "background", "shipped-palette", data_vo[bg : bg + 768])
+    for name in ("shipped-head-4k", "shipped-palette"):
+        stale = os.path.join(FUZZ, "corpus", "background", name)
+        if os.path.exists(stale):
+            os.remove(stale)
+    put("corpus", "background", "record-head-4k", b"\x01" + data_vo[bg : bg + 4096])
+    put("corpus", "background", "record-palette", b"\x01" + data_vo[bg : bg + 768])
+    record = data_vo[bg:]
+    first, six = record[:768], record[768 + 256000 : 768 + 256000 + 6 * 768]
+    put("corpus", "background", "short-shipped", b"\x00" + first + six + record[768 : 768 + 1280])
+    put("corpus", "background", "short-palettes-only", b"\x00" + first + six)
     # The font: the whole shipped file and its first three glyphs.
     put("corpus", "fonts", "shipped", fonts)
     put("corpus", "fonts", "shipped-first-3", fonts[: glyph_records(fonts, 3)])
@@ -117,6 +127,67 @@ def main():
     }
     for name, text in scripts.items():
         put("corpus", "script", name, text.encode())
+    # From the main menu (the first line "# menu": the target starts past the splashes), one
+    # way into each activity and through it.
+    key = lambda k: f"press {k}\nwait 2\nrelease {k}\nwait 2\n"
+    menu = {
+        "menu-start-tutorial-pages": click(62, 154) + "wait 150\n" + click(618, 385) + "wait 120\n"
+        + click(618, 385) + "wait 120\n" + click(508, 385) + "wait 120\n" + click(560, 386)
+        + "wait 140\n",
+        "menu-start-tutorial-index": click(62, 154) + "wait 150\n" + click(320, 138) + "wait 200\n"
+        + click(560, 386) + "wait 140\n",
+        "menu-start-simulation": click(62, 188) + "wait 130\n" + click(290, 382) + "wait 2\n"
+        + key("1") + key("2") + key("period") + key("5") + key("backspace") + key("enter")
+        + "move 320 200\ndown right\nwait 2\nmove 360 170\nwait 2\nup right\n" + click(330, 382)
+        + "wait 200\n" + click(330, 382) + click(372, 382) + "move 320 200\ndown left\nwait 2\n"
+        "move 500 380\nwait 2\nup left\nwait 5\n" + click(560, 386) + "wait 140\n",
+        "menu-start-quiz": click(62, 227) + "wait 250\n" + click(170, 180) + "wait 150\n"
+        + click(170, 210) + "wait 150\n" + click(170, 240) + "wait 150\n" + click(170, 180)
+        + "wait 150\n" + click(170, 270) + "wait 200\n" + click(560, 386) + "wait 140\n",
+        "menu-start-formula": click(62, 268) + "wait 300\n" + key("f10") + key("f") + click(560, 386)
+        + "wait 140\n",
+        "menu-start-exit-yes": click(600, 385) + "wait 60\n" + click(360, 250) + "wait 60\n"
+        + click(600, 385) + "wait 60\n" + click(426, 215) + "wait 80\n",
+    }
+    for name, text in menu.items():
+        put("corpus", "script", name, ("# menu\n" + text).encode())
+
+    # Window events for the input latch (fuzz/targets.cpp: an operation byte, then its
+    # arguments): keys given between frames, arrows with their prefix, repeats, clicks, motion,
+    # polls, and more events than the queue holds.
+    KEY, REPEAT, MOTION, BUTTONS, FRAME, POLL = 0, 1, 2, 4, 5, 6
+    def k(code, ext=False, rep=False):
+        return bytes([REPEAT if rep else KEY, 0x80 if ext else 0, code])
+    frame = bytes([FRAME])
+    latch = {
+        "typed-digits": b"".join(k(c) + frame + k(c | 0x80) + frame * 2 for c in (2, 3, 0x34, 10))
+        + frame * 8,
+        "arrows-and-repeats": k(0x48, True) + frame + k(0x48, True, True) * 3 + frame * 3
+        + k(0xC8, True) + k(0x50, True) + k(0x50, True, True) + k(0xD0, True) + frame * 10,
+        "clicks-and-motion": bytes([MOTION, 10, 246, BUTTONS, 1, BUTTONS, 0, MOTION, 5, 5])
+        + frame * 3 + bytes([BUTTONS, 2, MOTION | 0x10, 3, 1, BUTTONS, 0]) + frame * 4,
+        "prompt-polls": k(0x1C) + k(0x9C) + bytes([POLL]) * 4 + frame,
+        "full-queues": b"".join(k(0x48, True) + k(0xC8, True) + k(2 + i % 9) for i in range(50))
+        + b"".join(bytes([BUTTONS, i % 2]) for i in range(80)) + bytes([MOTION, 100, 100])
+        + frame * 300,
+    }
+    for name, ops in latch.items():
+        put("corpus", "latch", name, ops)
+
+    # Pictures for the two PCX writers: a mode byte (bit 0: the script's writer; bit 1 with
+    # it: a width from two bytes, a row high; bit 2: 65536 added), a colour table, then sizes
+    # and pixels.
+    table = bytes((i * 7 + c * 21) % 64 for i in range(256) for c in range(3))
+    pixels = bytes(range(256))
+    snaps = {
+        "script-small": b"\x01" + table + bytes([39, 24]) + pixels,
+        "script-odd-width": b"\x01" + table + bytes([4, 2]) + b"\xc0\xff\x00\x3f\xc1",
+        "script-width-65534": b"\x03" + table + struct.pack("<H", 65534) + pixels,
+        "script-width-65535": b"\x03" + table + struct.pack("<H", 65535) + pixels,
+        "f10-screen": b"\x00" + table + pixels * 4,
+    }
+    for name, data in snaps.items():
+        put("corpus", "snapshots", name, data)
 
     # Command lines, arguments separated by NUL bytes.
     lines = {

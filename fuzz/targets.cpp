@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,16 +19,22 @@
 #include "files.h"
 #include "grafik.h"
 #include "images.h"
+#include "keyb.h"
 #include "mouse.h"
 #include "myobj.h"
 #include "platform/headless.h"
+#include "platform/input_latch.h"
 #include "platform/options.h"
 #include "platform/pc.h"
+#include "platform/pcx_snap.h"
 #include "platform/script.h"
 #include "xms.h"
 #include "zelvora/app.h"
+#include "zelvora/buttons.h"
 #include "zelvora/main.h"
 #include "zelvora/menu.h"
+#include "zelvora/snapshot.h"
+#include "zelvora/stars.h"
 #include "zelvora/store.h"
 
 #ifndef ZV_FUZZ_DATA_DIR
@@ -154,7 +162,23 @@ int archive(const uint8_t* data, size_t size) {
 }
 
 int background(const uint8_t* data, size_t size) {
-    write_file("data.vo", data, size);
+    if (size > 0 && (data[0] & 1)) {
+        // The record as it is.
+        write_file("data.vo", data + 1, size - 1);
+    } else {
+        // The short form (targets.h): the record built whole from its palettes and a pattern of
+        // pixels, in the order the loader reads it.
+        const uint8_t* in = size > 0 ? data + 1 : data;
+        const size_t n = size > 0 ? size - 1 : 0;
+        auto at = [&](size_t i) { return i < n ? in[i] : uint8_t(0); };
+        std::vector<uint8_t> rec(768 + 256000 + 6 * 768);
+        for (size_t i = 0; i < 768; ++i) rec[i] = at(i);
+        const size_t pixels = n > kBackgroundPalettes ? n - kBackgroundPalettes : 0;
+        for (size_t i = 0; i < 256000; ++i)
+            rec[768 + i] = pixels ? in[kBackgroundPalettes + i % pixels] : uint8_t(0);
+        for (size_t i = 0; i < 6 * 768; ++i) rec[768 + 256000 + i] = at(768 + i);
+        write_file("data.vo", rec.data(), rec.size());
+    }
     start_machine();
     _big_h = _reset("data.vo");
     if (_big_h == -1) broken("the scratch archive cannot be opened", nullptr);
@@ -225,44 +249,100 @@ int sphere(const uint8_t* data, size_t size) {
     return 0;
 }
 
+namespace {
+
+// Start-up as the executable runs it (every facility and data file, the 640x400 mode, the first
+// black frame, the stars, the pointer at the centre), without the splashes; then the frame loop
+// as the program runs it, until the script ends, Esc or the frame budget. The shipped data must
+// start.
+void run_from_the_menu() {
+    _init_keyb();
+    _get_vesa_info();
+    if (!_xms_detect() || _init_mouse() == 0 || !_init_buffers()) broken("machine set-up", nullptr);
+    _xms_h = _xms_alloc(256012);
+    if (_xms_error != 0) broken("screen store", nullptr);
+    if (!_load_myobj() || !_init_fonts()) broken("the shipped data did not load", load_error());
+    _load_background();
+    const int h = _reset("sphere.dat");
+    if (h == -1) broken("the shipped sphere did not load", nullptr);
+    _blockread(h, _poly, sizeof _poly);
+    _close(h);
+    if (_init_640x400() != 0) broken("video mode", nullptr);
+    _flush_virtual(0);
+    _send_virtual();
+    _set_palette(_master);
+    _tamat = 0;
+    _init_stars();
+    _mx = 320;
+    _my = 200;
+    _clear_myk();
+    _op60 = _p60;
+    _op61 = _p61;
+    _reset_text = 1;
+    fps = 80; // as the splashes leave it
+    FrameState state;
+    char oldsec = 0;
+    int p = 0;
+    do {
+        _frame(state);
+        if (_p60 == 0x44) _snapshot(); // F10
+        _send_frame();
+        const char sec = static_cast<char>(getsec());
+        if (sec != oldsec) {
+            fps = p;
+            p = 0;
+            oldsec = sec;
+        }
+        p++;
+        if (_p60 == 0x01 || pc::quit_requested()) _tamat = 1; // Esc, or the script's end
+    } while (_tamat == 0);
+    _fade_out();
+    pc::bios_text_mode();
+    _dealloc_myobj();
+    _xms_dealloc(_xms_h);
+    _close(_big_h);
+    _keyb_clear();
+}
+
+} // namespace
+
 int script(const uint8_t* data, size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    pc::Script parsed;
+    // Read as --script reads a file: the whole file checked, then a line at a time as it runs.
+    write_file("script.txt", data, size);
+    pc::Script loaded;
     std::string error;
-    if (!pc::parse_script(text, parsed, error)) {
-        if (error.compare(0, 5, "line ") != 0)
+    const std::string path = std::string(scratch_dir()) + "/script.txt";
+    if (!pc::load_script_file(path, loaded, error)) {
+        if (error.find(path + ": line ") != 0)
             broken("a script error without its line", error.c_str());
+        if (error.find('\n') != std::string::npos)
+            broken("the error is more than one line", nullptr);
         return 0;
     }
-    // The run is kept short: its waits are cut to a budget of frames that reaches the menu (the
-    // two splashes take 874 frames), and what comes after is dropped. Snapshots go to one file
-    // of the scratch folder, whatever name the script gives.
-    constexpr int64_t kFrameBudget = 1200;
-    int64_t frames_left = kFrameBudget;
-    std::vector<pc::ScriptCommand> kept;
-    for (pc::ScriptCommand c : parsed.commands) {
-        if (c.op == pc::ScriptCommand::Wait) {
-            if (frames_left <= 0) break;
-            if (c.a > frames_left) c.a = frames_left;
-            frames_left -= c.a;
-        }
-        if (c.op == pc::ScriptCommand::Snap) c.file = std::string(scratch_dir()) + "/script.pcx";
-        kept.push_back(std::move(c));
-    }
-    parsed.commands = std::move(kept);
+    const bool at_menu = size >= sizeof kScriptAtMenu - 1 &&
+                         std::memcmp(data, kScriptAtMenu, sizeof kScriptAtMenu - 1) == 0;
 
     pc::config() = pc::Config{};
     pc::config().data_dir = ZV_FUZZ_DATA_DIR;
     reset_all();
-    pc::HeadlessBackend backend(std::move(parsed), 70);
+    pc::HeadlessBackend backend(std::move(loaded), 70);
     backend.set_error_handler(on_script_error);
     backend.capture_output(true);
+    // A budget of frames that reaches well into any activity (entering one takes 128 frames,
+    // a tutorial page's captions a few hundred); snapshots go to one file of the scratch folder.
+    backend.stop_after(at_menu ? 1500 : 874 + 600);
+    backend.redirect_snaps(std::string(scratch_dir()) + "/script.pcx");
     pc::set_backend(&backend);
-    char arg0[] = "zelvora";
-    char* argv[] = {arg0, nullptr};
-    const int result = zelvora_main(1, argv);
+    if (at_menu) {
+        run_from_the_menu();
+    } else {
+        char arg0[] = "zelvora";
+        char* argv[] = {arg0, nullptr};
+        if (zelvora_main(1, argv) != 0)
+            broken("the shipped data did not start", backend.captured().c_str());
+    }
     pc::set_backend(nullptr);
-    if (result != 0) broken("the shipped data did not start", backend.captured().c_str());
+    if (pc::xms_blocks_in_use() != 0) broken("XMS blocks left after the run", nullptr);
     reset_all();
     return 0;
 }
@@ -336,6 +416,258 @@ int startup(const uint8_t* data, size_t size) {
     // Whatever the machine lacked, everything start-up took is given back.
     if (pc::xms_blocks_in_use() != 0) broken("XMS blocks left after start-up ended", nullptr);
     pc::config() = pc::Config{};
+    reset_all();
+    return 0;
+}
+
+namespace {
+
+// The latch's promises, checked against what was given. Key events are given whole (a byte, or
+// the 0xE0 prefix and a byte) and numbered; the machine side records what it receives and when.
+struct LatchCheck : pc::InputSink {
+    struct KeyEvent {
+        uint8_t b[2];
+        int n;
+    };
+    std::vector<KeyEvent> given_keys;
+    std::vector<uint8_t> got; // key bytes as delivered
+    std::vector<long> got_at; // the delivery round of each
+    long round = 0;           // frames and polls so far
+    bool polled_since_key = false;
+    long last_key_round = -100, last_button_round = -100;
+    long dx = 0, dy = 0, gx = 0, gy = 0; // motion delivered and given
+    long moved = 0; // all motion given, both axes, as distance: while it stays below the
+                    // latch's bound of a million on a merged move, no move can be clamped
+    uint16_t last_buttons = 0, given_buttons = 0;
+
+    void key_byte(uint8_t b) override {
+        if (b != 0xE0) {
+            // A byte stays the last one for two frames before the next is given, unless a
+            // polling loop has looked at it since.
+            if (!polled_since_key && round - last_key_round < pc::InputLatch::kKeyFrames &&
+                last_key_round >= 0)
+                broken("a key byte was replaced before its two frames", nullptr);
+            last_key_round = round;
+            polled_since_key = false;
+        }
+        got.push_back(b);
+        got_at.push_back(round);
+    }
+    void mouse_motion(int x, int y) override {
+        dx += x;
+        dy += y;
+    }
+    void mouse_buttons(uint16_t b) override {
+        if (round == last_button_round) broken("two button changes in one frame", nullptr);
+        last_button_round = round;
+        last_buttons = b;
+    }
+};
+
+} // namespace
+
+int latch(const uint8_t* data, size_t size) {
+    pc::InputLatch latch;
+    LatchCheck c;
+    bool cleared = false;
+    size_t i = 0;
+    auto next = [&]() -> uint8_t { return i < size ? data[i++] : 0; };
+    while (i < size) {
+        const uint8_t op = next();
+        switch (op % 8) {
+        case 0:
+        case 1: { // a key event, or its repeat (op 1)
+            const uint8_t b0 = next();
+            const bool extended = b0 & 0x80;
+            uint8_t code = next();
+            if (code == 0xE0) code = 0x48;
+            LatchCheck::KeyEvent e{{0, 0}, 0};
+            if (extended) e.b[e.n++] = 0xE0;
+            e.b[e.n++] = code;
+            for (int k = 0; k < e.n; ++k) latch.key_byte(e.b[k], op % 8 == 1);
+            c.given_keys.push_back(e);
+            break;
+        }
+        case 2:
+        case 3: { // motion
+            const int x = int8_t(next()) * (op & 0x10 ? 1000 : 1);
+            const int y = int8_t(next()) * (op & 0x20 ? 1000 : 1);
+            latch.mouse_motion(x, y);
+            c.gx += x;
+            c.gy += y;
+            c.moved += std::abs(x) + std::abs(y);
+            break;
+        }
+        case 4: // buttons
+            c.given_buttons = uint16_t(next() & 7);
+            latch.mouse_buttons(c.given_buttons);
+            break;
+        case 5:
+        case 6: // a frame, or a poll of a polling loop
+            ++c.round;
+            if (op % 8 == 5) {
+                latch.frame(c);
+            } else {
+                c.polled_since_key = true;
+                latch.poll(c);
+            }
+            break;
+        case 7: // the window lost the keyboard: rarely
+            if (next() == 0x5A) {
+                latch.clear();
+                cleared = true;
+                c.polled_since_key = true; // nothing is held after a clear
+            }
+            break;
+        }
+    }
+    // Whatever waits is delivered in the frames that follow.
+    for (int k = 0; k < 4 * pc::InputLatch::kCapacity + 4; ++k) {
+        ++c.round;
+        latch.frame(c);
+    }
+    if (latch.keys_waiting() || latch.mouse_waiting()) broken("input left waiting", nullptr);
+    // The key bytes delivered are whole events, in the order given, none invented: each prefix
+    // comes in the same round as its byte, and the events are a subsequence of those given
+    // (repeats and the oldest of a full queue may be left out).
+    size_t g = 0;
+    for (size_t k = 0; k < c.got.size();) {
+        uint8_t ev[2];
+        int n = 0;
+        ev[n++] = c.got[k];
+        if (c.got[k] == 0xE0) {
+            if (k + 1 == c.got.size() || c.got[k + 1] == 0xE0 || c.got_at[k + 1] != c.got_at[k])
+                broken("an extended key's prefix came without its byte", nullptr);
+            ev[n++] = c.got[k + 1];
+        }
+        k += size_t(n);
+        while (g < c.given_keys.size() &&
+               !(c.given_keys[g].n == n && c.given_keys[g].b[0] == ev[0] &&
+                 (n == 1 || c.given_keys[g].b[1] == ev[1])))
+            ++g;
+        if (g == c.given_keys.size())
+            broken("a key event was delivered that was not given, or out of order", nullptr);
+        ++g;
+    }
+    if (!cleared) {
+        if (c.moved <= 1000000 && (c.dx != c.gx || c.dy != c.gy))
+            broken("pointer motion was lost", nullptr);
+        if (c.last_buttons != c.given_buttons) broken("the buttons end in another state", nullptr);
+    }
+    return 0;
+}
+
+namespace {
+
+// A reader of the PCX the writers make, written from the format: header, run-length lines of
+// `bpl` bytes, the marker 12, 768 palette bytes.
+bool read_back(const std::string& path, int& w, int& h, std::vector<uint8_t>& px,
+               uint8_t pal[768]) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::vector<uint8_t> d;
+    uint8_t buf[65536];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) d.insert(d.end(), buf, buf + n);
+    std::fclose(f);
+    if (d.size() < 128 + 769 || d[0] != 10 || d[2] != 1 || d[3] != 8 || d[65] != 1) return false;
+    auto u16 = [&](size_t at) { return unsigned(d[at]) | unsigned(d[at + 1]) << 8; };
+    w = int(u16(8)) + 1;
+    h = int(u16(10)) + 1;
+    const unsigned bpl = u16(66);
+    if (u16(4) != 0 || u16(6) != 0 || bpl < unsigned(w) || d[d.size() - 769] != 12) return false;
+    px.assign(size_t(w) * size_t(h), 0);
+    size_t at = 128;
+    const size_t end = d.size() - 769;
+    for (int y = 0; y < h; ++y) {
+        unsigned x = 0;
+        while (x < bpl) {
+            if (at >= end) return false;
+            unsigned run = 1;
+            uint8_t v = d[at++];
+            if ((v & 0xC0) == 0xC0) {
+                run = v & 0x3F;
+                if (at >= end) return false;
+                v = d[at++];
+            }
+            if (x + run > bpl) return false; // a run across the line's end
+            for (unsigned k = 0; k < run; ++k, ++x)
+                if (x < unsigned(w)) px[size_t(y) * size_t(w) + x] = v;
+        }
+    }
+    if (at != end) return false;
+    std::memcpy(pal, d.data() + end + 1, 768);
+    return true;
+}
+
+} // namespace
+
+int snapshots(const uint8_t* data, size_t size) {
+    size_t i = 0;
+    auto next = [&]() -> uint8_t { return i < size ? data[i++] : 0; };
+    const uint8_t mode = next();
+    uint8_t dac[256][3];
+    for (auto& e : dac)
+        for (uint8_t& k : e) k = next();
+    const std::string out = std::string(scratch_dir()) + "/writer.pcx";
+    std::remove(out.c_str());
+    if (mode & 1) {
+        // The script's writer, at a size from the input: the small sizes a test would use, or
+        // any 16-bit width (a picture one row high) up to and past what the header can hold.
+        int w = 1 + next() % 96, h = 1 + next() % 64;
+        if (mode & 2) {
+            w = int(next()) | int(next()) << 8 | (mode & 4 ? 0x10000 : 0);
+            h = 1;
+        }
+        std::vector<uint8_t> px(size_t(std::max(w, 1)) * size_t(h));
+        const size_t from = i;
+        for (size_t k = 0; k < px.size(); ++k)
+            px[k] = from < size ? data[from + k % (size - from)] : uint8_t(k);
+        errno = 0;
+        const bool ok = pc::write_snapshot_pcx(out, px.data(), w, h, dac);
+        if (w < 1 || w > pc::kMaxSnapshotWidth) {
+            if (ok) broken("a width the header cannot hold was written", nullptr);
+            if (::access(out.c_str(), F_OK) == 0) broken("a refused picture left a file", nullptr);
+            return 0;
+        }
+        if (!ok) broken("a picture could not be written", std::strerror(errno));
+        int rw = 0, rh = 0;
+        std::vector<uint8_t> back;
+        uint8_t pal[768];
+        if (!read_back(out, rw, rh, back, pal)) broken("the picture does not read back", nullptr);
+        if (rw != w || rh != h || back != px) broken("the picture reads back different", nullptr);
+        for (int k = 0; k < 768; ++k)
+            if (pal[k] != uint8_t((dac[k / 3][k % 3] & 0x3F) << 2))
+                broken("the palette reads back different", nullptr);
+        return 0;
+    }
+    // F10's snapshot of the virtual screen, with the colour table the display holds.
+    pc::config() = pc::Config{};
+    reset_all();
+    if (_init_640x400() != 0) broken("video mode", nullptr);
+    std::vector<uint8_t> screen(256000);
+    const size_t from = i;
+    for (size_t k = 0; k < screen.size(); ++k)
+        screen[k] = from < size ? data[from + k % (size - from)] : uint8_t(k * 7);
+    size_t at = 0;
+    for (int b = 0; b < 4; ++b) {
+        std::memcpy(_bk[b].bk, screen.data() + at, kBankSize[b]);
+        at += kBankSize[b];
+    }
+    palette_t p;
+    for (int k = 0; k < 256; ++k)
+        for (int c = 0; c < 3; ++c) p[k][c] = uint8_t(dac[k][c] & 0x3F);
+    _set_palette(p);
+    std::remove((std::string(scratch_dir()) + "/snap.pcx").c_str());
+    _snapshot();
+    int rw = 0, rh = 0;
+    std::vector<uint8_t> back;
+    uint8_t pal[768];
+    if (!read_back(std::string(scratch_dir()) + "/snap.pcx", rw, rh, back, pal))
+        broken("the snapshot does not read back", nullptr);
+    if (rw != 640 || rh != 400 || back != screen)
+        broken("the snapshot reads back different", nullptr);
+    for (int k = 0; k < 768; ++k)
+        if (pal[k] != uint8_t(p[k / 3][k % 3] << 2)) broken("the snapshot's palette", nullptr);
     reset_all();
     return 0;
 }

@@ -1,10 +1,10 @@
 // Fuzz targets: each feeds one run of outside bytes through the entry point the program itself
 // uses for them (the archive and its pictures into XMS, the background record, the font file, the
-// sphere file, an input script and a short headless run of it, the command line, and start-up
-// on the machine a command line describes) on a machine
-// set up as start-up leaves it. A target returns 0 for any input; it aborts when the program
-// breaks one of its promises about refused input (every refused data file is named, with its
-// fault, in one line), so that the fuzzer reports it like a crash.
+// sphere file, a script file read and run by the headless runner, the command line, start-up on
+// the machine a command line describes, the window's events through the input latch, and the
+// two PCX writers) on a machine set up as start-up leaves it. A target returns 0 for any input; it
+// aborts when the program breaks one of its promises about refused input (every refused data file
+// is named, with its fault, in one line), so that the fuzzer reports it like a crash.
 //
 // The same functions are built into libFuzzer executables (fuzz/CMakeLists.txt) and into the
 // ordinary test suite, which replays the committed corpora and every input that once failed.
@@ -16,21 +16,34 @@
 namespace zv::fuzz {
 
 int archive(const uint8_t* data, size_t size);    // "data.vo": 53 pictures, then the background
-int background(const uint8_t* data, size_t size); // the background record alone, then a frame
+int background(const uint8_t* data, size_t size); // the background record, then a frame
 int fonts(const uint8_t* data, size_t size);      // "fonts.dat": 64 glyphs, then text drawn
 int sphere(const uint8_t* data, size_t size);     // "sphere.dat": 800 points, then menu frames
-int script(const uint8_t* data, size_t size);     // a script parsed and run by the headless runner
+int script(const uint8_t* data, size_t size);     // a script file run by the headless runner
 int options(const uint8_t* data, size_t size);    // a command line (arguments split at NUL bytes)
 int startup(const uint8_t* data, size_t size);    // a command line, then start-up to the prompt
+int latch(const uint8_t* data, size_t size);      // window events through the input latch
+int snapshots(const uint8_t* data, size_t size);  // pictures through both PCX writers, read back
 
 struct Target {
     const char* name;
     int (*run)(const uint8_t*, size_t);
 };
 inline constexpr Target kTargets[] = {
-    {"archive", archive}, {"background", background}, {"fonts", fonts},     {"sphere", sphere},
-    {"script", script},   {"options", options},       {"startup", startup},
+    {"archive", archive}, {"background", background}, {"fonts", fonts},
+    {"sphere", sphere},   {"script", script},         {"options", options},
+    {"startup", startup}, {"latch", latch},           {"snapshots", snapshots},
 };
+
+// The background target's input in its short form (a first byte of 0): the first palette, the
+// six palettes, then pixels that are repeated to fill the 640x400 background; the target builds
+// the whole record of 261,376 bytes from it, so that inputs of a few kilobytes reach every
+// palette. A first byte of 1 gives the record as it is (usually cut short).
+inline constexpr size_t kBackgroundPalettes = 7 * 768;
+
+// The script target reads its input as a script file, from the Enter prompt; a script whose
+// first line is this comment starts at the main menu instead, past the splashes (874 frames).
+inline constexpr char kScriptAtMenu[] = "# menu\n";
 
 // The folder the targets write their data files and snapshots into (created once per process,
 // removed at exit). The process's current folder is moved there too.

@@ -33,7 +33,9 @@ struct {
     uint32_t data_len = kBufSize;
     int entries = 0;    // archive entries begun, for the messages: the archive has no directory
     char what[64] = ""; // the entry or glyph being decoded, as the messages name it
-    char error[256] = "";
+    // Why the last loader refused its file: one whole line, however long the paths it names
+    // (made only when a file is refused, at start-up).
+    std::string error;
 } load;
 
 // Decodes `lines` run-length encoded scan lines of `bpl` bytes from src (srclen bytes) into
@@ -111,18 +113,22 @@ bool read_exact(int h, void* buf, uint32_t len, const char* what) {
 } // namespace
 
 void set_load_error(const char* fmt, ...) {
-    va_list ap;
+    va_list ap, again;
     va_start(ap, fmt);
-    std::vsnprintf(load.error, sizeof load.error, fmt, ap);
+    va_copy(again, ap);
+    const int n = std::vsnprintf(nullptr, 0, fmt, ap);
     va_end(ap);
+    load.error.assign(n > 0 ? size_t(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(load.error.data(), size_t(n) + 1, fmt, again);
+    va_end(again);
 }
 
 const char* load_error() {
-    return load.error;
+    return load.error.c_str();
 }
 
 void report_load_error() {
-    if (load.error[0]) pc::con_error("%s", load.error);
+    if (!load.error.empty()) pc::con_error("%s", load.error.c_str());
 }
 
 uint16_t _load_img_big(uint16_t l) {
@@ -261,7 +267,7 @@ int _read_font(int i, int h) {
     size_from_header(e);
     const uint16_t at = _read_pcx_fonts();
     if (at == 0xFFFF) {
-        if (!load.error[0])
+        if (load.error.empty())
             set_load_error("%s does not fit: the glyphs need more than 65535 bytes", load.what);
         e = _objitem{};
         return 0;
@@ -272,7 +278,7 @@ int _read_font(int i, int h) {
 
 uint16_t _read_pcx_fonts() {
     if (!_buf1 || !_buf2) return 0xFFFF;
-    load.error[0] = '\0';
+    load.error.clear();
     const uint32_t width = uint32_t(_pinfo.x2) + 1;
     // The true size, not its low 16 bits (nor its low 32), so that a glyph of 65536 bytes or of
     // 65536 x 65536 cannot pass as 0.

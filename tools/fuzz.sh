@@ -1,9 +1,12 @@
 #!/bin/sh
-# Runs every fuzz target of fuzz/ for SECONDS seconds each (default 30), all at once, starting
-# from the committed seed corpora. Fails when any target finds an input that crashes, overflows,
-# leaks, hangs or breaks a loader's promise; the input is kept under build-fuzz/findings/TARGET/
-# (copy it to fuzz/regressions/TARGET/ once fixed, so the test suite replays it).
+# Runs every fuzz target of fuzz/ for SECONDS seconds each (default 30), starting from the
+# committed seed corpora and from every kept regression. Fails when any target finds an input
+# that crashes, overflows, leaks, hangs or breaks a promise of the program; the input is kept
+# under build-fuzz/findings/TARGET/ (copy it to fuzz/regressions/TARGET/ once fixed, so the test
+# suite replays it). Prints each target's executions and coverage (edges, features) at the end.
 # Usage: tools/fuzz.sh [SECONDS]
+# ZV_FUZZ_JOBS: how many targets run at once (default: all of them); ZV_FUZZ_FRESH=1: start from
+# the seeds alone, without the corpus earlier runs grew (for comparable figures).
 set -e
 cd "$(dirname "$0")/.."
 root="$(pwd)"
@@ -14,17 +17,20 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DZV_FUZZ=ON -DZV_TESTS=OFF -D
   -DZV_WITH_SDL=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
   >/dev/null
-targets="archive background fonts sphere script options startup"
+targets="archive background fonts sphere script options startup latch snapshots"
 for t in $targets; do
   cmake --build "$build" -j"$(nproc)" --target "fuzz_$t" >"$build/build.log" 2>&1 ||
     { cat "$build/build.log" >&2; exit 1; }
 done
+jobs="${ZV_FUZZ_JOBS:-$(echo $targets | wc -w)}"
 
-# The largest input each target is given: a little more than its largest seed.
+# The largest input each target is given: a little more than its largest seed (the background
+# target's short form reaches every palette well within it).
 max_len() {
   case "$1" in
     archive) echo 16384 ;; background) echo 8192 ;; fonts) echo 66000 ;;
-    sphere) echo 19204 ;; script) echo 4096 ;; options | startup) echo 512 ;;
+    sphere) echo 19204 ;; script | snapshots) echo 8192 ;; latch) echo 4096 ;;
+    options | startup) echo 512 ;;
   esac
 }
 dict() {
@@ -34,32 +40,50 @@ dict() {
   esac
 }
 
+# How many of the fuzzers started so far still run.
+pids=""
+running() {
+  n=0
+  for p in $pids; do kill -0 "$p" 2>/dev/null && n=$((n + 1)); done
+  echo "$n"
+}
 for t in $targets; do
   mkdir -p "$build/corpus/$t" "$build/findings/$t"
   rm -f "$build/findings/$t"/*-*
-  # The work corpus grows from run to run; every run starts again from the seeds as well.
+  [ "${ZV_FUZZ_FRESH:-0}" = 1 ] && rm -rf "$build/corpus/$t" && mkdir -p "$build/corpus/$t"
+  # The work corpus grows from run to run; every run starts again from the seeds and the kept
+  # regressions as well.
+  seeds="$root/fuzz/corpus/$t"
+  [ -d "$root/fuzz/regressions/$t" ] && seeds="$seeds $root/fuzz/regressions/$t"
+  while [ "$(running)" -ge "$jobs" ]; do sleep 1; done
+  # shellcheck disable=SC2086
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
-    "$build/fuzz/fuzz_$t" "$build/corpus/$t" "$root/fuzz/corpus/$t" \
+    "$build/fuzz/fuzz_$t" "$build/corpus/$t" $seeds \
     -max_total_time="$seconds" -max_len="$(max_len $t)" $(dict $t) -timeout=30 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$build/findings/$t/" \
     >"$build/findings/$t.log" 2>&1 &
+  pids="$pids $!"
 done
 wait
 
 status=0
 total=0
 for t in $targets; do
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/findings/$t.log" | tail -n 1)
+  log="$build/findings/$t.log"
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   runs=${runs:-0}
   total=$((total + runs))
+  # Coverage as the last status line gives it: edges (cov) and features (ft) reached.
+  cov=$(grep -E '^#[0-9]+' "$log" | tail -n 1 | sed -n 's/.* cov: \([0-9]*\) ft: \([0-9]*\).*/\1 \2/p')
   # Slow inputs are kept too (slow-unit-*), for a look; only these are findings.
   found=$(find "$build/findings/$t" -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' \
     -o -name 'oom-*' | wc -l)
-  printf '%-11s %10s executions  %s finding(s)\n' "$t" "$runs" "$found"
-  if [ "$found" -ne 0 ] || ! grep -q '^Done ' "$build/findings/$t.log"; then
+  printf '%-11s %10s executions  cov %5s  ft %6s  %s finding(s)\n' "$t" "$runs" \
+    "${cov%% *}" "${cov##* }" "$found"
+  if [ "$found" -ne 0 ] || ! grep -q '^Done ' "$log"; then
     status=1
-    echo "--- $t: see $build/findings/$t.log" >&2
-    grep -E 'ERROR|SUMMARY|runtime error|fuzz target:' "$build/findings/$t.log" | head -n 5 >&2 || true
+    echo "--- $t: see $log" >&2
+    grep -E 'ERROR|SUMMARY|runtime error|fuzz target:' "$log" | head -n 5 >&2 || true
   fi
 done
 printf '%-11s %10s executions\n' "all" "$total"

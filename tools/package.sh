@@ -19,4 +19,6 @@ cmake --build build-deb -j"$(nproc)"
 rm -f build-deb/zelvora_*.deb
 (cd build-deb && cpack -G DEB >/dev/null)
 deb="$(ls build-deb/zelvora_*.deb)"
+# Readable by all as a package file is, whatever the umask.
+chmod 0644 "$deb"
 echo "$deb"

@@ -38,6 +38,12 @@ void HeadlessBackend::present(const Screen& s) {
     if (wait_left_ == 0) run_commands(s, false);
     if (wait_left_ > 0) --wait_left_;
     run_commands(s, false);
+    if (stop_after_ > 0 && presents_ >= stop_after_ && !quit_) {
+        reader_.finish();
+        wait_left_ = 0;
+        quit_ = true;
+        request_quit();
+    }
 }
 
 void HeadlessBackend::refresh(const Screen&) {}
@@ -165,7 +171,8 @@ bool HeadlessBackend::execute(const ScriptCommand& c, const Screen& s) {
             return false;
         }
         errno = 0;
-        if (!write_snapshot_pcx(c.file, frame_.data(), frame_w_, frame_h_, frame_dac_)) {
+        if (!write_snapshot_pcx(snap_path_.empty() ? c.file : snap_path_, frame_.data(), frame_w_,
+                                frame_h_, frame_dac_)) {
             const int err = errno;
             error(c, "cannot write '" + printable(c.file) + "'" +
                          (err ? std::string(": ") + std::strerror(err) : std::string()));

@@ -44,6 +44,11 @@ class HeadlessBackend final : public Backend {
     void set_error_handler(ErrorHandler h) { on_error_ = h; }
     // Console and diagnostic text is kept here instead of written to the standard streams.
     void capture_output(bool on) { capture_ = on; }
+    // For fuzzing: the run ends after `presents` frames as if the script ended there, and every
+    // `snap` writes to `path` whatever name the script gives (so that no script can write
+    // outside a scratch folder).
+    void stop_after(int64_t presents) { stop_after_ = presents; }
+    void redirect_snaps(std::string path) { snap_path_ = std::move(path); }
     const std::string& captured() const { return captured_; }
 
     int64_t presents() const { return presents_; }
@@ -80,6 +85,8 @@ class HeadlessBackend final : public Backend {
     ErrorHandler on_error_ = nullptr;
     bool capture_ = false;
     std::string captured_;
+    int64_t stop_after_ = 0;
+    std::string snap_path_;
 };
 
 } // namespace zv::pc

@@ -12,29 +12,70 @@ int clamp_sum(int a, int b) {
 } // namespace
 
 void InputLatch::key_byte(uint8_t b, bool repeat) {
-    // A repeat only says the key is still down; while earlier bytes wait it adds nothing.
-    if (repeat && key_count_ > 0) return;
-    if (key_count_ == kCapacity) {
-        // The program has not looked for a long time: the oldest byte is forgotten.
-        key_head_ = (key_head_ + 1) % kCapacity;
-        --key_count_;
+    if (repeat) {
+        // A repeat only says the key is still down; while earlier bytes wait it adds nothing. An
+        // extended key repeats as its prefix and its byte: the byte follows the prefix's fate, so
+        // that a repeat is kept or dropped whole.
+        if (repeat_prefix_ != RepeatPrefix::none) {
+            const bool keep = repeat_prefix_ == RepeatPrefix::kept;
+            repeat_prefix_ = RepeatPrefix::none;
+            if (!keep) return;
+        } else if (key_count_ > 0) {
+            if (b == kExtendedPrefix) repeat_prefix_ = RepeatPrefix::dropped;
+            return;
+        } else if (b == kExtendedPrefix) {
+            repeat_prefix_ = RepeatPrefix::kept;
+        }
+    } else {
+        repeat_prefix_ = RepeatPrefix::none;
+    }
+    // The program has not looked for a long time: the oldest key events are forgotten, each
+    // whole (an extended key's prefix with its byte), never one half of one.
+    while (key_count_ >= kCapacity) {
+        int n = 1;
+        while (n < key_count_ && keys_[(key_head_ + n - 1) % kCapacity] == kExtendedPrefix) ++n;
+        key_head_ = (key_head_ + n) % kCapacity;
+        key_count_ -= n;
     }
     keys_[(key_head_ + key_count_) % kCapacity] = b;
     ++key_count_;
 }
 
+InputLatch::MouseEvent& InputLatch::mouse_at(int i) {
+    return mouse_[(mouse_head_ + i) % kCapacity];
+}
+
+void InputLatch::forget_oldest_change() {
+    // The oldest waiting button change goes; the motion before and after it becomes one, so that
+    // the pointer still ends where the window put it.
+    int i = 0;
+    while (i < mouse_count_ && !mouse_at(i).is_buttons) ++i;
+    if (i == mouse_count_) return; // only motion waits, and that is merged into one event
+    int removed = 1;
+    if (i > 0 && i + 1 < mouse_count_ && !mouse_at(i + 1).is_buttons) {
+        MouseEvent& before = mouse_at(i - 1);
+        before.dx = clamp_sum(before.dx, mouse_at(i + 1).dx);
+        before.dy = clamp_sum(before.dy, mouse_at(i + 1).dy);
+        removed = 2;
+    }
+    for (int k = i; k + removed < mouse_count_; ++k) mouse_at(k) = mouse_at(k + removed);
+    mouse_count_ -= removed;
+}
+
 void InputLatch::mouse_motion(int dx, int dy) {
     if (dx == 0 && dy == 0) return;
     if (mouse_count_ > 0) {
-        MouseEvent& tail = mouse_[(mouse_head_ + mouse_count_ - 1) % kCapacity];
+        MouseEvent& tail = mouse_at(mouse_count_ - 1);
         if (!tail.is_buttons) {
             tail.dx = clamp_sum(tail.dx, dx);
             tail.dy = clamp_sum(tail.dy, dy);
             return;
         }
     }
-    if (mouse_count_ == kCapacity) return; // dozens of clicks waiting: this move is dropped
-    mouse_[(mouse_head_ + mouse_count_) % kCapacity] = MouseEvent{false, 0, dx, dy};
+    // Dozens of clicks waiting: the oldest of them makes room. Motion is never dropped: the
+    // window has already moved its pointer by it.
+    if (mouse_count_ == kCapacity) forget_oldest_change();
+    mouse_at(mouse_count_) = MouseEvent{false, 0, dx, dy};
     ++mouse_count_;
 }
 
@@ -43,17 +84,16 @@ void InputLatch::mouse_buttons(uint16_t buttons) {
     if (buttons == queued_buttons_) return;
     queued_buttons_ = buttons;
     if (mouse_count_ == kCapacity) {
-        // No room: the last waiting change takes the new state instead, or the oldest event
+        // No room: the last waiting change takes the new state instead, or the oldest change
         // is forgotten.
-        MouseEvent& tail = mouse_[(mouse_head_ + mouse_count_ - 1) % kCapacity];
+        MouseEvent& tail = mouse_at(mouse_count_ - 1);
         if (tail.is_buttons) {
             tail.buttons = buttons;
             return;
         }
-        mouse_head_ = (mouse_head_ + 1) % kCapacity;
-        --mouse_count_;
+        forget_oldest_change();
     }
-    mouse_[(mouse_head_ + mouse_count_) % kCapacity] = MouseEvent{true, buttons, 0, 0};
+    mouse_at(mouse_count_) = MouseEvent{true, buttons, 0, 0};
     ++mouse_count_;
 }
 
@@ -102,6 +142,7 @@ void InputLatch::poll(InputSink& out) {
 void InputLatch::clear() {
     // What was delivered stays delivered; only the waiting events go.
     key_head_ = key_count_ = key_hold_ = 0;
+    repeat_prefix_ = RepeatPrefix::none;
     mouse_head_ = mouse_count_ = button_hold_ = 0;
     queued_buttons_ = delivered_buttons_;
 }

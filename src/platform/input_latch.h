@@ -48,7 +48,10 @@ class InputLatch {
 
     // Events from the window system, in the order they happened. `repeat`: the window system's
     // own key repeat of a held key; dropped while earlier bytes still wait, so that a key does not
-    // run on after it was released when the program falls behind.
+    // run on after it was released when the program falls behind (an extended key's repeat, its
+    // prefix and its byte, is kept or dropped whole). When the program has not looked for a long
+    // time, the oldest key events are forgotten whole, and the oldest button changes; motion is
+    // never lost, only merged.
     void key_byte(uint8_t b, bool repeat = false);
     void mouse_motion(int dx, int dy);
     void mouse_buttons(uint16_t buttons); // the whole state: bit 0 left, 1 right, 2 middle
@@ -73,10 +76,15 @@ class InputLatch {
     };
     void deliver_keys(InputSink& out, bool one);
     void deliver_mouse(InputSink& out);
+    MouseEvent& mouse_at(int i); // the i-th waiting mouse event
+    void forget_oldest_change();
 
     uint8_t keys_[kCapacity] = {};
     int key_head_ = 0, key_count_ = 0;
     int key_hold_ = 0; // frames the last delivered byte must still stay
+    // What became of the prefix of a repeating extended key, for the byte after it.
+    enum class RepeatPrefix : uint8_t { none, kept, dropped };
+    RepeatPrefix repeat_prefix_ = RepeatPrefix::none;
 
     MouseEvent mouse_[kCapacity] = {};
     int mouse_head_ = 0, mouse_count_ = 0;

@@ -699,6 +699,30 @@ std::string data_folders() {
 std::string what_is_at(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
+        const int err = errno;
+        struct stat link {};
+        if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            // A link is there, but what it names is not: not "not found", since something is.
+            char target[4096];
+            const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+            std::string to;
+            for (ssize_t i = 0; i < n; ++i) {
+                // Written so that the message stays one printable line.
+                const auto c = static_cast<unsigned char>(target[i]);
+                static const char hex[] = "0123456789abcdef";
+                if (c >= 0x20 && c < 0x7F && c != '\\') {
+                    to += char(c);
+                } else {
+                    to += c == '\\' ? std::string("\\\\")
+                                    : std::string{'\\', 'x', hex[c >> 4], hex[c & 15]};
+                }
+            }
+            if (err == ELOOP) return "is a symbolic link that leads round in a circle";
+            return "is a symbolic link to '" + to + "', which " +
+                   (err == ENOENT ? "does not exist"
+                                  : std::string("cannot be reached (") + std::strerror(err) + ")");
+        }
+        errno = err;
         if (errno == ENOENT || errno == ENOTDIR) return "";
         if (errno == EACCES)
             return "cannot be reached: a folder on its way cannot be read (Permission denied)";
@@ -1031,14 +1055,25 @@ void con_printf(const char* fmt, ...) {
 }
 
 void con_error(const char* fmt, ...) {
+    // One whole line, however long the paths it names: a message longer than the buffer is
+    // formatted again at its full length (only a failure writes one, never a frame).
     char buf[1024];
-    va_list ap;
+    std::string long_text;
+    va_list ap, again;
     va_start(ap, fmt);
+    va_copy(again, ap);
     const int n = std::vsnprintf(buf, sizeof buf - 1, fmt, ap);
     va_end(ap);
-    const size_t len = n < 0 ? 0 : std::min(size_t(n), sizeof buf - 2);
-    buf[len] = '\n';
-    const std::string_view line(buf, len + 1);
+    const size_t len = n < 0 ? 0 : size_t(n);
+    char* text = buf;
+    if (len + 2 > sizeof buf) {
+        long_text.assign(len + 2, '\0');
+        std::vsnprintf(long_text.data(), len + 1, fmt, again);
+        text = long_text.data();
+    }
+    va_end(again);
+    text[len] = '\n';
+    const std::string_view line(text, len + 1);
     // On the text console the line starts on a row of its own, after a message left open.
     if (m().cur_x != 0) newline();
     console_put(line);

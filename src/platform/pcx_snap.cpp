@@ -1,13 +1,82 @@
 #include "platform/pcx_snap.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 namespace zv::pc {
 
+namespace {
+
+// Writes all of `len` bytes; false with errno set when the file takes fewer.
+bool write_all(int fd, const uint8_t* p, size_t len) {
+    while (len > 0) {
+        const ssize_t n = ::write(fd, p, len);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        p += n;
+        len -= size_t(n);
+    }
+    return true;
+}
+
+// Closes `fd`, keeping the errno of an earlier failure; false when the close fails.
+bool close_keeping_errno(int fd, bool ok) {
+    const int saved = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!ok) errno = saved;
+    return closed;
+}
+
+bool write_direct(const std::string& path, const std::vector<uint8_t>& out) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    const bool ok = write_all(fd, out.data(), out.size());
+    return close_keeping_errno(fd, ok) && ok;
+}
+
+bool write_replacing(const std::string& path, const std::vector<uint8_t>& out) {
+    static unsigned serial = 0;
+    for (int tries = 0; tries < 100; ++tries) {
+        const std::string temp =
+            path + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".tmp";
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        const bool written = write_all(fd, out.data(), out.size());
+        const bool ok = close_keeping_errno(fd, written) && written &&
+                        ::rename(temp.c_str(), path.c_str()) == 0;
+        if (!ok) {
+            const int saved = errno;
+            ::unlink(temp.c_str());
+            errno = saved;
+        }
+        return ok;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+} // namespace
+
 bool write_snapshot_pcx(const std::string& path, const uint8_t* pixels, int width, int height,
                         const uint8_t (*dac)[3]) {
-    if (!pixels || !dac || width < 1 || height < 1 || width > 65535 || height > 65535) return false;
+    if (!pixels || !dac || width < 1 || height < 1 || width > kMaxSnapshotWidth || height > 65535 ||
+        path.empty()) {
+        errno = EINVAL;
+        return false;
+    }
     uint8_t h[128] = {};
     auto put16 = [&h](int at, int v) {
         h[at] = uint8_t(v & 0xFF);
@@ -42,10 +111,26 @@ bool write_snapshot_pcx(const std::string& path, const uint8_t* pixels, int widt
     for (int i = 0; i < 256; ++i)
         for (int k = 0; k < 3; ++k) out.push_back(uint8_t((dac[i][k] & 0x3F) << 2));
 
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    return std::fclose(f) == 0 && ok;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        // A folder is refused as a folder; a device or a pipe takes the picture as it is
+        // written (there is no file to keep whole, and no name beside it to use).
+        if (S_ISDIR(st.st_mode)) {
+            errno = EISDIR;
+            return false;
+        }
+        return write_direct(path, out);
+    }
+    // A link to a picture stays a link: the file it names is the one replaced.
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            const std::string target(real);
+            std::free(real);
+            return write_replacing(target, out);
+        }
+    }
+    return write_replacing(path, out);
 }
 
 } // namespace zv::pc

@@ -3,13 +3,15 @@
 // `key` lines, mouse motion `motion` lines, button changes `down`/`up`, and every change of the
 // second that the program reads from the clock a `clock` line.
 //
-// Every write and the close are checked: the first failure (a full disk, a lost network folder)
-// is named on standard error at once, the recording stops, and recording_failed() tells the
-// front end, which then does not report the session as a success.
+// A recording is always a script the runner takes: every line goes to the file whole, in one
+// write as it is made (a session that ends abruptly, a lost display, is still on disk). The
+// first failure (a full disk, a file-size limit, a lost network folder) is named on standard
+// error at once and stops the recording: the file is cut back to its last whole line and ended
+// with `quit` when there is room for it (else it ends at that last whole line), and
+// recording_failed() tells the front end, which then does not report the session as a success.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace zv::pc {
@@ -22,9 +24,14 @@ class Recorder {
     Recorder& operator=(const Recorder&) = delete;
 
     // Starts a recording; false when the file cannot be created or takes not even its first
-    // line (the caller reports it).
-    bool open(const std::string& path);
-    bool is_open() const { return f_ != nullptr; }
+    // line, with `error` set to the whole message: "cannot write the recording 'NAME': REASON"
+    // (the name quoted with script.h's printable()).
+    bool open(const std::string& path, std::string& error);
+    bool open(const std::string& path) {
+        std::string error;
+        return open(path, error);
+    }
+    bool is_open() const { return fd_ >= 0; }
     // Ends the recording with its `quit` line; false when any of it could not be written.
     bool close();
     bool failed() const { return failed_; }
@@ -40,10 +47,14 @@ class Recorder {
     void flush_waits();
     // Writes one line; on a failure names it on standard error and stops the recording.
     void put(const char* line);
+    // Writes all of `len` bytes at the end of the whole lines; false (errno set) when the file
+    // did not take them all.
+    bool write_line(const char* line, size_t len);
     void fail(int err);
-    std::FILE* f_ = nullptr;
+    int fd_ = -1;
     std::string path_;
     bool failed_ = false;
+    int64_t whole_ = 0; // bytes of whole lines in the file
     int64_t pending_waits_ = 0;
     uint16_t buttons_ = 0;
     int64_t last_second_ = -1;

@@ -333,9 +333,21 @@ bool read_script(const std::string& name, std::string& text, std::string& why) {
         if (!from_stdin) ::close(fd);
         return false;
     }
-    // A regular file is read into a buffer of its size; a pipe grows its buffer as it comes.
+    // A regular file longer than the limit is refused before anything is read or reserved (a
+    // sparse file of a terabyte takes no disk and would ask for a terabyte of memory); a shorter
+    // one is read into a buffer of its size; a pipe grows its buffer as it comes.
+    const auto too_long = [&why] {
+        why = "it is longer than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+        return false;
+    };
     text.clear();
-    if (S_ISREG(st.st_mode) && st.st_size > 0) text.reserve(size_t(st.st_size));
+    if (S_ISREG(st.st_mode) && st.st_size > 0) {
+        if (uint64_t(st.st_size) > kMaxScriptBytes) {
+            if (!from_stdin) ::close(fd);
+            return too_long();
+        }
+        text.reserve(size_t(st.st_size));
+    }
     char chunk[65536];
     bool ok = true;
     for (;;) {
@@ -344,8 +356,7 @@ bool read_script(const std::string& name, std::string& text, std::string& why) {
             // A device that never ends (/dev/zero, /dev/urandom) would be read until memory runs
             // out; no recorded session comes near this size.
             if (text.size() + size_t(n) > kMaxScriptBytes) {
-                why = "it is longer than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
-                ok = false;
+                ok = too_long();
                 break;
             }
             text.append(chunk, size_t(n));

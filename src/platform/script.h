@@ -18,9 +18,12 @@
 // commands. The FILE of `snap` is the rest of its line without the white space at either end
 // (blanks inside the name stay): "snap  my shot.pcx \t" writes "my shot.pcx".
 //
-// `type` holds each key for one frame. The simulation's number entry takes a key in the frame
-// after the one in which its change was noticed, so a key held for one frame reaches it as its
-// release; hold keys there for two frames (press, wait 2, release, wait 1), as a hand does.
+// `type` holds each key for one frame, and does not suit the simulation's number entry: the
+// entry reads the last key byte in the frame after the one whose key-edge test noticed a change,
+// so a byte is read as itself only when it stays the last byte for two frames, the release as
+// much as the press. A release left for one frame is read as the key pressed after it, which then
+// types twice. Type into the entry with press K, wait 2, release K, wait 2 for every key (the
+// window and the page give every byte two frames for the same reason, input_latch.h).
 #pragma once
 
 #include <cstdint>

@@ -45,6 +45,7 @@
 #include "platform/recorder.h"
 #include "platform/sdl_backend.h"
 #include "platform/sdl_keys.h"
+#include "platform/signals.h"
 #if __has_include("platform/window_icon.h")
 #include "platform/window_icon.h"
 #define ZV_HAVE_WINDOW_ICON 1
@@ -239,10 +240,7 @@ bool SdlWindow::open(const WindowOptions& o, std::string& error) {
     }
 #endif
     if (o.fullscreen) fullscreen_check_ns_ = monotonic_ns() + 300000000;
-    if (!o.record.empty() && !rec_.open(o.record)) {
-        error = "cannot write the recording '" + o.record + "'";
-        return false;
-    }
+    if (!o.record.empty() && !rec_.open(o.record, error)) return false;
     // The window shows the text console from the start.
     Screen blank{};
     blank.mode = 3;
@@ -618,6 +616,9 @@ void SdlWindow::hold() {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
     for (;;) {
+        // A supervisor's SIGTERM, `timeout`'s or a Ctrl+C in the terminal ends the wait as
+        // closing the window does (the handler only records it; it is looked at every 100 ms).
+        if (quit_signal()) return;
         SDL_Event e;
         if (!SDL_WaitEventTimeout(&e, 100)) continue;
         if (e.type == SDL_QUIT ||

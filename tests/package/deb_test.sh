@@ -1,23 +1,15 @@
 #!/bin/sh
-# The Debian package as a new user meets it: build it (tools/package.sh), install it with apt
-# (which brings its dependencies), run the installed zelvora from a folder of its own (headless,
-# with a script) and see that it found its data and wrote its snapshot there, then purge it and
-# check that none of its files is left. Needs root (it installs on this machine); skipped
-# otherwise. Refuses to touch a zelvora package that was installed before it ran.
+# The Debian package as a new user meets it: build it (tools/package.sh) under the loosest umask
+# (000) and check that its folders are still 0755, its files 0644 and the program 0755; install it
+# with apt (which brings its dependencies), run the installed zelvora from a folder of its own
+# (headless, with a script) and see that it found its data and wrote its snapshot there, then
+# purge it and check that none of its files is left. The install needs root (it installs on this
+# machine) and is skipped otherwise. Refuses to touch a zelvora package that was installed before
+# it ran.
 # Usage: tests/package/deb_test.sh
 set -eu
 cd "$(dirname "$0")/../.."
 root="$(pwd)"
-
-if [ "$(id -u)" != 0 ]; then
-  echo "deb_test: SKIPPED: installing the package needs root (run as root, or in CI)"
-  exit 0
-fi
-if dpkg-query -W -f='${Status}' zelvora 2>/dev/null | grep -q "installed"; then
-  echo "deb_test: SKIPPED: a zelvora package is already installed; this test installs and purges"
-  echo "          its own, so remove that one first (apt-get purge zelvora)"
-  exit 0
-fi
 
 fail() {
   echo "deb_test: FAIL: $*" >&2
@@ -34,13 +26,38 @@ cleanup() {
 }
 trap cleanup EXIT
 
-echo "--- deb_test: building the package"
-deb="$(tools/package.sh | tail -n 1)"
+echo "--- deb_test: building the package with umask 000"
+deb="$(umask 000 && tools/package.sh | tail -n 1)"
 [ -f "$deb" ] || fail "tools/package.sh made no package (last line: $deb)"
 case "$(basename "$deb")" in
   zelvora_*_*.deb) ;;
   *) fail "package named $(basename "$deb"), not zelvora_VERSION_ARCH.deb" ;;
 esac
+
+# What the package installs, with the modes it gives: every folder 0755, the program 0755,
+# every other file 0644, all owned by root, whatever the builder's umask was (a folder writable
+# by everyone would let any local user replace data.vo for every learner).
+dpkg-deb -c "$deb" >"$work/contents.txt"
+[ -s "$work/contents.txt" ] || fail "dpkg-deb -c lists nothing"
+bad="$(awk '
+  { mode = $1; owner = $2; path = $NF }
+  owner != "root/root" { print path " is owned by " owner; next }
+  mode ~ /^d/ { if (mode != "drwxr-xr-x") print path " is " mode; next }
+  path == "./usr/bin/zelvora" { if (mode != "-rwxr-xr-x") print path " is " mode; next }
+  { if (mode != "-rw-r--r--") print path " is " mode }
+' "$work/contents.txt")"
+[ -z "$bad" ] || fail "modes in the package: $bad"
+grep -q ' \./usr/share/zelvora/$' "$work/contents.txt" || fail "no ./usr/share/zelvora/ listed"
+
+if [ "$(id -u)" != 0 ]; then
+  echo "deb_test: the package's modes are right; the install is SKIPPED: it needs root"
+  exit 0
+fi
+if dpkg-query -W -f='${Status}' zelvora 2>/dev/null | grep -q "installed"; then
+  echo "deb_test: SKIPPED: a zelvora package is already installed; this test installs and purges"
+  echo "          its own, so remove that one first (apt-get purge zelvora)"
+  exit 0
+fi
 
 # What the package says of itself, before it is installed.
 deps="$(dpkg-deb -f "$deb" Depends)"
@@ -62,6 +79,8 @@ for f in /usr/bin/zelvora /usr/share/zelvora/data.vo /usr/share/zelvora/fonts.da
   grep -qx "$f" "$work/files.txt" || fail "the package does not list $f"
   [ -f "$f" ] || fail "$f is not on the disk after the install"
 done
+[ "$(stat -c %a /usr/share/zelvora)" = 755 ] || fail "/usr/share/zelvora is not 0755 after the install"
+[ "$(stat -c %a /usr/share/zelvora/data.vo)" = 644 ] || fail "data.vo is not 0644 after the install"
 grep -q "^Categories=.*Education;.*Science;" /usr/share/applications/zelvora.desktop ||
   fail "the desktop entry's categories"
 zcat /usr/share/man/man6/zelvora.6.gz | grep -q "^\.TH ZELVORA 6" || fail "manual page"

@@ -118,6 +118,12 @@ ProcResult run_process(const ProcRequest& req) {
         ::dup2(err[1], 2);
         if (!req.cwd.empty() && ::chdir(req.cwd.c_str()) != 0) ::_exit(126);
         if (req.as_nobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(126);
+        if (req.ignore_hangup) ::signal(SIGHUP, SIG_IGN);
+        if (req.file_size_limit > 0) {
+            ::signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead
+            const rlimit lim{rlim_t(req.file_size_limit), rlim_t(req.file_size_limit)};
+            if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) ::_exit(126);
+        }
         // Leaks are not looked for: the program leaves its buffers to the system at exit.
         ::setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
         std::vector<std::string> args{program()};

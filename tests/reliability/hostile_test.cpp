@@ -1,15 +1,19 @@
 // The program as a hostile or unlucky user meets it, run as a process: data files missing or
-// replaced by a folder, a named pipe or a device, a data folder it may not read; snapshots into a
-// folder it may not write and onto a full disk; signals while a snapshot is written; scripts that
-// are empty, binary, 100 MB long or have lines of a megabyte; --help into a full output.
+// replaced by a folder, a named pipe, a device or a link to nothing, a data folder it may not
+// read or 1,600 characters deep; snapshots into a folder it may not write, onto a full disk and
+// under a file-size limit, read while they are written; signals while a snapshot is written, a
+// hang-up with and without nohup; scripts that are empty, binary, a sparse terabyte, 100 MB long
+// or have lines of a megabyte; --help into a full output.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "harness.h"
@@ -30,12 +34,15 @@ std::string lower(std::string s) {
 }
 
 // A data folder with the shipped files, linked, except `name`, which the caller puts in place.
-void data_folder_without(const Folder& f, const std::string& name) {
+void data_folder_without(const std::string& dir, const std::string& name) {
     for (const char* d : kDataFiles) {
         if (name != d) {
-            ASSERT_EQ(::symlink((data_dir() + "/" + d).c_str(), (f / d).c_str()), 0);
+            ASSERT_EQ(::symlink((data_dir() + "/" + d).c_str(), (dir + "/" + d).c_str()), 0);
         }
     }
+}
+void data_folder_without(const Folder& f, const std::string& name) {
+    data_folder_without(f.path(), name);
 }
 
 ProcResult start_with_data(const std::string& dir, int timeout_s = 60) {
@@ -62,6 +69,9 @@ const Standin kStandins[] = {
     {"Folder", "folder", [](const std::string& p) { ::mkdir(p.c_str(), 0755); }},
     {"NamedPipe", "pipe", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }},
     {"Device", "device", [](const std::string& p) { (void)::symlink("/dev/zero", p.c_str()); }},
+    // A link whose file has gone (an install moved, a data folder linked from a removed disk).
+    {"DanglingLink", "link",
+     [](const std::string& p) { (void)::symlink((p + ".gone").c_str(), p.c_str()); }},
 };
 
 class DataFileStandin : public ::testing::TestWithParam<std::tuple<const char*, Standin>> {};
@@ -115,6 +125,24 @@ TEST(DataFolder, UnreadableFolderIsNamedNotMissing) {
     EXPECT_NE(r.err.find("data.vo"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("not found"), std::string::npos) << r.err;
+}
+
+TEST(DataFolder, ALongPathIsNamedWholeInItsOneLine) {
+    // A data folder 1,600 characters deep, whose data.vo is a folder: the line names the whole
+    // path and what stands there, however long.
+    Folder base;
+    std::string dir = base.path();
+    for (int i = 0; i < 8; ++i) {
+        dir += "/" + std::string(190, char('a' + i));
+        ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+    }
+    ASSERT_GT(dir.size(), 1500u);
+    data_folder_without(dir, "data.vo");
+    ASSERT_EQ(::mkdir((dir + "/data.vo").c_str(), 0755), 0);
+    const ProcResult r = start_with_data(dir);
+    EXPECT_EQ(r.exit_code, 255);
+    EXPECT_EQ(lines_of(r.err), 1u) << r.err;
+    EXPECT_EQ(r.err, dir + "/data.vo: is a folder, not a file\n");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -257,7 +285,7 @@ struct Sig {
     const char* name;
     int no;
 };
-const Sig kSignals[] = {{"Sigint", SIGINT}, {"Sigterm", SIGTERM}};
+const Sig kSignals[] = {{"Sigint", SIGINT}, {"Sigterm", SIGTERM}, {"Sighup", SIGHUP}};
 
 class SignalWhileSnapping : public ::testing::TestWithParam<Sig> {};
 
@@ -283,6 +311,84 @@ TEST_P(SignalWhileSnapping, EndsCleanWithAWholePicture) {
 
 INSTANTIATE_TEST_SUITE_P(Each, SignalWhileSnapping, ::testing::ValuesIn(kSignals),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A hang-up (the terminal closed) ends the session at the next frame like the other signals;
+// started under nohup, the program stays until its script ends.
+TEST(Hangup, EndsTheLoopUnlessIgnoredFromTheStart) {
+    for (const bool nohup : {false, true}) {
+        SCOPED_TRACE(nohup ? "started with SIGHUP ignored" : "SIGHUP as it comes");
+        Folder cwd;
+        ProcRequest req;
+        req.cwd = cwd.path();
+        req.args = {"--headless", "--script", "-", "--data", data_dir()};
+        // Long enough that the signal, sent within 20 ms of the first snapshot, comes first.
+        req.stdin_text = kToLoop + kF10 + "wait 20000\nsnap late.pcx\n";
+        req.signal_no = SIGHUP;
+        req.signal_when_exists = cwd / "snap.pcx";
+        req.ignore_hangup = nohup;
+        const ProcResult r = run_process(req);
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(exists(cwd / "late.pcx"), nohup) << "the script's end was reached or not";
+        EXPECT_TRUE(test::read_pcx(cwd / "snap.pcx").ok);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The script's own snapshots (`snap FILE`): written whole or not at all, never a cut picture
+// under the name.
+
+TEST(ScriptSnap, AFileSizeLimitKeepsThePreviousPictureWhole) {
+    // A limit of 100,000 bytes: the picture (over 256,000) cannot be written, and the one
+    // written before under the name must stay as it was.
+    Folder cwd;
+    const std::string before = "an older picture, kept whole";
+    write_file(cwd / "old.pcx", before);
+    ProcRequest req;
+    req.cwd = cwd.path();
+    req.args = {"--headless", "--script", "-", "--data", data_dir()};
+    req.stdin_text = kToLoop + "snap old.pcx\nwait 5\n";
+    req.file_size_limit = 100000;
+    const ProcResult r = run_process(req);
+    EXPECT_EQ(r.exit_code, 2) << r.err;
+    EXPECT_EQ(lines_of(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find("'old.pcx'"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(cwd / "old.pcx"), before) << "the previous picture was damaged";
+    EXPECT_EQ(list_folder(cwd.path()), std::vector<std::string>{"old.pcx"});
+}
+
+TEST(ScriptSnap, AReaderMeanwhileSeesOnlyWholePictures) {
+    // The script snaps the same file 400 times in a row while this test reads it: every read
+    // finds the file absent (before the first) or a whole picture, never a cut one.
+    Folder cwd;
+    std::string script = kToLoop;
+    for (int i = 0; i < 400; ++i) script += "snap a.pcx\nwait 1\n";
+    ProcRequest req;
+    req.cwd = cwd.path();
+    req.args = {"--headless", "--script", "-", "--data", data_dir()};
+    req.stdin_text = script;
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0}, cut{0};
+    std::thread reader([&] {
+        while (!done) {
+            const std::string b = read_file(cwd / "a.pcx");
+            if (b.empty()) continue;
+            ++reads;
+            // A whole snapshot ends with the palette marker 768 bytes before its end, and holds
+            // at least one byte per pixel.
+            if (b.size() < 128 + 256000 + 769 || b[b.size() - 769] != 12) ++cut;
+        }
+    });
+    const ProcResult r = run_process(req);
+    done = true;
+    reader.join();
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_GT(reads.load(), 0) << "the reader never saw the file";
+    EXPECT_EQ(cut.load(), 0) << "of " << reads.load() << " reads";
+    EXPECT_TRUE(test::read_pcx(cwd / "a.pcx").ok);
+    EXPECT_EQ(list_folder(cwd.path()), std::vector<std::string>{"a.pcx"});
+}
 
 // ---------------------------------------------------------------------------------------------
 // Scripts.
@@ -354,6 +460,28 @@ TEST(Scripts, HundredMegabytesStayWithinASmallMultipleInMemory) {
     // the peak there says nothing about what the runner keeps.)
     EXPECT_LT(r.max_rss_kb, 3 * file_kb);
 #endif
+}
+
+TEST(Scripts, AHugeFileIsRefusedWithoutBeingReadIntoMemory) {
+    // Sparse files, which take no disk: a terabyte, and one just over the 256 MiB limit. Both
+    // are refused with the limit's line before any of them is read.
+    for (const long long size : {1LL << 40, (257LL << 20)}) {
+        SCOPED_TRACE(size);
+        Folder cwd;
+        const std::string big = cwd / "big.txt";
+        write_file(big, "");
+        ASSERT_EQ(::truncate(big.c_str(), off_t(size)), 0);
+        ProcRequest req;
+        req.cwd = cwd.path();
+        req.args = {"--headless", "--script", big, "--data", data_dir()};
+        const ProcResult r = run_process(req);
+        EXPECT_EQ(r.exit_code, 2) << r.err.substr(0, 500);
+        EXPECT_EQ(lines_of(r.err), 1u) << r.err.substr(0, 500);
+        EXPECT_NE(r.err.find("longer than 256 MiB"), std::string::npos) << r.err.substr(0, 500);
+        EXPECT_EQ(r.out.find("tekan ENTER"), std::string::npos) << "the program ran";
+        // Far below the 256 MiB a read up to the limit would take.
+        EXPECT_LT(r.max_rss_kb, 128 * 1024);
+    }
 }
 
 TEST(Scripts, FolderIsRefusedLikeAMissingFile) {

@@ -1,8 +1,8 @@
 // Every way out of the program ends it the same orderly way: Esc and the exit dialog's yes in the
-// frame loop; the window closed, SIGINT and SIGTERM at the console prompt, during the splashes
-// and in the frame loop. Each ends with exit code 0; where graphics were up the palette has faded
-// to black before the switch back to text mode; the pictures, the screen store and the keyboard
-// handler are still held at that switch and all given back by the end.
+// frame loop; the window closed, SIGINT, SIGTERM and SIGHUP at the console prompt, during the
+// splashes and in the frame loop. Each ends with exit code 0; where graphics were up the palette
+// has faded to black before the switch back to text mode; the pictures, the screen store and the
+// keyboard handler are still held at that switch and all given back by the end.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -19,7 +19,7 @@
 namespace zv::rel {
 namespace {
 
-enum class Way { esc, dialog_yes, window_closed, sigint, sigterm };
+enum class Way { esc, dialog_yes, window_closed, sigint, sigterm, sighup };
 enum class When { prompt, splash, loop };
 
 struct Case {
@@ -40,6 +40,9 @@ const Case kCases[] = {
     {"SigtermAtThePrompt", Way::sigterm, When::prompt},
     {"SigtermDuringTheSplash", Way::sigterm, When::splash},
     {"SigtermInTheLoop", Way::sigterm, When::loop},
+    {"SighupAtThePrompt", Way::sighup, When::prompt},
+    {"SighupDuringTheSplash", Way::sighup, When::splash},
+    {"SighupInTheLoop", Way::sighup, When::loop},
 };
 
 // The logo is at full colour from frame 165 (101 frames of stars, 63 of fade-in); the frame
@@ -49,10 +52,15 @@ constexpr int64_t kLoopFrame = 1000;
 
 class WaysOut : public ::testing::TestWithParam<Case> {
   protected:
-    void SetUp() override { pc::install_quit_signals(); }
+    void SetUp() override {
+        // As a terminal starts the program (not under nohup, which would keep SIGHUP ignored).
+        signal(SIGHUP, SIG_DFL);
+        pc::install_quit_signals();
+    }
     void TearDown() override {
         signal(SIGINT, SIG_DFL);
         signal(SIGTERM, SIG_DFL);
+        signal(SIGHUP, SIG_DFL);
         pc::clear_quit_signal();
         pc::config() = pc::Config{};
         reset_all();
@@ -92,6 +100,9 @@ void leave(LearnerBackend& b, Way way) {
         break;
     case Way::sigterm:
         raise(SIGTERM);
+        break;
+    case Way::sighup:
+        raise(SIGHUP);
         break;
     case Way::dialog_yes:
         break;

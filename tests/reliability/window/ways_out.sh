@@ -1,9 +1,12 @@
 #!/bin/bash
 # Every way out of the real window under Xvfb ends the program with exit code 0: the window
-# closed (as a window manager's close button asks), SIGINT and SIGTERM, each at the console
-# prompt (before Enter), during the first splash and in the frame loop. The palette fade and the
-# order of the releases are checked headless (test_reliability); here the window's own event
-# path and signal handling are. Last, a recording (--record) onto a disk that fills up.
+# closed (as a window manager's close button asks), SIGINT, SIGTERM and SIGHUP, each at the
+# console prompt (before Enter), during the first splash and in the frame loop. The palette fade
+# and the order of the releases are checked headless (test_reliability); here the window's own
+# event path and signal handling are. After a failed start, the window that waits for a key ends
+# on SIGTERM and SIGINT too, with exit code 255. Last, recordings (--record): closed with `quit`
+# on SIGHUP, refused at the start with the reason, and onto a disk that fills up, where the file
+# left must still replay.
 # Usage: ways_out.sh ZELVORA_BINARY DATA_DIR WM_CLOSE_BINARY
 set -u
 bin=$1 data=$2 wm_close=$3
@@ -35,6 +38,7 @@ run() {
         close) "$wm_close" "$win" ;;
         INT) kill -INT "$zv_pid" ;;
         TERM) kill -TERM "$zv_pid" ;;
+        HUP) kill -HUP "$zv_pid" ;;
     esac
     local code
     wait_exit 100
@@ -49,10 +53,79 @@ run() {
 }
 
 for when in ${ZV_WAYS_OUT_WHEN:-prompt splash loop}; do
-    for how in close INT TERM; do
+    for how in close INT TERM HUP; do
         run "$how" "$when"
     done
 done
+
+# A failed start (no data files): the window keeps the console and waits for a key, but a
+# supervisor's SIGTERM or a Ctrl+C ends it at once, as closing the window does.
+mkdir -p "$work/nodata"
+for sig in TERM INT; do
+    "$bin" --data "$work/nodata" >"$work/out" 2>"$work/err" &
+    zv_pid=$!
+    if ! wait_window; then
+        echo "ways_out: $sig after a failed start: no window appeared"; failures=$((failures + 1)); continue
+    fi
+    sleep 1.5
+    kill -"$sig" "$zv_pid"
+    wait_exit 30
+    if [ "${code:-none}" = 255 ]; then
+        echo "ways_out: $sig after a failed start: exit code 255"
+    else
+        echo "ways_out: $sig after a failed start: exit code ${code:-none (still waiting after 3 s)}"
+        failures=$((failures + 1))
+        [ -n "$zv_pid" ] && { kill -9 "$zv_pid"; wait "$zv_pid" 2>/dev/null; zv_pid=; }
+    fi
+done
+
+# Replays a recording headless; true when it is a whole script the runner plays to its end.
+replays() {
+    "$bin" --headless --script "$1" --data "$data" >"$work/replay.out" 2>"$work/replay.err"
+}
+
+# A recording ended by SIGHUP (the terminal closed) is closed with its `quit` line and replays.
+"$bin" --data "$data" --record "$work/hup.txt" >"$work/out" 2>"$work/err" &
+zv_pid=$!
+if wait_window; then
+    sleep 0.5
+    pointer_to_centre
+    xdotool key Return
+    sleep 1
+    for i in $(seq 20); do xdotool mousemove $((X + 10 + i * 5)) $((Y + 20 + i * 3)); done
+    sleep 0.3
+    kill -HUP "$zv_pid"
+fi
+wait_exit 100
+if [ "${code:-none}" = 0 ] && [ "$(tail -n 1 "$work/hup.txt")" = quit ] && replays "$work/hup.txt"; then
+    echo "ways_out: a recording ended by SIGHUP: closed with quit, replays"
+else
+    echo "ways_out: a recording ended by SIGHUP: exit code ${code:-none}, last line '$(tail -n 1 "$work/hup.txt" 2>/dev/null)'"
+    cat "$work/err" "$work/replay.err" 2>/dev/null | head -n 5
+    failures=$((failures + 1))
+fi
+
+# A recording that cannot be made is refused at the start, with the reason, in one line that
+# writes the name's control bytes as \xHH.
+esc=$(printf '\033')
+mkdir -p "$work/recdir"
+check_refusal() {
+    local file=$1 says=$2
+    "$bin" --data "$data" --record "$file" >"$work/out" 2>"$work/err" &
+    zv_pid=$!
+    wait_exit 100
+    if [ "${code:-none}" = 255 ] && [ "$(wc -l <"$work/err")" = 1 ] && grep -qF -- "$says" "$work/err"; then
+        echo "ways_out: --record refused: $says"
+    else
+        echo "ways_out: --record refusal: exit code ${code:-none}, wanted '$says':"; cat "$work/err"
+        failures=$((failures + 1))
+        [ -n "$zv_pid" ] && { kill -9 "$zv_pid"; wait "$zv_pid" 2>/dev/null; zv_pid=; }
+    fi
+}
+check_refusal "$work/no folder/s.txt" "cannot write the recording '$work/no folder/s.txt': the folder '$work/no folder' does not exist"
+check_refusal "$work/recdir" "cannot write the recording '$work/recdir': it is a folder"
+check_refusal "/dev/full" "cannot write the recording '/dev/full': No space left on device"
+check_refusal "$work/a${esc}[2Jb/s.txt" "the folder '$work/a\x1b[2Jb' does not exist"
 # A recording onto a disk that fills up: every write and the close are checked, the failure is
 # named on standard error and the exit code says the session was not kept (1).
 if [ "$(id -u)" = 0 ] && mkdir "$work/full" && mount -t tmpfs -o size=16k tmpfs "$work/full" 2>/dev/null; then
@@ -74,9 +147,15 @@ if [ "$(id -u)" = 0 ] && mkdir "$work/full" && mount -t tmpfs -o size=16k tmpfs 
         "$wm_close" "$win"
     fi
     wait_exit 100
+    # What is left is a recording cut back to a whole line: it replays to its end.
+    cp "$work/full/session.txt" "$work/left.txt"
     umount -l "$work/full"
-    if [ "$code" = 1 ] && grep -q 'session.txt' "$work/err" && grep -q 'No space left on device' "$work/err"; then
-        echo "ways_out: recording onto a full disk: named, exit code 1"
+    if ! replays "$work/left.txt"; then
+        echo "ways_out: recording onto a full disk: what is left does not replay:"
+        cat "$work/replay.err"; tail -c 100 "$work/left.txt"; echo
+        failures=$((failures + 1))
+    elif [ "$code" = 1 ] && grep -q 'session.txt' "$work/err" && grep -q 'No space left on device' "$work/err"; then
+        echo "ways_out: recording onto a full disk: named, exit code 1, what is left replays"
     else
         echo "ways_out: recording onto a full disk: exit code ${code:-none}"; cat "$work/err"
         failures=$((failures + 1))
