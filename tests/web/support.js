@@ -32,6 +32,8 @@ const types = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.txt': 'text/plain',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
 };
 
 // Serves web/dist, and under /t/ the scripts a test writes into `scripts`. Every response is
@@ -149,6 +151,18 @@ function readPcx(buf) {
   return { w, h, px, pal, rgb: (x, y) => { const c = px[y * w + x]; return [pal[3 * c], pal[3 * c + 1], pal[3 * c + 2]]; } };
 }
 
+// A PNG read by Pillow (Debian's python3-pil), not by the browser that wrote it: its size and RGB.
+function readPng(buf) {
+  const r = spawnSync('/usr/bin/python3', ['-c',
+    'import sys\nfrom PIL import Image\nim = Image.open(sys.stdin.buffer)\n' +
+    'sys.stdout.buffer.write(b"%d %d %s\\n" % (im.size[0], im.size[1], im.mode.encode()))\n' +
+    'sys.stdout.buffer.write(im.convert("RGB").tobytes())'], { input: buf, maxBuffer: 1 << 26 });
+  if (r.status !== 0) throw new Error('Pillow cannot read the PNG: ' + r.stderr);
+  const nl = r.stdout.indexOf(10);
+  const [w, h, mode] = r.stdout.subarray(0, nl).toString().split(' ');
+  return { w: Number(w), h: Number(h), mode, rgb: r.stdout.subarray(nl + 1) };
+}
+
 // The page's program runs in this folder of its file system.
 const pageFolder = '/home/web_user';
 
@@ -169,4 +183,4 @@ function serverAndBrowser(test, started) {
   return env;
 }
 
-module.exports = { pageFolder, root, dist, serve, launch, native, scripted, readPcx, execFileSync, serverAndBrowser };
+module.exports = { pageFolder, root, dist, serve, launch, native, scripted, readPcx, readPng, execFileSync, serverAndBrowser };
