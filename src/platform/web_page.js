@@ -369,22 +369,20 @@
   };
 
   function measure(entry) {
-    let w, h, cssW, cssH;
-    if (entry && entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0]) {
-      w = entry.devicePixelContentBoxSize[0].inlineSize;
-      h = entry.devicePixelContentBoxSize[0].blockSize;
-      cssW = entry.contentRect.width;
-      cssH = entry.contentRect.height;
-    } else {
-      const r = stage.getBoundingClientRect();
-      cssW = r.width;
-      cssH = r.height;
-      w = Math.round(cssW * devicePixelRatio);
-      h = Math.round(cssH * devicePixelRatio);
+    const r = stage.getBoundingClientRect();
+    const dpr = window.devicePixelRatio || 1;
+    let w = Math.round(r.width * dpr),
+      h = Math.round(r.height * dpr);
+    // The browser's own count of the stage's device pixels, where it has one that agrees (an
+    // emulated device may report CSS pixels there).
+    const box = entry && entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+    if (box && Math.abs(box.inlineSize - w) <= 1 && Math.abs(box.blockSize - h) <= 1) {
+      w = box.inlineSize;
+      h = box.blockSize;
     }
     stageSize.w = w;
     stageSize.h = h;
-    stageSize.ratio = cssW > 0 ? w / cssW : devicePixelRatio || 1;
+    stageSize.ratio = dpr;
     place();
   }
 
