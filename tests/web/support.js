@@ -36,17 +36,30 @@ const types = {
   '.png': 'image/png',
 };
 
-// Serves web/dist, and under /t/ the scripts a test writes into `scripts`. Every response is
-// logged with its size so that tests can add up what a page loaded.
+// Serves web/dist at / and again at /app/, and under /t/ (and /app/t/) the scripts a test writes
+// into `scripts`; /secret/ serves files that lie outside the page's folder, and `route` answers
+// an address with a handler of the test's own. Every response is logged with its size so that
+// tests can add up what a page loaded.
 async function serve() {
   const scripts = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvora-web-'));
+  const secrets = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvora-secret-'));
+  const routes = new Map();
+  const under = (folder, rel) => {
+    const f = path.join(folder, path.normalize('/' + rel));
+    return f.startsWith(folder + path.sep) ? f : '';
+  };
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://x');
+    if (routes.has(url.pathname)) return routes.get(url.pathname)(req, res);
     let file;
-    if (url.pathname.startsWith('/t/')) file = path.join(scripts, path.basename(url.pathname));
-    else file = path.join(dist, url.pathname === '/' ? 'index.html' : path.normalize(url.pathname));
-    if (!file.startsWith(scripts) && !file.startsWith(dist)) file = '';
-    fs.readFile(file, (err, body) => {
+    let p = url.pathname;
+    if (p.startsWith('/secret/')) file = under(secrets, p.slice(8));
+    else {
+      if (p.startsWith('/app/')) p = p.slice(4);
+      if (p.startsWith('/t/')) file = under(scripts, decodeURIComponent(p.slice(3)));
+      else file = under(dist, p === '/' ? 'index.html' : p);
+    }
+    fs.readFile(file || '/nonexistent', (err, body) => {
       if (err) {
         res.writeHead(404);
         res.end();
@@ -61,14 +74,25 @@ async function serve() {
   return {
     base,
     scripts,
-    // Puts a script where the page can fetch it as t/NAME.
+    // Puts a script where the page can fetch it as t/NAME (NAME may name folders).
     script(name, text) {
-      fs.writeFileSync(path.join(scripts, name), text);
+      const f = path.join(scripts, name);
+      fs.mkdirSync(path.dirname(f), { recursive: true });
+      fs.writeFileSync(f, text);
       return 't/' + name;
+    },
+    // Puts a file outside the page's folder, at /secret/NAME.
+    secret(name, text) {
+      fs.writeFileSync(path.join(secrets, name), text);
+      return '/secret/' + name;
+    },
+    route(pathname, handler) {
+      routes.set(pathname, handler);
     },
     close() {
       server.close();
       fs.rmSync(scripts, { recursive: true, force: true });
+      fs.rmSync(secrets, { recursive: true, force: true });
     },
   };
 }
