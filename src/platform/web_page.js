@@ -183,8 +183,8 @@
   window.addEventListener('error', e => {
     const m = String((e && e.message) || '');
     if (!/zelvora\.data/.test(m) || runtimeStarted()) return;
-    const status = /(?:Error: )?(.*?) : /.exec(m);
-    loadFailed('zelvora.data', /NetworkError/.test(m) ? fetchFailure(new Error('network error')) : status && status[1] ? status[1] : m);
+    const status = / : /.test(m) ? m.replace(/^(Uncaught )?(Error: )?/, '').split(' : ')[0] : '';
+    loadFailed('zelvora.data', /NetworkError/.test(m) ? fetchFailure(new Error('network error')) : status || m);
   });
 
   function runtimeStarted() {
