@@ -97,7 +97,7 @@ async function serve() {
   };
 }
 
-async function launch() {
+function launchOptions() {
   const args = [
     '--disable-gpu',
     '--disable-background-networking',
@@ -106,7 +106,11 @@ async function launch() {
     '--no-first-run',
   ];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return chromium.launch({ executablePath: chromiumPath(), args });
+  return { executablePath: chromiumPath(), args };
+}
+
+async function launch() {
+  return chromium.launch(launchOptions());
 }
 
 // The native headless runner on `text`, read from `name` (the path the page fetches the script
@@ -207,4 +211,4 @@ function serverAndBrowser(test, started) {
   return env;
 }
 
-module.exports = { pageFolder, root, dist, serve, launch, native, scripted, readPcx, readPng, execFileSync, serverAndBrowser };
+module.exports = { pageFolder, root, dist, serve, launch, launchOptions, native, scripted, readPcx, readPng, execFileSync, serverAndBrowser };
