@@ -18,11 +18,13 @@ const FILES = [
   'icons/zelvora-512.png',
 ];
 
+// Each file is asked of the server again (a copy the browser keeps from the page's own load is
+// taken when the server says it is still current), so that the cache never mixes two builds.
 self.addEventListener('install', event => {
   event.waitUntil(
     caches
       .open(CACHE)
-      .then(cache => cache.addAll(FILES.map(f => new Request(f, { cache: 'reload' }))))
+      .then(cache => cache.addAll(FILES.map(f => new Request(f, { cache: 'no-cache' }))))
       .then(() => self.skipWaiting()),
   );
 });

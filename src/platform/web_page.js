@@ -399,9 +399,10 @@
       } catch (e) {
         ro.observe(stage);
       }
-    } else {
-      window.addEventListener('resize', () => measure(null));
     }
+    // A zoom or a move to another screen changes the device pixels even where the stage keeps
+    // its CSS size.
+    window.addEventListener('resize', () => measure(null));
     if (learner) listen();
   }
   Module.zvMode = function (graphics, displayRows) {

@@ -292,9 +292,10 @@ async function shots(browser, srv) {
     await page.screenshot({ path: path.join(out, 'web-desktop.png') });
     await page.close();
   }
-  // Tablet: touch only; the simulation with a velocity arrow drawn by a long press.
+  // Tablet: touch only, device pixels twice the CSS pixels; the simulation's gravity entry with
+  // the number pad beside the picture, a 3 typed on it.
   {
-    const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, hasTouch: true, isMobile: true });
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
     const page = await context.newPage();
     await page.goto(srv.base + 'index.html?arg=--fps&arg=700');
     await page.waitForFunction(() => window.zelvoraPromptAt !== undefined);
@@ -302,21 +303,11 @@ async function shots(browser, srv) {
     await page.waitForTimeout(4000);
     await page.touchscreen.tap(...(await at(page, 62, 188)));
     await page.waitForTimeout(2000);
-    const cdp = await context.newCDPSession(page);
-    const [x0, y0] = await at(page, 320, 200);
-    const [x1, y1] = await at(page, 400, 150);
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: x0, y: y0, id: 1 }] });
-    await page.waitForTimeout(800);
-    for (let k = 1; k <= 10; k++) {
-      await cdp.send('Input.dispatchTouchEvent', {
-        type: 'touchMove',
-        touchPoints: [{ x: x0 + ((x1 - x0) * k) / 10, y: y0 + ((y1 - y0) * k) / 10, id: 1 }],
-      });
-      await page.waitForTimeout(30);
-    }
-    await page.waitForTimeout(300);
+    await page.touchscreen.tap(...(await at(page, 290, 382)));
+    await page.locator('#pad').waitFor({ state: 'visible' });
+    await page.locator('#pad button[data-key="Digit3"]').tap();
+    await page.waitForTimeout(400);
     await page.screenshot({ path: path.join(out, 'web-tablet.png') });
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     await context.close();
   }
   console.log('wrote docs/screenshots/web-desktop.png and web-tablet.png');
