@@ -327,6 +327,8 @@
 
   Module.zvStage = function () {
     if (!canvas) setup();
+    // A change of the device pixel ratio that no event told of (some browsers send none).
+    if ((window.devicePixelRatio || 1) !== stageSize.ratio) measure(null);
     return stageSize.w > 0 && stageSize.h > 0 ? (Math.min(stageSize.w, 65535) << 16) | Math.min(stageSize.h, 65535) : 0;
   };
 
@@ -403,6 +405,16 @@
     // A zoom or a move to another screen changes the device pixels even where the stage keeps
     // its CSS size.
     window.addEventListener('resize', () => measure(null));
+    const watchRatio = () => {
+      if (!window.matchMedia) return;
+      const mq = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+      if (!mq.addEventListener) return;
+      mq.addEventListener('change', () => {
+        measure(null);
+        watchRatio();
+      }, { once: true });
+    };
+    watchRatio();
     if (learner) listen();
   }
   Module.zvMode = function (graphics, displayRows) {

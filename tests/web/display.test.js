@@ -68,7 +68,7 @@ async function assertEnlarged(page, sharp, what) {
   }
 }
 
-test('the canvas is the 4:3 picture, its backing store its displayed size in device pixels, at DPR 1 and 2 and after a resize', async () => {
+test('the canvas is the 4:3 picture, its backing store its displayed size in device pixels, at DPR 1 and 2, after a resize and a zoom', async () => {
   for (const dpr of [1, 2]) {
     const page = await open({ deviceScaleFactor: dpr });
     let s = await sizes(page);
@@ -80,6 +80,12 @@ test('the canvas is the 4:3 picture, its backing store its displayed size in dev
     s = await settle(page, s.store);
     assertPixelForPixel(s, `DPR ${dpr} after a resize`);
     assert.ok(s.stage[0] - s.store[0] < 4, `DPR ${dpr} after a resize: ${s.store} in a stage of ${s.stage}`);
+    // A zoom: the same CSS size, more device pixels.
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Emulation.setDeviceMetricsOverride', { width: 900, height: 1000, deviceScaleFactor: dpr * 1.5, mobile: false });
+    s = await settle(page, s.store);
+    assertPixelForPixel(s, `DPR ${dpr} zoomed to ${dpr * 1.5}`);
+    assert.strictEqual(await page.evaluate(() => devicePixelRatio), dpr * 1.5);
     await page.context().close();
   }
 });
