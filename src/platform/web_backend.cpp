@@ -248,6 +248,19 @@ bool WebCanvas::show(const Screen& s) {
 
     // The canvas follows the stage: the page's size and zoom, and the shape of the display.
     const int stage = zv_page_stage();
+    // The console's prompt polls every few milliseconds and mostly finds it as it was: its cells
+    // and cursor are compared before anything is drawn.
+    if (!graphics) {
+        const uint16_t* cells = s.text ? s.text : kBlankConsole;
+        if (stage == shown_stage_ && console_shown_ && cursor_x_ == s.cursor_x &&
+            cursor_y_ == s.cursor_y && std::memcmp(cells_, cells, sizeof cells_) == 0)
+            return false;
+        std::memcpy(cells_, cells, sizeof cells_);
+        cursor_x_ = s.cursor_x;
+        cursor_y_ = s.cursor_y;
+    }
+    console_shown_ = !graphics;
+    shown_stage_ = stage;
     const int sw = stage > 0 ? stage >> 16 : 640, sh = stage > 0 ? stage & 0xFFFF : 480;
     const Rect size = web_canvas_size(sw, sh, 640, rows, scaling_);
     if (size.w != store_w_ || size.h != store_h_) {

@@ -81,6 +81,11 @@ class WebCanvas {
     int frame_top_ = 0, frame_rows_ = 400;
     int drawn_ = 0;
     int rects_[Scaler::kMaxRects * 4] = {};
+    // The console as last drawn, and the stage it was drawn for.
+    uint16_t cells_[80 * 25] = {};
+    int cursor_x_ = -1, cursor_y_ = -1;
+    bool console_shown_ = false;
+    int shown_stage_ = -1;
     // Made only when asked for (tests, F10): never in a frame's work.
     std::vector<uint32_t> picture_;
     std::vector<uint8_t> console_;

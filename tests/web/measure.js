@@ -157,6 +157,11 @@ async function frameCost(server, base, viewport) {
   const page = await browser.newPage({ viewport, deviceScaleFactor: 1 });
   await page.goto(base + 'index.html');
   await page.waitForFunction(() => window.zelvoraPromptAt !== undefined);
+  await page.waitForTimeout(300);
+  const p0 = browserCpuMs(server.process().pid),
+    q0 = Date.now();
+  const promptBusy = await busy(page, 2000);
+  const promptCpu = (browserCpuMs(server.process().pid) - p0) / (Date.now() - q0);
   await page.keyboard.press('Enter');
   await page.mouse.move(viewport.width / 2, viewport.height * 0.75);
   await page.waitForTimeout(14800);
@@ -182,6 +187,8 @@ async function frameCost(server, base, viewport) {
     frames: f.count - a,
     cpuPerFrame: (c1 - c0) / Math.max(1, f.count - a),
     cpuShare: (c1 - c0) / (t1 - t0),
+    promptBusy,
+    promptCpu,
   };
 }
 
@@ -205,7 +212,8 @@ async function frameFigures(before) {
           console.log(`${k} (canvas ${x.canvas.join('x')}): splashes ${x.splashMedian.toFixed(2)} ms median, ` +
             `${x.splash95.toFixed(2)} at 95%; menu ${x.menuMedian.toFixed(2)} ms median, ${x.menu95.toFixed(2)} at 95% ` +
             `(scaling and putImageData ${x.drawMedian.toFixed(2)}); browser CPU ${x.cpuPerFrame.toFixed(2)} ms a menu frame, ` +
-            `${(100 * x.cpuShare).toFixed(1)}% of a core`);
+            `${(100 * x.cpuShare).toFixed(1)}% of a core; at the prompt the main thread ${(100 * x.promptBusy).toFixed(1)}%, ` +
+            `the browser ${(100 * x.promptCpu).toFixed(1)}% of a core`);
         }
   } finally {
     await server.close();
@@ -226,7 +234,8 @@ async function frameFigures(before) {
       return `${median(r).toFixed(2)}x (pairs ${r.map(v => v.toFixed(2)).join(', ')})`;
     };
     console.log(`  against before: the page's menu frame ${ratio(x => x.menuMedian)}, at 95% ${ratio(x => x.menu95)}, ` +
-      `splashes at 95% ${ratio(x => x.splash95)}; browser CPU a menu frame ${ratio(x => x.cpuPerFrame)}`);
+      `splashes at 95% ${ratio(x => x.splash95)}; browser CPU a menu frame ${ratio(x => x.cpuPerFrame)}; ` +
+      `at the prompt, the main thread ${ratio(x => x.promptBusy)}, the browser ${ratio(x => x.promptCpu)}`);
     console.log(`  before: menu frame ${mid(b, x => x.menuMedian).toFixed(2)} ms, at 95% ${mid(b, x => x.menu95).toFixed(2)}, ` +
       `splashes at 95% ${mid(b, x => x.splash95).toFixed(2)}; browser CPU a menu frame ${mid(b, x => x.cpuPerFrame).toFixed(2)} ms`);
   }
