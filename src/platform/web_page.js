@@ -187,6 +187,13 @@
     loadFailed('zelvora.data', /NetworkError/.test(m) ? fetchFailure(new Error('network error')) : status || m);
   });
 
+  // Everything has come: the program draws from now on (its prompt, or a script's frames).
+  const initialized = Module.onRuntimeInitialized;
+  Module.onRuntimeInitialized = function () {
+    hideLoading();
+    if (initialized) initialized();
+  };
+
   function runtimeStarted() {
     return typeof runtimeInitialized !== 'undefined' && runtimeInitialized;
   }

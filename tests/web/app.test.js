@@ -174,6 +174,17 @@ test('a missing script, a script error and the end of a scripted run each show a
     const err = want.stderr.toString().trim();
     if (err) assert.ok(shown.includes(err), `${name}: ${JSON.stringify(shown)} lacks ${JSON.stringify(err)}`);
     assert.strictEqual(await page.evaluate(() => window.zelvoraExit), want.code);
+    assert.strictEqual(await page.locator('#loading').isVisible(), false, name + ': the loading bar stays');
+    await page.close();
+  }
+  // A script played in real time is not hidden behind the loading bar.
+  {
+    env.srv.script('slow.script', 'press enter\nrelease enter\nwait 700\n');
+    const page = await env.browser.newPage();
+    await page.goto(env.srv.base + 'index.html?script=t/slow.script&play=1');
+    await page.waitForFunction(() => window.zelvoraFrameTimes && window.zelvoraFrameTimes().count > 10, null, { timeout: 20000 });
+    assert.strictEqual(await page.locator('#loading').isVisible(), false, 'the loading bar over a played script');
+    assert.strictEqual(await page.locator('#ended').isVisible(), false);
     await page.close();
   }
 });
