@@ -155,7 +155,7 @@
     Module.instantiateWasm = function (imports, done) {
       const name = 'zelvora.wasm';
       const xhr = new XMLHttpRequest();
-      xhr.open('GET', locateFile ? locateFile(name) : name, true);
+      xhr.open('GET', typeof locateFile === 'function' ? locateFile(name) : name, true);
       xhr.responseType = 'arraybuffer';
       xhr.onprogress = e => {
         progress.wasm = [e.loaded, e.lengthComputable ? e.total : Math.max(e.loaded, 280000)];
