@@ -3,12 +3,15 @@
 # nodejs, npm and the native build's packages), builds the program with emscripten and
 # assembles web/dist/:
 #   index.html, zelvora.js, zelvora.wasm, zelvora.data   the folder any static web server serves
+#   manifest.webmanifest, sw.js, icons/                  what makes it installable and offline
+#   *.gz                                                 gzip copies, for servers that send them
 #   zelvora-single.html                                  one file that also runs from file://
 # Usage: tools/web.sh [build|test|serve [PORT]]
 #   build (default)  build web/dist/
 #   test             build, then run the Chromium tests (tests/web/), which compare the page's
 #                    scripted runs with the native headless runner's
-#   serve            build, then serve web/dist/ on 127.0.0.1:PORT (default 8640)
+#   serve            build, then serve web/dist/ on every interface at PORT (default 8640),
+#                    gzip where the browser takes it, and print the addresses to open
 set -e
 cd "$(dirname "$0")/.."
 mode="${1:-build}"
@@ -39,13 +42,25 @@ emcmake cmake -S web -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-web -j"$jobs"
 
 rm -rf web/dist
-mkdir -p web/dist
+mkdir -p web/dist/icons
 cp build-web/zelvora.html web/dist/index.html
 cp build-web/zelvora.js build-web/zelvora.wasm build-web/zelvora.data web/dist/
 cp build-web/zelvora-single.html web/dist/zelvora-single.html
-echo "web/dist:"
-for f in web/dist/*; do
-  printf '  %-28s %8d bytes, %8d gzipped\n' "$(basename "$f")" "$(wc -c <"$f")" "$(gzip -9c "$f" | wc -c)"
+cp web/manifest.webmanifest web/dist/
+cp web/icons/zelvora-192.png web/icons/zelvora-512.png web/dist/icons/
+cp dist/icons/hicolor/32x32/apps/zelvora.png web/dist/icons/zelvora-32.png
+# The service worker's cache is named by the build: a digest of everything it keeps.
+build_id="$(cd web/dist && cat index.html zelvora.js zelvora.wasm zelvora.data manifest.webmanifest \
+  icons/zelvora-32.png icons/zelvora-192.png icons/zelvora-512.png | sha256sum | cut -c1-16)"
+sed "s/@ZV_BUILD@/$build_id/" web/sw.js >web/dist/sw.js
+echo "web/dist (build $build_id):"
+for f in web/dist/* web/dist/icons/*; do
+  [ -f "$f" ] || continue
+  printf '  %-28s %8d bytes, %8d gzipped\n' "${f#web/dist/}" "$(wc -c <"$f")" "$(gzip -9c "$f" | wc -c)"
+done
+# Gzip copies beside the files that compress (a server that knows them sends them as they are).
+for f in index.html zelvora.js zelvora.wasm zelvora.data zelvora-single.html manifest.webmanifest sw.js; do
+  gzip -9 -n -k web/dist/"$f"
 done
 
 case "$mode" in
@@ -57,8 +72,6 @@ case "$mode" in
     ZELVORA_NATIVE="$PWD/build-web-native/src/zelvora" node --test tests/web/
     ;;
   serve)
-    port="${2:-8640}"
-    echo "serving web/dist on http://127.0.0.1:$port/"
-    cd web/dist && exec /usr/bin/python3 -m http.server "$port" --bind 127.0.0.1
+    exec /usr/bin/python3 tools/web_serve.py web/dist "${2:-8640}"
     ;;
 esac

@@ -63,6 +63,10 @@ class Backend {
     // A diagnostic line for the engineer, ending in a line break; the machine has already put it
     // on the text console. Like console output, every byte of `s` counts (not NUL-terminated).
     virtual void error_output(std::string_view s) { (void)s; }
+    // The program has begun (true) or stopped (false) waiting for a number typed on the
+    // keyboard; a backend on a device without keys offers the keys it needs meanwhile. Nothing
+    // on the screen depends on it.
+    virtual void number_entry(bool open) { (void)open; }
 };
 
 // The backend the machine talks to (never null: a silent headless backend is installed by

@@ -966,6 +966,10 @@ void idle_poll() {
     g_backend->idle(make_screen());
 }
 
+void number_entry(bool open) {
+    g_backend->number_entry(open);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Text console
 

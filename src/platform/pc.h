@@ -203,6 +203,10 @@ void idle_poll();
 // The learner closed the window (or the script ended): the program should end as Esc would.
 bool quit_requested();
 
+// The program waits for a number typed on the keyboard (true) or no longer does (false); told to
+// the backend, which may offer on-screen keys meanwhile.
+void number_entry(bool open);
+
 // ---------------------------------------------------------------------------------------------
 // For the backends: the entry points through which input reaches the machine.
 void keyboard_byte(uint8_t scancode); // a byte from the keyboard controller

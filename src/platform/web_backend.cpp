@@ -1,11 +1,11 @@
 #include "platform/web_backend.h"
 
 #include <emscripten.h>
-#include <emscripten/dom_pk_codes.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 
 #include "platform/pc.h"
 
@@ -41,10 +41,177 @@ bool is_graphics(uint16_t mode) {
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
+// Keys
+
+namespace {
+
+// The PC keyboard's keys by KeyboardEvent.code, in the order of their set-1 make codes; the
+// keys of the enhanced keyboard that the PC sends after 0xE0 last.
+struct WebKey {
+    const char* code;
+    uint8_t make;
+    bool extended;
+};
+
+constexpr WebKey kWebKeys[] = {
+    {"Escape", 0x01, false},
+    {"Digit1", 0x02, false},
+    {"Digit2", 0x03, false},
+    {"Digit3", 0x04, false},
+    {"Digit4", 0x05, false},
+    {"Digit5", 0x06, false},
+    {"Digit6", 0x07, false},
+    {"Digit7", 0x08, false},
+    {"Digit8", 0x09, false},
+    {"Digit9", 0x0A, false},
+    {"Digit0", 0x0B, false},
+    {"Minus", 0x0C, false},
+    {"Equal", 0x0D, false},
+    {"Backspace", 0x0E, false},
+    {"Tab", 0x0F, false},
+    {"KeyQ", 0x10, false},
+    {"KeyW", 0x11, false},
+    {"KeyE", 0x12, false},
+    {"KeyR", 0x13, false},
+    {"KeyT", 0x14, false},
+    {"KeyY", 0x15, false},
+    {"KeyU", 0x16, false},
+    {"KeyI", 0x17, false},
+    {"KeyO", 0x18, false},
+    {"KeyP", 0x19, false},
+    {"BracketLeft", 0x1A, false},
+    {"BracketRight", 0x1B, false},
+    {"Enter", 0x1C, false},
+    {"ControlLeft", 0x1D, false},
+    {"KeyA", 0x1E, false},
+    {"KeyS", 0x1F, false},
+    {"KeyD", 0x20, false},
+    {"KeyF", 0x21, false},
+    {"KeyG", 0x22, false},
+    {"KeyH", 0x23, false},
+    {"KeyJ", 0x24, false},
+    {"KeyK", 0x25, false},
+    {"KeyL", 0x26, false},
+    {"Semicolon", 0x27, false},
+    {"Quote", 0x28, false},
+    {"Backquote", 0x29, false},
+    {"ShiftLeft", 0x2A, false},
+    {"Backslash", 0x2B, false},
+    {"KeyZ", 0x2C, false},
+    {"KeyX", 0x2D, false},
+    {"KeyC", 0x2E, false},
+    {"KeyV", 0x2F, false},
+    {"KeyB", 0x30, false},
+    {"KeyN", 0x31, false},
+    {"KeyM", 0x32, false},
+    {"Comma", 0x33, false},
+    {"Period", 0x34, false},
+    {"Slash", 0x35, false},
+    {"ShiftRight", 0x36, false},
+    {"NumpadMultiply", 0x37, false},
+    {"AltLeft", 0x38, false},
+    {"Space", 0x39, false},
+    {"CapsLock", 0x3A, false},
+    {"F1", 0x3B, false},
+    {"F2", 0x3C, false},
+    {"F3", 0x3D, false},
+    {"F4", 0x3E, false},
+    {"F5", 0x3F, false},
+    {"F6", 0x40, false},
+    {"F7", 0x41, false},
+    {"F8", 0x42, false},
+    {"F9", 0x43, false},
+    {"F10", 0x44, false},
+    {"NumLock", 0x45, false},
+    {"ScrollLock", 0x46, false},
+    {"Numpad7", 0x47, false},
+    {"Numpad8", 0x48, false},
+    {"Numpad9", 0x49, false},
+    {"NumpadSubtract", 0x4A, false},
+    {"Numpad4", 0x4B, false},
+    {"Numpad5", 0x4C, false},
+    {"Numpad6", 0x4D, false},
+    {"NumpadAdd", 0x4E, false},
+    {"Numpad1", 0x4F, false},
+    {"Numpad2", 0x50, false},
+    {"Numpad3", 0x51, false},
+    {"Numpad0", 0x52, false},
+    {"NumpadDecimal", 0x53, false},
+    {"IntlBackslash", 0x56, false}, // the key left of Z on keyboards of Europe
+    {"F11", 0x57, false},
+    {"F12", 0x58, false},
+    {"NumpadEnter", 0x1C, true},
+    {"ControlRight", 0x1D, true},
+    {"NumpadDivide", 0x35, true},
+    {"AltRight", 0x38, true},
+    {"Home", 0x47, true},
+    {"ArrowUp", 0x48, true},
+    {"PageUp", 0x49, true},
+    {"ArrowLeft", 0x4B, true},
+    {"ArrowRight", 0x4D, true},
+    {"End", 0x4F, true},
+    {"ArrowDown", 0x50, true},
+    {"PageDown", 0x51, true},
+    {"Insert", 0x52, true},
+    {"Delete", 0x53, true},
+    {"MetaLeft", 0x5B, true},
+    {"MetaRight", 0x5C, true},
+    {"OSLeft", 0x5B, true}, // the Windows keys as older browsers name them
+    {"OSRight", 0x5C, true},
+    {"ContextMenu", 0x5D, true},
+};
+
+} // namespace
+
+int web_scan_code(const char* code) {
+    if (!code) return 0;
+    for (const WebKey& k : kWebKeys)
+        if (std::strcmp(k.code, code) == 0) return (k.extended ? 0xE000 : 0) | k.make;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
 // The canvas
 
-WebCanvas::WebCanvas()
-    : text_pixels_(640 * 400, 0), shown_(640 * 480, 0), rgba_(640 * 480, 0xFF000000u) {
+Rect web_canvas_size(int stage_w, int stage_h, int src_w, int src_h, const WebScaling& scaling) {
+    Rect r;
+    if (stage_w <= 0 || stage_h <= 0 || src_w <= 0 || src_h <= 0) return r;
+    const int num = scaling.square_pixels ? src_w : 4, den = scaling.square_pixels ? src_h : 3;
+    if (scaling.whole_multiples) {
+        // Whole multiples of the frame fill their own rectangle exactly.
+        const Rect m = place_frame(stage_w, stage_h, src_w, src_h, num, den, true);
+        if (m.w % src_w == 0 && m.h % src_h == 0) {
+            r.w = m.w;
+            r.h = m.h;
+            return r;
+        }
+    }
+    // The largest k * (a, b), with a : b the display's shape in lowest terms: a fitted
+    // rectangle of that shape comes out at exactly that size again, so the picture fills the
+    // canvas to its last row and column.
+    const int g = std::gcd(num, den), a = num / g, b = den / g;
+    const int k = std::max(1, std::min(stage_w / a, stage_h / b));
+    r.w = k * a;
+    r.h = k * b;
+    return r;
+}
+
+namespace {
+
+WebCanvas* g_canvas = nullptr;
+
+} // namespace
+
+WebCanvas* web_canvas() {
+    return g_canvas;
+}
+
+WebCanvas::WebCanvas(const WebScaling& scaling) : scaling_(scaling) {
+    Presenter::Settings st;
+    st.sharp = scaling.sharp;
+    st.whole_multiples = scaling.whole_multiples;
+    st.square_pixels = scaling.square_pixels;
+    presenter_.configure(st);
     // ImageData wants bytes red, green, blue, alpha: on a little-endian machine (WebAssembly
     // is one) that is red in the low byte of each 32-bit pixel.
     PixelFormat f;
@@ -52,62 +219,122 @@ WebCanvas::WebCanvas()
     f.gshift = 8;
     f.bshift = 16;
     f.alpha = 0xFF000000u;
-    colours_.set_format(f);
+    presenter_.set_format(f);
+    picture_colours_.set_format(f);
     text_colours_.set_format(f);
     text_colours_.update(kTextColours);
+    g_canvas = this;
+}
+
+WebCanvas::~WebCanvas() {
+    if (g_canvas == this) g_canvas = nullptr;
 }
 
 bool WebCanvas::show(const Screen& s) {
-    const uint8_t* src;
-    const uint32_t* table;
-    int rows;
-    bool all = !valid_;
-    if (is_graphics(s.mode) && s.vram) {
-        rows = s.height == 480 ? 480 : 400;
-        if (colours_.update(s.dac) > 0) all = true;
-        table = colours_.pixels();
-        src = s.vram;
+    drawn_ = 0;
+    const bool graphics = is_graphics(s.mode) && s.vram && s.dac;
+    const int rows = graphics && s.height == 480 ? 480 : 400;
+    if (graphics) {
         frame_top_ = s.frame_top;
         frame_rows_ = s.frame_rows;
-    } else {
-        // The console is drawn again only when a cell or the cursor moved: the prompt's polls
-        // come every few milliseconds and mostly find it as it was.
+    }
+    if (s.mode != mode_ || rows != rows_) {
+        mode_ = s.mode;
+        rows_ = rows;
+        zv_page_mode(graphics ? 1 : 0, rows);
+    }
+    last_ = s;
+    have_last_ = true;
+
+    // The canvas follows the stage: the page's size and zoom, and the shape of the display.
+    const int stage = zv_page_stage();
+    // The console's prompt polls every few milliseconds and mostly finds it as it was: its cells
+    // and cursor are compared before anything is drawn.
+    if (!graphics) {
         const uint16_t* cells = s.text ? s.text : kBlankConsole;
-        if (valid_ && mode_ == s.mode && cursor_x_ == s.cursor_x && cursor_y_ == s.cursor_y &&
-            std::memcmp(cells_, cells, sizeof cells_) == 0)
+        if (stage == shown_stage_ && console_shown_ && cursor_x_ == s.cursor_x &&
+            cursor_y_ == s.cursor_y && std::memcmp(cells_, cells, sizeof cells_) == 0)
             return false;
         std::memcpy(cells_, cells, sizeof cells_);
         cursor_x_ = s.cursor_x;
         cursor_y_ = s.cursor_y;
-        draw_text_console(cells, s.cursor_x, s.cursor_y, true, text_pixels_.data());
-        rows = 400;
-        table = text_colours_.pixels();
-        src = text_pixels_.data();
     }
-    if (rows != rows_ || s.mode != mode_) all = true;
-    const bool mode_changed = s.mode != mode_ || rows != rows_;
-    mode_ = s.mode;
-    rows_ = rows;
-
-    // The rows that differ from the picture in the canvas.
-    int y0 = 0, y1 = rows;
-    if (!all) {
-        while (y0 < rows &&
-               std::memcmp(&shown_[size_t(y0) * 640], src + size_t(y0) * 640, 640) == 0)
-            ++y0;
-        if (y0 == rows) return false;
-        while (y1 > y0 &&
-               std::memcmp(&shown_[size_t(y1 - 1) * 640], src + size_t(y1 - 1) * 640, 640) == 0)
-            --y1;
+    console_shown_ = !graphics;
+    shown_stage_ = stage;
+    const int sw = stage > 0 ? stage >> 16 : 640, sh = stage > 0 ? stage & 0xFFFF : 480;
+    const Rect size = web_canvas_size(sw, sh, 640, rows, scaling_);
+    if (size.w != store_w_ || size.h != store_h_) {
+        store_w_ = size.w;
+        store_h_ = size.h;
+        // A new size of the page (or a new shape of the display): not a frame's work.
+        store_.assign(size_t(store_w_) * size_t(store_h_), 0xFF000000u);
+        zv_page_canvas(store_w_, store_h_);
+        presenter_.invalidate();
     }
-    const size_t from = size_t(y0) * 640, to = size_t(y1) * 640;
-    std::memcpy(&shown_[from], src + from, to - from);
-    uint32_t* out = rgba_.data();
-    for (size_t i = from; i < to; ++i) out[i] = table[src[i]];
-    if (mode_changed) zv_page_mode(is_graphics(s.mode) ? 1 : 0);
-    zv_page_show(reinterpret_cast<const uint8_t*>(rgba_.data()), rows, y0, y1);
-    valid_ = true;
+    Surface surf;
+    surf.pixels = reinterpret_cast<uint8_t*>(store_.data());
+    surf.w = store_w_;
+    surf.h = store_h_;
+    surf.pitch = store_w_ * 4;
+    const int n = presenter_.draw(s, surf);
+    if (n <= 0) return false;
+    const Rect* r = presenter_.whole_surface() ? nullptr : presenter_.rects();
+    int count = 0;
+    if (!r) {
+        rects_[0] = rects_[1] = 0;
+        rects_[2] = store_w_;
+        rects_[3] = store_h_;
+        drawn_ = store_w_ * store_h_;
+        count = 1;
+    } else {
+        for (int i = 0; i < n; ++i) {
+            rects_[4 * i] = r[i].x;
+            rects_[4 * i + 1] = r[i].y;
+            rects_[4 * i + 2] = r[i].w;
+            rects_[4 * i + 3] = r[i].h;
+            drawn_ += r[i].w * r[i].h;
+        }
+        count = n;
+    }
+    zv_page_show(reinterpret_cast<const uint8_t*>(store_.data()), store_w_, store_h_, rects_,
+                 count);
     return true;
+}
+
+int WebCanvas::source(const uint8_t*& src, const uint32_t*& table) {
+    const Screen& s = last_;
+    if (have_last_ && is_graphics(s.mode) && s.vram && s.dac) {
+        picture_colours_.update(s.dac);
+        src = s.vram;
+        table = picture_colours_.pixels();
+        return s.height == 480 ? 480 : 400;
+    }
+    static const uint16_t kBlank[80 * 25] = {};
+    console_.assign(640 * 400, 0);
+    if (have_last_)
+        draw_text_console(s.text ? s.text : kBlank, s.cursor_x, s.cursor_y, true, console_.data());
+    src = console_.data();
+    table = text_colours_.pixels();
+    return 400;
+}
+
+const uint8_t* WebCanvas::picture(int& rows) {
+    const uint8_t* src;
+    const uint32_t* table;
+    rows = source(src, table);
+    picture_.assign(size_t(640) * size_t(rows), 0);
+    for (size_t i = 0; i < picture_.size(); ++i) picture_[i] = table[src[i]];
+    return reinterpret_cast<const uint8_t*>(picture_.data());
+}
+
+const uint8_t* WebCanvas::picture_640x480() {
+    const uint8_t* src;
+    const uint32_t* table;
+    const int rows = source(src, table);
+    picture_.assign(640 * 480, 0);
+    snapshot_scaler_.set_geometry(640, rows, 640, 480, true);
+    snapshot_scaler_.scale(src, 640, table, reinterpret_cast<uint8_t*>(picture_.data()), 640 * 4);
+    return reinterpret_cast<const uint8_t*>(picture_.data());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -119,26 +346,10 @@ WebInput& web_input() {
 }
 
 bool WebInput::key(const char* code, bool down, bool repeat) {
-    // emscripten gives the scan code set 1 position of KeyboardEvent.code, the 0xE0 prefix in
-    // the high byte, for the keys of the PC's enhanced keyboard; a few are numbered the way
-    // other systems number them, and the keys the PC keyboard never had are left out.
-    int pk = emscripten_compute_dom_pk_code(code);
-    bool extended = (pk & 0xFF00) == 0xE000;
-    uint8_t make = uint8_t(pk & 0x7F);
-    if (pk == DOM_PK_NUM_LOCK) {
-        extended = false; // Num Lock is 0x45 on the PC; the browser's 0xE045 is the Windows number
-        make = 0x45;
-    } else if (pk == DOM_PK_PAUSE || pk == DOM_PK_PRINT_SCREEN) {
-        return false; // multi-byte sequences that no key of the program uses
-    } else if (extended) {
-        static constexpr uint8_t kExtended[] = {0x1C, 0x1D, 0x35, 0x38, 0x47, 0x48,
-                                                0x49, 0x4B, 0x4D, 0x4F, 0x50, 0x51,
-                                                0x52, 0x53, 0x5B, 0x5C, 0x5D};
-        if (std::find(std::begin(kExtended), std::end(kExtended), make) == std::end(kExtended))
-            return false; // media and browser keys
-    } else if (pk <= 0 || pk > 0x58) {
-        return false;
-    }
+    const int sc = web_scan_code(code);
+    if (sc == 0) return false; // media and browser keys, keys the PC never had
+    const bool extended = (sc & 0xFF00) == 0xE000;
+    const uint8_t make = uint8_t(sc & 0x7F);
     bool& held = held_[extended ? 1 : 0][make];
     if (!down && !held) return true; // its press went elsewhere (before the page had focus)
     held = down;
@@ -225,7 +436,8 @@ void WebInput::mouse_buttons(uint16_t b) {
 // ---------------------------------------------------------------------------------------------
 // The live page
 
-WebLiveBackend::WebLiveBackend(int fps) : frame_ms_(1000.0 / std::max(1, fps)) {
+WebLiveBackend::WebLiveBackend(int fps, const WebScaling& scaling)
+    : canvas_(scaling), frame_ms_(1000.0 / std::max(1, fps)) {
     clock_origin_us_ = int64_t(zv_page_date_now() * 1000.0 - now_ms() * 1000.0);
     Screen blank{};
     blank.mode = 3;
@@ -239,11 +451,24 @@ void WebLiveBackend::show(const Screen& s) {
     web_input().screen_shown(canvas_, s);
 }
 
+void WebLiveBackend::after_frame() {
+    // The frame that wrote a snapshot is the one just shown: the first of a run of them (one
+    // press of F10, however long it is held) becomes the learner's picture.
+    const bool written = zv_page_snapshot_written() != 0;
+    if (written && !snapshot_run_) zv_page_snapshot(canvas_.picture_640x480());
+    snapshot_run_ = written;
+}
+
+void WebLiveBackend::number_entry(bool open) {
+    zv_page_number_entry(open ? 1 : 0);
+}
+
 void WebLiveBackend::present(const Screen& s) {
     const double t0 = now_ms();
     show(s);
     const double t1 = now_ms();
-    if (work_start_ >= 0) zv_page_frame_time(t0 - work_start_, t1 - t0);
+    if (work_start_ >= 0) zv_page_frame_time(t0 - work_start_, t1 - t0, canvas_.drawn_pixels());
+    after_frame();
 
     // Pacing: each frame has a deadline 1/fps after the one before. The program waits for
     // animation frames until the next display refresh is nearer its deadline than the one after
@@ -330,8 +555,9 @@ WebScriptBackend* g_script = nullptr;
 constexpr double kBreathMs = 50;
 } // namespace
 
-WebScriptBackend::WebScriptBackend(Script script, int fps, bool play)
-    : runner_(std::move(script), fps), play_(play), frame_ms_(1000.0 / std::max(1, fps)) {
+WebScriptBackend::WebScriptBackend(Script script, int fps, bool play, const WebScaling& scaling)
+    : runner_(std::move(script), fps), canvas_(scaling), play_(play),
+      frame_ms_(1000.0 / std::max(1, fps)) {
     g_script = this;
     runner_.set_error_handler(&WebScriptBackend::on_error);
     out_.reserve(1 << 16);
@@ -372,7 +598,7 @@ void WebScriptBackend::present(const Screen& s) {
         have_pending_ = false;
         canvas_.show(s);
         const double t1 = now_ms();
-        if (work_start_ >= 0) zv_page_frame_time(t0 - work_start_, t1 - t0);
+        if (work_start_ >= 0) zv_page_frame_time(t0 - work_start_, t1 - t0, canvas_.drawn_pixels());
         pace();
         work_start_ = now_ms();
     } else if (const double now = now_ms(); now - last_breath_ >= kBreathMs) {
@@ -448,5 +674,17 @@ EMSCRIPTEN_KEEPALIVE void zv_web_buttons(int buttons) {
 
 EMSCRIPTEN_KEEPALIVE void zv_web_release_all() {
     zv::pc::web_input().release_all();
+}
+
+// What the page's keys send: the set-1 make code, 0xE000 added after a 0xE0 prefix; 0 for none.
+EMSCRIPTEN_KEEPALIVE int zv_web_scan_code(const char* code) {
+    return zv::pc::web_scan_code(code);
+}
+
+// The display as the canvas last showed it, 640 RGBA pixels a row; the rows in *rows.
+EMSCRIPTEN_KEEPALIVE const uint8_t* zv_web_picture(int* rows) {
+    zv::pc::WebCanvas* c = zv::pc::web_canvas();
+    if (!c) return nullptr;
+    return c->picture(*rows);
 }
 }

@@ -21,33 +21,76 @@
 
 namespace zv::pc {
 
-// Shows the display in the page's canvas: the 640x400 (or 640x480) frame, or the text console
-// drawn as 640x400 pixels. The colour table is expanded to RGBA only where entries changed, and
-// only the rows that differ from the picture last shown are expanded and handed to the canvas;
-// the browser scales the canvas with crisp pixels to the page's 4:3 rectangle.
+// The keys of the PC keyboard by the page's names for them (KeyboardEvent.code): the make code
+// of scan code set 1, with 0xE000 added for the keys the PC sends after a 0xE0 prefix; 0 for a
+// key the PC keyboard does not have (or one that sends a longer sequence no key of the
+// program needs: Pause, Print Screen).
+int web_scan_code(const char* code);
+
+// How the page enlarges the frame, as the window's --scale and --aspect say.
+struct WebScaling {
+    bool sharp = true;
+    bool whole_multiples = false;
+    bool square_pixels = false;
+};
+
+// The size of the canvas for a frame of src_w x src_h pixels in a stage of stage_w x stage_h
+// device pixels: the largest rectangle of the display's shape (4:3, or the frame's own with
+// square pixels; whole multiples of the frame with `whole_multiples`) that the window's
+// placement fills exactly, without a border, so that the canvas element is the picture.
+Rect web_canvas_size(int stage_w, int stage_h, int src_w, int src_h, const WebScaling& scaling);
+
+// Shows the display in the page's canvas through the window's present path: the canvas's
+// backing store is the picture's size in device pixels (the page's stage, fitted as the scaling
+// says), the frame is enlarged into it with the sharp (or nearest, or whole-multiple) scaler,
+// and only the tiles that look different from the picture last shown are scaled and handed to
+// the canvas.
 class WebCanvas {
   public:
-    WebCanvas();
+    explicit WebCanvas(const WebScaling& scaling);
+    ~WebCanvas();
+    WebCanvas(const WebCanvas&) = delete;
+    WebCanvas& operator=(const WebCanvas&) = delete;
     // Returns true when anything was drawn.
     bool show(const Screen& s);
-    // The next show draws everything (the canvas was resized or cleared).
-    void invalidate() { valid_ = false; }
+    // Canvas pixels the last show handed over.
+    int drawn_pixels() const { return drawn_; }
     uint16_t mode() const { return mode_; }
     // The last graphics screen's picture rows and the mouse driver's start position.
     int frame_top() const { return frame_top_; }
     int frame_rows() const { return frame_rows_; }
 
+    // The display as last shown, one RGBA pixel per display pixel (640 wide; `rows` 400 or
+    // 480), made on request from the screen the canvas shows.
+    const uint8_t* picture(int& rows);
+    // The display as the learner sees it, at 4:3 in 640x480 RGBA pixels through the sharp
+    // scaler (a snapshot for people: a 640x400 mode's pixels are taller than wide).
+    const uint8_t* picture_640x480();
+
   private:
-    ColourTable colours_, text_colours_;
-    std::vector<uint8_t> text_pixels_; // the console drawn as palette indices
-    uint16_t cells_[80 * 25] = {};     // the console cells and cursor text_pixels_ shows
-    int cursor_x_ = -1, cursor_y_ = -1;
-    std::vector<uint8_t> shown_; // palette indices of the picture in the canvas
-    std::vector<uint32_t> rgba_; // the canvas's pixels, the ImageData's memory
-    bool valid_ = false;
-    uint16_t mode_ = 0;
+    // The display's palette indices and colours as last shown; returns its rows.
+    int source(const uint8_t*& src, const uint32_t*& table);
+    WebScaling scaling_;
+    Presenter presenter_;
+    std::vector<uint32_t> store_; // the canvas's backing store, the ImageData's memory
+    int store_w_ = 0, store_h_ = 0;
+    Screen last_{};
+    bool have_last_ = false;
+    uint16_t mode_ = 0xFFFF;
     int rows_ = 0;
     int frame_top_ = 0, frame_rows_ = 400;
+    int drawn_ = 0;
+    int rects_[Scaler::kMaxRects * 4] = {};
+    // The console as last drawn, and the stage it was drawn for.
+    uint16_t cells_[80 * 25] = {};
+    int cursor_x_ = -1, cursor_y_ = -1;
+    bool console_shown_ = false;
+    int shown_stage_ = -1;
+    // Made only when asked for (tests, F10): never in a frame's work.
+    std::vector<uint32_t> picture_;
+    std::vector<uint8_t> console_;
+    ColourTable picture_colours_, text_colours_;
+    Scaler snapshot_scaler_;
 };
 
 // Where input from the page goes and how it reaches the program: through the input latch, so a
@@ -101,7 +144,7 @@ WebInput& web_input();
 // second against performance.now(), whatever the display's refresh rate.
 class WebLiveBackend final : public Backend {
   public:
-    explicit WebLiveBackend(int fps);
+    WebLiveBackend(int fps, const WebScaling& scaling);
 
     void present(const Screen& s) override;
     void refresh(const Screen& s) override;
@@ -111,13 +154,16 @@ class WebLiveBackend final : public Backend {
     void console_output(std::string_view s) override;
     void error_output(std::string_view s) override;
     bool quit() override { return false; }
+    void number_entry(bool open) override;
 
     // Shows the last screen a refresh asked for, if nothing has shown it since (the program
     // has ended and will not wait again).
     void flush();
+    WebCanvas& canvas() { return canvas_; }
 
   private:
     void show(const Screen& s);
+    void after_frame();
     Screen pending_{};
     bool have_pending_ = false;
     WebCanvas canvas_;
@@ -128,6 +174,9 @@ class WebLiveBackend final : public Backend {
     double last_raf_ = 0;
     int64_t clock_origin_us_ = 0; // wall clock at performance.now() == 0
     bool prompt_noted_ = false;
+    // F10 writes a snapshot in every frame while it is held: the page offers one picture for
+    // each run of frames that wrote one.
+    bool snapshot_run_ = false;
 };
 
 // A script run in the page, exactly as the headless runner runs it (it is the headless runner):
@@ -136,7 +185,7 @@ class WebLiveBackend final : public Backend {
 // present is shown and paced at `fps` frames a second, a recorded session replayed live.
 class WebScriptBackend final : public Backend {
   public:
-    WebScriptBackend(Script script, int fps, bool play);
+    WebScriptBackend(Script script, int fps, bool play, const WebScaling& scaling);
 
     void present(const Screen& s) override;
     void refresh(const Screen& s) override;
@@ -152,6 +201,7 @@ class WebScriptBackend final : public Backend {
     bool failed() const { return failed_; }
     const std::string& out() const { return out_; }
     const std::string& err() const { return err_; }
+    WebCanvas& canvas() { return canvas_; }
 
   private:
     static void on_error(const std::string& message);
@@ -170,12 +220,30 @@ class WebScriptBackend final : public Backend {
     std::string out_, err_;
 };
 
+// The canvas the page shows now (the live page's, or the scripted run's), for the page's
+// requests (the picture as shown).
+WebCanvas* web_canvas();
+
 // Page hooks implemented in JavaScript (web_library.js).
 extern "C" {
-void zv_page_show(const uint8_t* rgba, int rows, int y0, int y1);
-void zv_page_mode(int graphics);
+// The page's stage (where the canvas lies) in device pixels: width << 16 | height; 0 before
+// the page has measured it.
+int zv_page_stage();
+// The canvas's backing store becomes w x h device pixels (and the element that size on the
+// page, centred in the stage); its contents are drawn afresh.
+void zv_page_canvas(int w, int h);
+// Rectangles (x, y, w, h as four ints each) of the w x h RGBA store to hand to the canvas.
+void zv_page_show(const uint8_t* rgba, int w, int h, const int* rects, int n);
+// The display shows graphics or the console; `rows` display rows (400 or 480).
+void zv_page_mode(int graphics, int rows);
+// The program's snapshot file landed since the last call (1) or not (0).
+int zv_page_snapshot_written();
+// The learner's snapshot picture: 640x480 RGBA.
+void zv_page_snapshot(const uint8_t* rgba);
+// The program waits for a typed number (the page offers its keys on a touch screen).
+void zv_page_number_entry(int open);
 void zv_page_prompt();
-void zv_page_frame_time(double logic_ms, double draw_ms);
+void zv_page_frame_time(double logic_ms, double draw_ms, int pixels);
 void zv_page_finished(int code, const char* out, int out_len, const char* err, int err_len);
 double zv_page_date_now();
 }

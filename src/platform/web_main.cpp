@@ -22,6 +22,35 @@ namespace {
 // The page was opened with `&play=1`: a script plays in real time on the live page.
 EM_JS(int, zv_page_play, (), { return Module.zvPlay ? 1 : 0; });
 
+// The script of the page's address (?script=NAME): 1 when there is one, with the name it was
+// fetched by in `path` and, when the page could not fetch it, the reason in `why` ("" else).
+// clang-format off
+EM_JS(int, zv_page_script, (char* path, int path_size, char* why, int why_size), {
+    const s = Module.zvScript;
+    if (!s) return 0;
+    stringToUTF8(s.path, path, path_size);
+    stringToUTF8(s.error || "", why, why_size);
+    return 1;
+});
+// clang-format on
+
+// The script the page fetched, if any: its name, and why it could not be read.
+struct PageScript {
+    bool given = false;
+    std::string path, why;
+};
+
+PageScript page_script() {
+    PageScript p;
+    std::vector<char> path(4096), why(1024);
+    p.given = zv_page_script(path.data(), int(path.size()), why.data(), int(why.size())) != 0;
+    if (p.given) {
+        p.path = path.data();
+        p.why = why.data();
+    }
+    return p;
+}
+
 // Where the page's file system holds the three data files.
 constexpr const char* kDataDir = "/data";
 
@@ -48,15 +77,33 @@ int main(int argc, char** argv) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         return finish(0, text, "");
     }
-    if (!opt.record.empty()) {
-        const std::string line = "zelvora: --record needs the desktop window; the page cannot "
-                                 "write a recording\n";
+    const auto refuse = [](const std::string& why) {
+        const std::string line = "zelvora: " + why + "\n";
         std::fputs(line.c_str(), stderr);
         return finish(2, "", line);
-    }
+    };
+    if (!opt.record.empty())
+        return refuse("--record needs the desktop window; the page cannot write a recording");
+    // The page reads no file it was not given: a script comes only from its address, fetched
+    // from the page's own folder; any other --script (a device, the standard input, a file of
+    // the page's file system) is refused, as is the headless runner without one.
+    const PageScript page = page_script();
+    if (opt.headless && !page.given)
+        return refuse("the page runs a script only from its address: index.html?script=NAME");
+    if (page.given && !page.why.empty())
+        return refuse("cannot read the script '" + printable(page.path) + "': " + page.why);
+    if (page.given && opt.script != page.path)
+        return refuse("the page runs only the script of its address ('" + printable(page.path) +
+                      "'); --script '" + printable(opt.script) + "' is refused");
 
     config() = opt.machine;
     if (config().data_dir.empty()) config().data_dir = kDataDir;
+
+    // The page's &scale= and &aspect= are the window's --scale and --aspect.
+    WebScaling scaling;
+    scaling.sharp = opt.scale != Scale::nearest;
+    scaling.whole_multiples = opt.scale == Scale::integer;
+    scaling.square_pixels = opt.square_aspect;
 
     std::unique_ptr<Backend> backend;
     WebScriptBackend* scripted = nullptr;
@@ -64,21 +111,17 @@ int main(int argc, char** argv) {
     if (opt.headless) {
         // The page has put the script it fetched into its file system.
         Script script;
-        bool loaded = false;
-        if (opt.script == "-")
-            error = "cannot read the script '-': the page has no standard input";
-        else
-            loaded = load_script_file(opt.script, script, error);
-        if (!loaded) {
+        if (!load_script_file(opt.script, script, error)) {
             const std::string line = "zelvora: " + error + "\n";
             std::fputs(line.c_str(), stderr);
             return finish(2, "", line);
         }
-        auto b = std::make_unique<WebScriptBackend>(std::move(script), opt.fps, zv_page_play());
+        auto b =
+            std::make_unique<WebScriptBackend>(std::move(script), opt.fps, zv_page_play(), scaling);
         scripted = b.get();
         backend = std::move(b);
     } else {
-        auto b = std::make_unique<WebLiveBackend>(opt.fps);
+        auto b = std::make_unique<WebLiveBackend>(opt.fps, scaling);
         live = b.get();
         backend = std::move(b);
     }

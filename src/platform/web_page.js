@@ -1,7 +1,9 @@
-// The page around the program: reads the address (?script=NAME, &arg=..., &play=1), fetches a
-// script, lays the canvas out at 4:3, turns keyboard, mouse and touch events into what a PC's
-// keyboard and mouse would report, collects the files the program writes, offers F10's
-// snapshot as a download and shows the end of a run.
+// The page around the program: reads the address (?script=NAME, &arg=..., &play=1, &scale=,
+// &aspect=, &nointro=1), fetches a script from the page's own folder, shows the loading's
+// progress, lays the canvas out in device pixels, turns keyboard, mouse and touch events (and the
+// number pad of a touch screen) into what a PC's keyboard and mouse would report, collects the
+// files the program writes, offers F10's picture as a download, shows the end of a run and keeps
+// the page for use without a network (service worker).
 //
 // Runs before the program's runtime starts (emscripten's pre-js): `Module` is the runtime's
 // object, and FS, HEAPU8 and the exported functions are in scope once it has started.
@@ -13,6 +15,8 @@
   // The learner drives the program only when no script does.
   const learner = scriptName === null;
   Module.zvPlay = play;
+  // The folder form loads zelvora.js from beside the page; the single file carries it inline.
+  const folderForm = !!(document.currentScript && document.currentScript.src);
 
   window.zelvoraFiles = {};
   window.zelvoraDone = false;
@@ -20,18 +24,178 @@
   window.zelvoraStdout = undefined;
   window.zelvoraStderr = undefined;
   window.zelvoraPromptAt = undefined;
+  window.zelvoraSnapshots = 0;
 
-  // The command line: the page's &arg= values, and the script the page fetched.
-  const args = params.getAll('arg');
+  // Nothing in the page answers a read of the standard input: it ends at once, where
+  // emscripten would otherwise ask with a dialog.
+  Module.stdin = () => null;
+
+  // ------------------------------------------------------------------------------------------
+  // A script of the address is one of the page's own files: a plain relative path inside the
+  // page's folder. Anything else (a scheme, an absolute path, "..", another origin) is refused,
+  // so that a link cannot make the page run a script from elsewhere.
+  function scriptRefusal(name) {
+    const why = 'the page runs only scripts of its own folder, named by a relative path';
+    if (name === '' || /[\u0000-\u001f\u007f?#]/.test(name)) return why;
+    if (/^[a-zA-Z][a-zA-Z0-9+.-]*:/.test(name) || /^[\\/]/.test(name)) return why;
+    let decoded;
+    try {
+      decoded = decodeURIComponent(name);
+    } catch (e) {
+      return why;
+    }
+    for (const form of [name, decoded]) {
+      if (form.split(/[\\/]/).some(p => p === '..' || p === '')) return why;
+      if (/^[a-zA-Z][a-zA-Z0-9+.-]*:/.test(form) || /^[\\/]/.test(form)) return why;
+    }
+    let url;
+    try {
+      url = new URL(name, location.href);
+    } catch (e) {
+      return why;
+    }
+    return insideFolder(url.href) ? '' : why;
+  }
+
+  // The resolved address lies in the page's folder, on the page's origin.
+  function insideFolder(href) {
+    let url;
+    try {
+      url = new URL(href);
+    } catch (e) {
+      return false;
+    }
+    const folder = new URL('.', location.href);
+    return url.origin === location.origin && url.pathname.startsWith(folder.pathname);
+  }
+
+  // What went wrong with a fetch, in the words of the rest of the messages.
+  function fetchFailure(e, response) {
+    if (response) {
+      if (response.status === 404) return 'No such file or directory';
+      return 'HTTP ' + response.status + (response.statusText ? ' ' + response.statusText : '');
+    }
+    return (
+      'the request failed (' + (e && e.message ? e.message : 'no answer') +
+      '): the server cannot be reached, or it refused a request from this page'
+    );
+  }
+
+  // The command line: the page's own settings, the &arg= values, and the script it fetched.
+  const args = [];
+  if (params.has('scale')) args.push('--scale', params.get('scale'));
+  if (params.has('aspect')) args.push('--aspect', params.get('aspect'));
+  if (params.get('nointro') === '1') args.push('--no-intro');
+  args.push(...params.getAll('arg'));
   let scriptPath = null;
   if (scriptName !== null) {
-    const clean = scriptName.split('/').filter(p => p !== '' && p !== '.' && p !== '..');
     // Kept under the name it was fetched by, relative to the program's folder, so that the
     // runner's messages name it as the headless runner names its --script.
-    scriptPath = clean.length ? clean.join('/') : 'script';
+    scriptPath = scriptName;
+    Module.zvScript = { path: scriptName, error: scriptRefusal(scriptName) };
     Module.arguments = ['--headless', '--script', scriptPath].concat(args);
   } else {
     Module.arguments = args;
+  }
+
+  // ------------------------------------------------------------------------------------------
+  // Boxes on the page: the loading's progress, the end of a run and every failure.
+  const $ = id => document.getElementById(id);
+
+  function showBox(title, why, again) {
+    const ended = $('ended');
+    if (!ended) return;
+    hideLoading();
+    $('ended-title').textContent = title;
+    $('ended-why').textContent = why || '';
+    $('again').hidden = !again;
+    ended.hidden = false;
+    if (again) {
+      $('again').onclick = () => location.reload();
+      $('again').focus();
+    }
+  }
+
+  function hideLoading() {
+    const l = $('loading');
+    if (l) l.hidden = true;
+  }
+
+  // The two downloads of the folder form, each by its bytes so far and in all.
+  const progress = { wasm: [0, 0], data: [0, 0] };
+  function showProgress() {
+    const bar = $('load-bar');
+    if (!bar) return;
+    const loaded = progress.wasm[0] + progress.data[0],
+      total = progress.wasm[1] + progress.data[1];
+    const share = total > 0 ? Math.min(1, loaded / total) : 0;
+    bar.value = share;
+    $('load-share').textContent = Math.floor(share * 100) + '%';
+    window.zelvoraLoaded = share;
+  }
+
+  function loadFailed(file, why) {
+    if (window.zelvoraDone) return;
+    const line = 'zelvora: cannot load \'' + file + '\': ' + why;
+    console.error(line);
+    finished(255, new Uint8Array(0), new TextEncoder().encode(line + '\n'));
+  }
+
+  // emscripten reports the data package's download as "Downloading data... (loaded/total)".
+  Module.setStatus = function (text) {
+    const m = /\((\d+)\/(\d+)\)/.exec(text || '');
+    if (m) {
+      progress.data = [Number(m[1]), Number(m[2])];
+      showProgress();
+    }
+  };
+
+  // The WebAssembly is fetched here, with its progress, and instantiated from its bytes.
+  if (folderForm) {
+    Module.instantiateWasm = function (imports, done) {
+      const name = 'zelvora.wasm';
+      const xhr = new XMLHttpRequest();
+      xhr.open('GET', typeof locateFile === 'function' ? locateFile(name) : name, true);
+      xhr.responseType = 'arraybuffer';
+      xhr.onprogress = e => {
+        progress.wasm = [e.loaded, e.lengthComputable ? e.total : Math.max(e.loaded, 280000)];
+        showProgress();
+      };
+      xhr.onerror = () => loadFailed(name, fetchFailure(new Error('network error')));
+      xhr.onload = () => {
+        if (xhr.status !== 200 && !(xhr.status === 0 && xhr.response)) {
+          loadFailed(name, fetchFailure(null, { status: xhr.status, statusText: xhr.statusText }));
+          return;
+        }
+        progress.wasm = [xhr.response.byteLength, xhr.response.byteLength];
+        showProgress();
+        WebAssembly.instantiate(xhr.response, imports)
+          .then(r => done(r.instance, r.module))
+          .catch(e => loadFailed(name, String(e && e.message ? e.message : e)));
+      };
+      xhr.send(null);
+      return {};
+    };
+  }
+
+  // The data package's loader throws from its request's handlers: "NetworkError for: URL" or
+  // "STATUS : URL".
+  window.addEventListener('error', e => {
+    const m = String((e && e.message) || '');
+    if (!/zelvora\.data/.test(m) || runtimeStarted()) return;
+    const status = / : /.test(m) ? m.replace(/^(Uncaught )?(Error: )?/, '').split(' : ')[0] : '';
+    loadFailed('zelvora.data', /NetworkError/.test(m) ? fetchFailure(new Error('network error')) : status || m);
+  });
+
+  // Everything has come: the program draws from now on (its prompt, or a script's frames).
+  const initialized = Module.onRuntimeInitialized;
+  Module.onRuntimeInitialized = function () {
+    hideLoading();
+    if (initialized) initialized();
+  };
+
+  function runtimeStarted() {
+    return typeof runtimeInitialized !== 'undefined' && runtimeInitialized;
   }
 
   // ------------------------------------------------------------------------------------------
@@ -39,8 +203,8 @@
   // kept in window.zelvoraFiles under the name the program gave it, as it is when closed.
   const cwd = '/home/web_user';
 
-  function download(bytes, name) {
-    const url = URL.createObjectURL(new Blob([bytes], { type: 'image/x-pcx' }));
+  function download(blob, name) {
+    const url = URL.createObjectURL(blob);
     const a = document.createElement('a');
     a.href = url;
     a.download = name;
@@ -62,26 +226,56 @@
   }
 
   // A file has its final name (the program writes its snapshot under a temporary name and
-  // renames it into place, so a half-written snap.pcx is never seen).
+  // renames it into place, so a half-written snap.pcx is never seen). The frame that wrote it
+  // gives the learner's picture (Module.zvSnapshot), once for each press of F10.
+  let snapshotWritten = false;
   function fileInPlace(name) {
-    if (learner && name === 'snap.pcx' && window.zelvoraFiles[name]) {
-      download(window.zelvoraFiles[name], name);
-    }
+    if (learner && name === 'snap.pcx' && window.zelvoraFiles[name]) snapshotWritten = true;
   }
+  Module.zvSnapshotWritten = function () {
+    const w = snapshotWritten;
+    snapshotWritten = false;
+    return w ? 1 : 0;
+  };
+
+  // The picture as the learner sees it: 4:3, 640x480, as a PNG any device opens.
+  Module.zvSnapshot = function (rgba) {
+    const c = document.createElement('canvas');
+    c.width = 640;
+    c.height = 480;
+    c.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer), 640, 480), 0, 0);
+    ++window.zelvoraSnapshots;
+    // The program's file of the same frame, for the tests.
+    window.zelvoraSnapshotPcx = window.zelvoraFiles['snap.pcx'];
+    c.toBlob(blob => blob && download(blob, 'snap.png'), 'image/png');
+  };
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     FS.chdir(cwd);
-    if (scriptPath !== null) {
+    if (scriptPath !== null && !Module.zvScript.error) {
       addRunDependency('zelvora-script');
-      fetch(scriptName, { cache: 'no-store' })
-        .then(r => (r.ok ? r.arrayBuffer() : Promise.reject(new Error('HTTP ' + r.status))))
+      let response = null;
+      fetch(new URL(scriptName, location.href), { cache: 'no-store', mode: 'same-origin', credentials: 'same-origin' })
+        .then(r => {
+          response = r;
+          // A redirect may not lead out of the page's folder either.
+          if (!insideFolder(r.url)) throw new Error('redirected out of the page\'s folder, to ' + r.url);
+          return r.ok ? r.arrayBuffer() : null;
+        })
         .then(buf => {
+          if (buf === null) {
+            // A missing file is left missing: the program says so as the headless runner does.
+            if (response.status !== 404) Module.zvScript.error = fetchFailure(null, response);
+            return;
+          }
           const dir = scriptPath.slice(0, scriptPath.lastIndexOf('/'));
           if (dir) FS.mkdirTree(cwd + '/' + dir);
           FS.writeFile(cwd + '/' + scriptPath, new Uint8Array(buf));
         })
-        .catch(e => console.error('zelvora: cannot fetch the script ' + scriptName + ': ' + e))
+        .catch(e => {
+          Module.zvScript.error = fetchFailure(e);
+        })
         .finally(() => {
           watchFiles();
           removeRunDependency('zelvora-script');
@@ -131,20 +325,74 @@
   }
 
   // ------------------------------------------------------------------------------------------
-  // The canvas: 640 pixels wide, 400 or 480 rows as the display mode has, scaled by the browser
-  // with crisp pixels to the largest 4:3 rectangle of the stage.
+  // The canvas: its backing store is the picture in device pixels, drawn by the program's
+  // scaler; the element is exactly the picture, centred in the stage on whole device pixels.
   let canvas, ctx, stage;
-  const images = {};
+  let rows = 400; // display rows of the program's picture
+  const stageSize = { w: 0, h: 0, ratio: 1 }; // device pixels, and device pixels per CSS pixel
+  let image = null; // the ImageData over the program's store
 
-  function layout() {
+  Module.zvStage = function () {
+    if (!canvas) setup();
+    // A change of the device pixel ratio that no event told of (some browsers send none).
+    if ((window.devicePixelRatio || 1) !== stageSize.ratio) measure(null);
+    return stageSize.w > 0 && stageSize.h > 0 ? (Math.min(stageSize.w, 65535) << 16) | Math.min(stageSize.h, 65535) : 0;
+  };
+
+  function place() {
     if (!canvas) return;
+    let w = canvas.width,
+      h = canvas.height;
+    if (window.zelvoraDone && stageSize.w > 0) {
+      // The program no longer draws: the last picture is fitted by the browser.
+      const k = Math.min(stageSize.w / w, stageSize.h / h);
+      w = Math.floor(w * k);
+      h = Math.floor(h * k);
+    }
+    const r = stageSize.ratio;
+    canvas.style.width = w / r + 'px';
+    canvas.style.height = h / r + 'px';
+    canvas.style.left = Math.floor((stageSize.w - w) / 2) / r + 'px';
+    canvas.style.top = Math.floor((stageSize.h - h) / 2) / r + 'px';
+  }
+
+  Module.zvCanvas = function (w, h) {
+    if (!canvas) setup();
+    canvas.width = w; // clears it; the program draws the whole picture next
+    canvas.height = h;
+    image = null;
+    place();
+  };
+
+  Module.zvShow = function (ptr, w, h, rects, n) {
+    if (!canvas) setup();
+    // The image's pixels are the program's own buffer; a grown memory means a new buffer.
+    if (!image || image.data.buffer !== HEAPU8.buffer || image.zvPtr !== ptr || image.width !== w || image.height !== h) {
+      image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4), w, h);
+      image.zvPtr = ptr;
+    }
+    for (let i = 0; i < n; i++) {
+      const q = (rects >> 2) + 4 * i;
+      ctx.putImageData(image, 0, 0, HEAP32[q], HEAP32[q + 1], HEAP32[q + 2], HEAP32[q + 3]);
+    }
+  };
+
+  function measure(entry) {
     const r = stage.getBoundingClientRect();
-    let w = r.width,
-      h = r.height;
-    if (w * 3 > h * 4) w = (h * 4) / 3;
-    else h = (w * 3) / 4;
-    canvas.style.width = Math.floor(w) + 'px';
-    canvas.style.height = Math.floor(h) + 'px';
+    const dpr = window.devicePixelRatio || 1;
+    let w = Math.round(r.width * dpr),
+      h = Math.round(r.height * dpr);
+    // The browser's own count of the stage's device pixels, where it has one that agrees (an
+    // emulated device may report CSS pixels there).
+    const box = entry && entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+    if (box && Math.abs(box.inlineSize - w) <= 1 && Math.abs(box.blockSize - h) <= 1) {
+      w = box.inlineSize;
+      h = box.blockSize;
+    }
+    stageSize.w = w;
+    stageSize.h = h;
+    stageSize.ratio = dpr;
+    place();
   }
 
   function setup() {
@@ -152,91 +400,135 @@
     canvas = document.getElementById('screen');
     stage = document.getElementById('stage');
     ctx = canvas.getContext('2d', { alpha: false });
-    window.addEventListener('resize', layout);
-    layout();
+    measure(null);
+    if (typeof ResizeObserver === 'function') {
+      const ro = new ResizeObserver(entries => measure(entries[entries.length - 1]));
+      try {
+        ro.observe(stage, { box: 'device-pixel-content-box' });
+      } catch (e) {
+        ro.observe(stage);
+      }
+    }
+    // A zoom or a move to another screen changes the device pixels even where the stage keeps
+    // its CSS size.
+    window.addEventListener('resize', () => measure(null));
+    const watchRatio = () => {
+      if (!window.matchMedia) return;
+      const mq = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+      if (!mq.addEventListener) return;
+      mq.addEventListener('change', () => {
+        measure(null);
+        watchRatio();
+      }, { once: true });
+    };
+    watchRatio();
     if (learner) listen();
   }
-  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', setup);
-  else setup();
-
-  Module.zvShow = function (ptr, rows, y0, y1) {
+  Module.zvMode = function (graphics, displayRows) {
     if (!canvas) setup();
-    if (canvas.height !== rows) canvas.height = rows; // clears it; every row is drawn
-    let img = images[rows];
-    // The image's pixels are the program's own buffer; a grown memory means a new buffer.
-    if (!img || img.data.buffer !== HEAPU8.buffer || img.zvPtr !== ptr) {
-      img = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, 640 * rows * 4), 640, rows);
-      img.zvPtr = ptr;
-      images[rows] = img;
-    }
-    ctx.putImageData(img, 0, 0, 0, y0, 640, y1 - y0);
-  };
-
-  Module.zvMode = function (graphics) {
-    if (!canvas) setup();
+    rows = displayRows;
     // The program draws its own pointer over the picture.
     canvas.classList.toggle('graphics', graphics !== 0);
   };
 
   Module.zvPrompt = function () {
     window.zelvoraPromptAt = performance.now();
+    hideLoading();
+    keepOffline();
   };
 
-  // Time of each frame's work (logic and drawing, then the page's part: expansion and
-  // putImageData), for the performance figures.
+  // For the tests: the display as the canvas shows it, 640 RGBA pixels a row.
+  window.zelvoraPicture = function () {
+    if (!runtimeStarted() || typeof _zv_web_picture !== 'function') return null;
+    const sp = stackSave();
+    const pr = stackAlloc(4);
+    const p = _zv_web_picture(pr);
+    const n = HEAP32[pr >> 2];
+    stackRestore(sp);
+    if (!p) return null;
+    return { w: 640, h: n, rgba: HEAPU8.slice(p, p + 640 * n * 4) };
+  };
+  // For the tests: the display rows of the program's picture (400, or 480 in the 640x480 mode).
+  window.zelvoraRows = () => rows;
+  // For the tests: what a key's KeyboardEvent.code sends, 0xE000 added after a 0xE0 prefix.
+  window.zelvoraScanCode = code => withString(code, p => _zv_web_scan_code(p));
+
+  function withString(s, fn) {
+    const sp = stackSave();
+    const len = lengthBytesUTF8(s) + 1;
+    const p = stackAlloc(len);
+    stringToUTF8(s, p, len);
+    const r = fn(p);
+    stackRestore(sp);
+    return r;
+  }
+
+  // Time of each frame's work (logic and drawing, then the page's part: scaling and
+  // putImageData) and the canvas pixels handed over, for the performance figures.
   const kFrames = 8192;
   const logicMs = new Float64Array(kFrames),
-    drawMs = new Float64Array(kFrames);
+    drawMs = new Float64Array(kFrames),
+    pixels = new Float64Array(kFrames);
   let frames = 0;
-  Module.zvFrameTime = function (logic, draw) {
+  Module.zvFrameTime = function (logic, draw, n) {
     logicMs[frames % kFrames] = logic;
     drawMs[frames % kFrames] = draw;
+    pixels[frames % kFrames] = n;
     ++frames;
   };
   window.zelvoraFrameTimes = function () {
     const n = Math.min(frames, kFrames);
-    return { count: frames, logic: Array.from(logicMs.subarray(0, n)), draw: Array.from(drawMs.subarray(0, n)) };
+    return {
+      count: frames,
+      logic: Array.from(logicMs.subarray(0, n)),
+      draw: Array.from(drawMs.subarray(0, n)),
+      pixels: Array.from(pixels.subarray(0, n)),
+    };
   };
 
-  Module.zvFinished = function (code, out, err) {
+  function finished(code, out, err) {
+    if (window.zelvoraDone) return;
     window.zelvoraStdout = out;
     window.zelvoraStderr = err;
     window.zelvoraExit = code;
     window.zelvoraDone = true;
-    if (scriptName !== null && !play) return;
-    const ended = document.getElementById('ended');
-    if (!ended) return;
-    document.getElementById('ended-code').textContent = code === 0 ? '' : ' (kod ' + code + ')';
-    // A bad &arg= or a start-up failure: the engineer's line, as a terminal would show it.
-    const why = document.getElementById('ended-why');
-    if (why && code !== 0 && err.length) why.textContent = new TextDecoder('latin1').decode(err).trim();
+    setPad(false);
     document.body.classList.add(code === 0 ? 'ended' : 'failed');
-    ended.hidden = false;
-    const again = document.getElementById('again');
-    again.addEventListener('click', () => location.reload());
-    again.focus();
-  };
+    place();
+    // The engineer's line (a bad &arg=, a start-up failure, a script's error), as a terminal
+    // would show it.
+    const why = code !== 0 && err.length ? new TextDecoder('latin1').decode(err).trim() : '';
+    let title;
+    if (scriptName !== null) title = 'Skrip \u2018' + scriptName + '\u2019 tamat' + (code === 0 ? '.' : ' (kod ' + code + ').');
+    else if (!runtimeStarted() && code !== 0) title = 'Perisian kursus tidak dapat dimuatkan.';
+    else title = 'Perisian kursus telah ditutup' + (code === 0 ? '.' : ' (kod ' + code + ').');
+    showBox(title, why, true);
+  }
+  Module.zvFinished = finished;
 
   Module.onAbort = function (what) {
     console.error('zelvora: ' + what);
-    Module.zvFinished(134, new Uint8Array(0), new TextEncoder().encode(String(what)));
+    finished(134, new Uint8Array(0), new TextEncoder().encode('zelvora: ' + String(what) + '\n'));
   };
 
   // The folder form reads its data with requests that a page opened from a disk may not make.
-  if (location.protocol === 'file:') {
-    Module.monitorRunDependencies = function (left) {
-      clearTimeout(Module.zvSlow);
-      if (left > 0)
-        Module.zvSlow = setTimeout(() => {
-          const why = document.getElementById('ended-why');
-          if (!why || window.zelvoraDone) return;
-          document.getElementById('ended-title').textContent = 'Perisian kursus tidak dapat dimulakan.';
-          why.textContent = 'Fail datanya tidak dapat dibaca dari cakera: buka zelvora-single.html, ' +
-            'atau letakkan folder ini pada pelayan web.';
-          document.getElementById('again').hidden = true;
-          document.getElementById('ended').hidden = false;
-        }, 3000);
-    };
+  if (location.protocol === 'file:' && folderForm) {
+    setTimeout(() => {
+      if (runtimeStarted() || window.zelvoraDone) return;
+      showBox(
+        'Perisian kursus tidak dapat dimulakan.',
+        'Fail datanya tidak dapat dibaca dari cakera: buka zelvora-single.html, atau letakkan folder ini pada pelayan web.',
+        false,
+      );
+    }, 3000);
+  }
+
+  // ------------------------------------------------------------------------------------------
+  // Offline: once the program runs, the service worker keeps the page's files for the next
+  // visits (only where the browser allows one: over https, or from this machine).
+  function keepOffline() {
+    if (!folderForm || !learner || !('serviceWorker' in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register('sw.js').catch(e => console.warn('zelvora: no offline copy: ' + e));
   }
 
   // ------------------------------------------------------------------------------------------
@@ -244,7 +536,7 @@
   // display pixels wherever the canvas is scaled. Nothing reaches the program before its
   // runtime has started, nor after it has ended.
   function ready() {
-    return typeof _zv_web_key === 'function' && runtimeInitialized && !window.zelvoraDone;
+    return typeof _zv_web_key === 'function' && runtimeStarted() && !window.zelvoraDone;
   }
 
   // Keys the browser keeps: reload, full screen and its tools.
@@ -253,8 +545,15 @@
   // Alt+Enter belongs to the page, as to the desktop's window: it toggles full screen, and the
   // program never sees it.
   function fullScreen() {
+    const main = $('main') || stage;
     if (document.fullscreenElement) document.exitFullscreen();
-    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+    else if (main.requestFullscreen) main.requestFullscreen().catch(() => {});
+  }
+
+  // A key's press or release, from the keyboard or the pad. Returns whether it is a PC key.
+  function sendKey(code, down, repeat) {
+    if (!ready()) return false;
+    return withString(code, p => _zv_web_key(p, down ? 1 : 0, repeat ? 1 : 0)) !== 0;
   }
 
   function key(e, down) {
@@ -267,19 +566,14 @@
     // Shortcuts of the browser and the system go to them; a release always reaches the program,
     // so that no key stays down in it.
     if (down && (e.ctrlKey || e.metaKey || e.altKey)) return;
-    const sp = stackSave();
-    const len = lengthBytesUTF8(e.code) + 1;
-    const p = stackAlloc(len);
-    stringToUTF8(e.code, p, len);
-    const used = _zv_web_key(p, down ? 1 : 0, e.repeat ? 1 : 0);
-    stackRestore(sp);
+    const used = sendKey(e.code, down, e.repeat);
     if (used && !browserKeys.has(e.code)) e.preventDefault();
   }
 
   function at(e) {
     const r = canvas.getBoundingClientRect();
     const x = Math.floor(((e.clientX - r.left) * 640) / r.width);
-    const y = Math.floor(((e.clientY - r.top) * canvas.height) / r.height);
+    const y = Math.floor(((e.clientY - r.top) * rows) / r.height);
     return [x, y];
   }
 
@@ -351,6 +645,71 @@
     }
   }
 
+  // ------------------------------------------------------------------------------------------
+  // The number pad: while the program waits for a typed number on a device that has shown a
+  // touch (or whose pointer is a finger), a key of the pad is pressed and released as the real
+  // key is. It sits beside or below the canvas, never over it.
+  let entryOpen = false;
+  let touchSeen = false;
+  const coarse = window.matchMedia ? window.matchMedia('(pointer: coarse)') : null;
+
+  function setPad(show) {
+    const pad = $('pad');
+    if (!pad) return;
+    const want = !!show;
+    if (pad.hidden === !want) return;
+    pad.hidden = !want;
+    document.body.classList.toggle('pad', want);
+    if (!want) {
+      // A key of the pad still held goes up with it.
+      for (const id of Array.from(padHeld.keys())) {
+        const code = padHeld.get(id);
+        padHeld.delete(id);
+        sendKey(code, false, false);
+      }
+    }
+  }
+  const padHeld = new Map(); // pointerId -> code
+
+  function updatePad() {
+    setPad(learner && entryOpen && !window.zelvoraDone && (touchSeen || (coarse && coarse.matches)));
+  }
+
+  Module.zvNumberEntry = function (open) {
+    entryOpen = open !== 0;
+    updatePad();
+  };
+
+  function listenPad() {
+    const pad = $('pad');
+    if (!pad) return;
+    for (const b of pad.querySelectorAll('button[data-key]')) {
+      const code = b.dataset.key;
+      b.addEventListener('pointerdown', e => {
+        e.preventDefault(); // no focus, no double-tap zoom, no click after it
+        b.setPointerCapture(e.pointerId);
+        padHeld.set(e.pointerId, code);
+        b.classList.add('down');
+        sendKey(code, true, false);
+      });
+      const up = e => {
+        if (!padHeld.has(e.pointerId)) return;
+        padHeld.delete(e.pointerId);
+        b.classList.remove('down');
+        sendKey(code, false, false);
+      };
+      b.addEventListener('pointerup', up);
+      b.addEventListener('pointercancel', up);
+      // A press without a pointer (assistive technology, a keyboard on a focused button).
+      b.addEventListener('click', e => {
+        if (e.detail !== 0) return;
+        sendKey(code, true, false);
+        sendKey(code, false, false);
+      });
+      b.addEventListener('contextmenu', e => e.preventDefault());
+    }
+  }
+
   function listen() {
     window.addEventListener('keydown', e => key(e, true));
     window.addEventListener('keyup', e => key(e, false));
@@ -363,6 +722,15 @@
     document.addEventListener('visibilitychange', () => {
       if (document.hidden) releaseAll();
     });
+    const sawTouch = () => {
+      if (touchSeen) return;
+      touchSeen = true;
+      updatePad();
+    };
+    window.addEventListener('touchstart', sawTouch, { capture: true, passive: true });
+    window.addEventListener('pointerdown', e => e.pointerType === 'touch' && sawTouch(), { capture: true, passive: true });
+    if (coarse && coarse.addEventListener) coarse.addEventListener('change', updatePad);
+    listenPad();
     canvas.addEventListener('contextmenu', e => e.preventDefault());
     canvas.addEventListener('pointerdown', e => {
       e.preventDefault();
@@ -384,4 +752,7 @@
     canvas.addEventListener('pointerup', up);
     canvas.addEventListener('pointercancel', up);
   }
+
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', setup);
+  else setup();
 })();

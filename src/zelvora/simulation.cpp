@@ -11,6 +11,7 @@
 #include "keyb.h"
 #include "mouse.h"
 #include "myobj.h"
+#include "platform/pc.h"
 #include "zelvora/app.h"
 #include "zelvora/buttons.h"
 #include "zelvora/effects.h"
@@ -180,6 +181,14 @@ double _gravity_value(const char* text) {
     return g;
 }
 
+// Tells the platform when the gravity entry appears and goes: while it is on the screen, a
+// device without a keyboard offers the keys it takes. It changes nothing the screen shows.
+void _entry_shown(bool shown) {
+    if (sim_st.entry_shown == int(shown)) return;
+    sim_st.entry_shown = shown;
+    pc::number_entry(shown);
+}
+
 void _open_gravity_entry() {
     st.eg = 1;
     std::memset(gtext, 0, sizeof gtext);
@@ -217,10 +226,12 @@ int _goto_interaktif() {
         st.vx = 1;
         st.vy = 0;
         st.move = st.move2 = st.j = st.j2 = st.eg = 0;
+        _entry_shown(false);
         _fade_menu_out();
         return 0;
     }
 
+    bool entry_drawn = false;
     if (!_doneswitchfadeout) {
         _putstr("Pergerakan Zarah Dalam Ruang Bebas", 140, 10);
 
@@ -302,6 +313,7 @@ int _goto_interaktif() {
         _rect(sim_st.reset.x, sim_st.reset.y, sim_st.reset.x2, sim_st.reset.y2, kFrame);
 
         if (st.eg) {
+            entry_drawn = true;
             _rect(20, 150, 160, 185, kFrame);
             _rect(69, 170, 109, 179, kFrame);
             _print("Taipkan nilai zelvora: ", 25, 155, kText);
@@ -309,6 +321,9 @@ int _goto_interaktif() {
             _print(gtext, 71, 172, kText);
         }
     }
+    // The entry is drawn while it is open and the screen is not handing back to the menu (also
+    // in the frame that takes Enter; it is gone from the next).
+    _entry_shown(entry_drawn);
 
     _main_button();
 

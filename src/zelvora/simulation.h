@@ -65,6 +65,8 @@ struct simulation_state {
     char _mystr[10] = {};
     // The number of digits getstring shows (five significant digits from 1 upwards).
     int ndig = 5;
+    // The gravity entry's frame is on the screen, as last told to the platform.
+    int entry_shown = 0;
 };
 inline simulation_state sim_st;
 inline bound& mula = sim_st.mula;

@@ -27,26 +27,102 @@ function pcxRgb(buf) {
   return { w: p.w, h: p.h, rgb };
 }
 
-// The canvas shows the whole display: in the 640x480 mode the 400-row picture sits on rows
-// 40..439, and that is what the headless runner snaps.
+// The display the canvas shows, one pixel per display pixel (the page enlarges it into the
+// canvas; tests of the enlargement compare the canvas with this): in the 640x480 mode the
+// 400-row picture sits on rows 40..439, and that is what the headless runner snaps.
 async function canvasRgb(page) {
-  const c = await canvasDisplay(page);
+  const c = await pictureDisplay(page);
   if (c.h !== 480) return c;
   return { w: c.w, h: 400, rgb: c.rgb.subarray(40 * c.w * 3, 440 * c.w * 3) };
 }
 
-async function canvasDisplay(page) {
-  const d = await page.evaluate(() => {
+const toRgb = (rgba, w, h) => {
+  const rgb = new Uint8Array(w * h * 3);
+  for (let i = 0; i < w * h; i++) for (let k = 0; k < 3; k++) rgb[3 * i + k] = rgba[4 * i + k];
+  return rgb;
+};
+
+// In the page: RGBA bytes as base64, in pieces small enough for fromCharCode.
+const b64 = `function (px) {
+  let s = '';
+  for (let i = 0; i < px.length; i += 0x8000) s += String.fromCharCode.apply(null, px.subarray(i, i + 0x8000));
+  return btoa(s);
+}`;
+
+async function pictureDisplay(page) {
+  const d = await page.evaluate(enc => {
+    const p = window.zelvoraPicture();
+    if (!p) return { w: 640, h: 400, data: '' };
+    return { w: p.w, h: p.h, data: eval('(' + enc + ')')(p.rgba) };
+  }, b64);
+  const rgba = d.data ? Buffer.from(d.data, 'base64') : Buffer.alloc(d.w * d.h * 4);
+  return { w: d.w, h: d.h, rgb: toRgb(rgba, d.w, d.h) };
+}
+
+// The canvas's own pixels (its backing store) and the display it was drawn from, read in one
+// go so that they belong to the same frame.
+async function canvasAndPicture(page) {
+  const d = await page.evaluate(enc => {
+    const f = eval('(' + enc + ')');
     const c = document.getElementById('screen');
     const px = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    let s = '';
-    for (let i = 0; i < px.length; i += 0x8000) s += String.fromCharCode.apply(null, px.subarray(i, i + 0x8000));
-    return { w: c.width, h: c.height, data: btoa(s) };
-  });
-  const rgba = Buffer.from(d.data, 'base64');
-  const rgb = new Uint8Array(d.w * d.h * 3);
-  for (let i = 0; i < d.w * d.h; i++) for (let k = 0; k < 3; k++) rgb[3 * i + k] = rgba[4 * i + k];
-  return { w: d.w, h: d.h, rgb };
+    const p = window.zelvoraPicture();
+    const r = c.getBoundingClientRect();
+    return {
+      canvas: { w: c.width, h: c.height, data: f(px) },
+      picture: { w: p.w, h: p.h, data: f(p.rgba) },
+      css: { w: r.width, h: r.height, left: r.left, top: r.top },
+      dpr: devicePixelRatio,
+    };
+  }, b64);
+  const one = x => ({ w: x.w, h: x.h, rgb: toRgb(Buffer.from(x.data, 'base64'), x.w, x.h) });
+  return { canvas: one(d.canvas), picture: one(d.picture), css: d.css, dpr: d.dpr };
+}
+
+// An independent model of the enlargement: each output pixel shows the frame pixels it covers,
+// weighted by the share of its area each covers (sharp); or the one under its centre (nearest).
+// Returns RGB as floats.
+function enlarge(p, W, H, sharp = true) {
+  const axis = (n, N) => {
+    const taps = [];
+    for (let i = 0; i < N; i++) {
+      if (!sharp || N < n) {
+        taps.push([[Math.min(n - 1, Math.floor(((i + 0.5) * n) / N)), 1]]);
+        continue;
+      }
+      const a = (i * n) / N,
+        b = ((i + 1) * n) / N;
+      const t = [];
+      for (let s = Math.floor(a); s < b && s < n; s++) t.push([s, (Math.min(b, s + 1) - Math.max(a, s)) / (b - a)]);
+      taps.push(t);
+    }
+    return taps;
+  };
+  const xt = axis(p.w, W),
+    yt = axis(p.h, H);
+  const out = new Float32Array(W * H * 3);
+  for (let Y = 0; Y < H; Y++)
+    for (let X = 0; X < W; X++)
+      for (const [sy, wy] of yt[Y])
+        for (const [sx, wx] of xt[X]) {
+          const i = 3 * (sy * p.w + sx),
+            o = 3 * (Y * W + X);
+          for (let k = 0; k < 3; k++) out[o + k] += wx * wy * p.rgb[i + k];
+        }
+  return out;
+}
+
+// The largest difference of a colour component between `got` (RGB bytes) and `want` (floats),
+// and how many components differ by more than `tolerance`.
+function difference(got, want, tolerance = 2) {
+  let max = 0,
+    over = 0;
+  for (let i = 0; i < want.length; i++) {
+    const d = Math.abs(got[i] - want[i]);
+    if (d > max) max = d;
+    if (d > tolerance) ++over;
+  }
+  return { max, over };
 }
 
 // Pixels that belong to a shape: lit, with at least three lit neighbours. The starfield's
@@ -111,10 +187,22 @@ async function at(page, x, y) {
   const r = await page.evaluate(() => {
     const c = document.getElementById('screen');
     const b = c.getBoundingClientRect();
-    return { left: b.left, top: b.top, width: b.width, height: b.height, rows: c.height };
+    return { left: b.left, top: b.top, width: b.width, height: b.height, rows: window.zelvoraRows() };
   });
   const top = r.rows === 480 ? 40 : 0;
   return [r.left + ((x + 0.5) * r.width) / 640, r.top + ((y + top + 0.5) * r.height) / r.rows];
 }
 
-module.exports = { headlessFrames, pcxRgb, canvasRgb, canvasDisplay, shapes, agreement, waitForFrame, at };
+module.exports = {
+  headlessFrames,
+  pcxRgb,
+  canvasRgb,
+  pictureDisplay,
+  canvasAndPicture,
+  enlarge,
+  difference,
+  shapes,
+  agreement,
+  waitForFrame,
+  at,
+};

@@ -6,8 +6,9 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const path = require('node:path');
-const { dist, serverAndBrowser } = require('./support.js');
-const { headlessFrames, pcxRgb, canvasRgb, agreement, waitForFrame, at } = require('./frames.js');
+const fs = require('node:fs');
+const { dist, serverAndBrowser, readPng } = require('./support.js');
+const { headlessFrames, pcxRgb, canvasRgb, agreement, waitForFrame, at, enlarge, difference } = require('./frames.js');
 
 // Faster pacing for the long stretches (the splashes take 1000 frames): the live backend keeps
 // any frame rate, and the headless reference runs at the same one.
@@ -127,7 +128,7 @@ test('in the 640x480 mode the pointer lands on the picture where the mouse is', 
     headlessFrames(toMenuFast + click(70, 150) + 'move 320 300\nwait 260\n' + snapsEvery('t', 60, 20), args));
   const page = await newPage();
   await openToMenu(page, args, menu);
-  assert.strictEqual(await page.evaluate(() => document.getElementById('screen').height), 480);
+  assert.strictEqual(await page.evaluate(() => window.zelvoraRows()), 480);
   await page.mouse.move(...(await at(page, 70, 150)));
   await page.mouse.down();
   await page.mouse.up();
@@ -136,16 +137,19 @@ test('in the 640x480 mode the pointer lands on the picture where the mouse is', 
   await page.context().close();
 });
 
-test('F10 offers the snapshot as a download, showing what the canvas shows', async () => {
+test('F10 offers the picture as one PNG download a press, as the learner sees it', async () => {
   const menu = menuFrames();
   const page = await newPage();
   await openToMenu(page, FAST, menu);
+  const downloads = [];
+  page.on('download', d => downloads.push(d));
   // The page keeps the browser from acting on the program's keys, and leaves it its shortcuts.
   await page.evaluate(() => {
     window.prevented = {};
     window.addEventListener('keydown', e => (window.prevented[e.code + (e.ctrlKey ? '+ctrl' : '')] = e.defaultPrevented));
   });
-  const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }), page.keyboard.press('F10')]);
+  await page.keyboard.press('F10');
+  await page.waitForFunction(() => window.zelvoraSnapshots >= 1, null, { timeout: 10000 });
   await page.keyboard.press('Backspace');
   await page.keyboard.press('Control+KeyA');
   assert.deepStrictEqual(await page.evaluate(() => window.prevented), {
@@ -154,13 +158,36 @@ test('F10 offers the snapshot as a download, showing what the canvas shows', asy
     'ControlLeft+ctrl': false,
     'KeyA+ctrl': false,
   });
-  assert.strictEqual(download.suggestedFilename(), 'snap.pcx');
-  const file = await download.path();
-  const snap = pcxRgb(require('node:fs').readFileSync(file));
-  assert.strictEqual(snap.w, 640);
-  assert.strictEqual(snap.h, 400);
-  // The snapshot is a menu frame as the headless runner draws it.
-  assert.ok(menu.some(f => agreement(f, snap) >= 0.9), 'the snapshot is not a menu frame');
+  await page.waitForTimeout(1500);
+  // The program wrote its snap.pcx in each frame F10 stayed the last key: more than one.
+  assert.strictEqual(downloads.length, 1, 'downloads for one press of F10');
+  assert.strictEqual(downloads[0].suggestedFilename(), 'snap.png');
+  const png = readPng(fs.readFileSync(await downloads[0].path()));
+  assert.deepStrictEqual([png.w, png.h], [640, 480]);
+  // The program's own file of the frame the picture was made from, as the headless runner
+  // writes it: a menu frame.
+  const pcx = Buffer.from(await page.evaluate(() => Array.from(window.zelvoraSnapshotPcx)));
+  const snap = pcxRgb(pcx);
+  assert.deepStrictEqual([snap.w, snap.h], [640, 400]);
+  assert.ok(menu.some(f => agreement(f, snap) >= 0.9), 'snap.pcx is not a menu frame');
+  // The PNG is that frame at 4:3, enlarged to 480 rows by area.
+  const d = difference(png.rgb, enlarge(snap, 640, 480));
+  assert.ok(d.max <= 3, `the PNG differs from snap.pcx enlarged to 640x480 by up to ${d.max}`);
+
+  // Held for a second: still one picture. Two presses: two.
+  await page.keyboard.down('F10');
+  for (let i = 0; i < 10; i++) {
+    await page.waitForTimeout(100);
+    await page.keyboard.down('F10'); // the keyboard's repeat
+  }
+  await page.keyboard.up('F10');
+  await page.waitForTimeout(800);
+  assert.strictEqual(downloads.length, 2, 'downloads after a held F10');
+  await page.keyboard.press('F10');
+  await page.waitForTimeout(400);
+  await page.keyboard.press('F10');
+  await page.waitForTimeout(1200);
+  assert.strictEqual(downloads.length, 4, 'downloads after two more presses');
   // The browser did not act on F10 itself: the page is still the courseware.
   assert.strictEqual(await page.evaluate(() => window.zelvoraDone), false);
   await page.context().close();

@@ -1,12 +1,16 @@
 // Figures of the browser build, measured in headless Chromium on this machine (printed, never
 // asserted), and the page's screenshots.
-//   node tests/web/measure.js figures   sizes, navigation to the console prompt, frame costs
-//   node tests/web/measure.js shots     docs/screenshots/web-desktop.png and web-tablet.png
+//   node tests/web/measure.js figures        sizes, navigation to the console prompt, frame costs
+//   node tests/web/measure.js frames [DIR]   a frame's cost at 1280x960 and 1920x1080 device
+//                                            pixels; with DIR (another build's web/dist), both
+//                                            builds in turn, A B A B, and their ratios
+//   node tests/web/measure.js shots          docs/screenshots/web-desktop.png and web-tablet.png
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
 const zlib = require('node:zlib');
-const { serve, launch, root, native, scripted } = require('./support.js');
+const { chromium } = require('playwright-core');
+const { serve, launch, launchOptions, root, native, scripted } = require('./support.js');
 const { at } = require('./frames.js');
 
 const median = a => {
@@ -121,6 +125,142 @@ async function frames(browser, srv) {
   await page.close();
 }
 
+// CPU time (ms) of every process of the browser: the page's renderer, the compositor's and
+// the GPU process's work on the canvas included.
+function browserCpuMs(rootPid) {
+  const tick = 10; // USER_HZ on Linux
+  const stats = {};
+  for (const d of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(d)) continue;
+    try {
+      const st = fs.readFileSync('/proc/' + d + '/stat', 'utf8');
+      const f = st.slice(st.lastIndexOf(')') + 2).split(' ');
+      stats[d] = { ppid: f[1], cpu: (Number(f[11]) + Number(f[12])) * tick };
+    } catch (e) {
+      /* gone */
+    }
+  }
+  const inTree = pid => {
+    for (let p = String(pid), n = 0; p && p !== '0' && n < 64; p = stats[p] && stats[p].ppid, n++) if (p === String(rootPid)) return true;
+    return false;
+  };
+  let sum = 0;
+  for (const [pid, s] of Object.entries(stats)) if (inTree(pid)) sum += s.cpu;
+  return sum;
+}
+
+// One build's page at one size: the splashes (1000 frames with their fades, where every frame
+// draws the whole picture) and then 5 s of the menu (the sphere turning, the stars, the typed
+// line: a part of the picture a frame).
+async function frameCost(server, base, viewport) {
+  const browser = await chromium.connect(server.wsEndpoint());
+  const page = await browser.newPage({ viewport, deviceScaleFactor: 1 });
+  await page.goto(base + 'index.html');
+  await page.waitForFunction(() => window.zelvoraPromptAt !== undefined);
+  await page.waitForTimeout(300);
+  const p0 = browserCpuMs(server.process().pid),
+    q0 = Date.now();
+  const promptBusy = await busy(page, 2000);
+  const promptCpu = (browserCpuMs(server.process().pid) - p0) / (Date.now() - q0);
+  await page.keyboard.press('Enter');
+  await page.mouse.move(viewport.width / 2, viewport.height * 0.75);
+  await page.waitForTimeout(14800);
+  const a = await page.evaluate(() => window.zelvoraFrameTimes().count);
+  const c0 = browserCpuMs(server.process().pid),
+    t0 = Date.now();
+  await page.waitForTimeout(5000);
+  const c1 = browserCpuMs(server.process().pid),
+    t1 = Date.now();
+  const f = await page.evaluate(() => window.zelvoraFrameTimes());
+  const canvas = await page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
+  await browser.close();
+  const work = f.logic.map((l, i) => l + f.draw[i]);
+  const splash = work.slice(0, a),
+    menu = work.slice(a);
+  return {
+    canvas,
+    splashMedian: median(splash),
+    splash95: pct(splash, 95),
+    menuMedian: median(menu),
+    menu95: pct(menu, 95),
+    drawMedian: median(f.draw.slice(a)),
+    frames: f.count - a,
+    cpuPerFrame: (c1 - c0) / Math.max(1, f.count - a),
+    cpuShare: (c1 - c0) / (t1 - t0),
+    promptBusy,
+    promptCpu,
+  };
+}
+
+async function frameFigures(before) {
+  const server = await chromium.launchServer(launchOptions());
+  const now = await serve();
+  const old = before ? await serveFolder(before) : null;
+  const sizes = [
+    { width: 1280, height: 960 },
+    { width: 1920, height: 1080 },
+  ];
+  const rounds = old ? 3 : 1;
+  const runs = {};
+  try {
+    for (let r = 0; r < rounds; r++)
+      for (const v of sizes)
+        for (const [name, base] of old ? [['before', old.base], ['after', now.base]] : [['after', now.base]]) {
+          const k = name + ' ' + v.width + 'x' + v.height;
+          (runs[k] = runs[k] || []).push(await frameCost(server, base, v));
+          const x = runs[k][runs[k].length - 1];
+          console.log(`${k} (canvas ${x.canvas.join('x')}): splashes ${x.splashMedian.toFixed(2)} ms median, ` +
+            `${x.splash95.toFixed(2)} at 95%; menu ${x.menuMedian.toFixed(2)} ms median, ${x.menu95.toFixed(2)} at 95% ` +
+            `(scaling and putImageData ${x.drawMedian.toFixed(2)}); browser CPU ${x.cpuPerFrame.toFixed(2)} ms a menu frame, ` +
+            `${(100 * x.cpuShare).toFixed(1)}% of a core; at the prompt the main thread ${(100 * x.promptBusy).toFixed(1)}%, ` +
+            `the browser ${(100 * x.promptCpu).toFixed(1)}% of a core`);
+        }
+  } finally {
+    await server.close();
+    now.close();
+    if (old) old.close();
+  }
+  const mid = (k, f) => median(runs[k].map(f));
+  for (const v of sizes) {
+    const s = v.width + 'x' + v.height;
+    const a = 'after ' + s;
+    console.log(`${s}: menu frame ${mid(a, x => x.menuMedian).toFixed(2)} ms, at 95% ${mid(a, x => x.menu95).toFixed(2)}, ` +
+      `splashes at 95% ${mid(a, x => x.splash95).toFixed(2)}; browser CPU a menu frame ${mid(a, x => x.cpuPerFrame).toFixed(2)} ms` +
+      ' (medians of ' + runs[a].length + ')');
+    if (!old) continue;
+    const b = 'before ' + s;
+    const ratio = f => {
+      const r = runs[a].map((x, i) => f(x) / f(runs[b][i]));
+      return `${median(r).toFixed(2)}x (pairs ${r.map(v => v.toFixed(2)).join(', ')})`;
+    };
+    console.log(`  against before: the page's menu frame ${ratio(x => x.menuMedian)}, at 95% ${ratio(x => x.menu95)}, ` +
+      `splashes at 95% ${ratio(x => x.splash95)}; browser CPU a menu frame ${ratio(x => x.cpuPerFrame)}; ` +
+      `at the prompt, the main thread ${ratio(x => x.promptBusy)}, the browser ${ratio(x => x.promptCpu)}`);
+    console.log(`  before: menu frame ${mid(b, x => x.menuMedian).toFixed(2)} ms, at 95% ${mid(b, x => x.menu95).toFixed(2)}, ` +
+      `splashes at 95% ${mid(b, x => x.splash95).toFixed(2)}; browser CPU a menu frame ${mid(b, x => x.cpuPerFrame).toFixed(2)} ms`);
+  }
+}
+
+// A plain static server of another build's folder.
+async function serveFolder(folder) {
+  const http = require('node:http');
+  const server = http.createServer((req, res) => {
+    const p = new URL(req.url, 'http://x').pathname;
+    const file = path.join(folder, path.normalize('/' + (p === '/' ? 'index.html' : p)));
+    fs.readFile(file, (err, body) => {
+      if (err) {
+        res.writeHead(404);
+        return res.end();
+      }
+      const t = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' }[path.extname(file)];
+      res.writeHead(200, { 'Content-Type': t || 'application/octet-stream' });
+      res.end(body);
+    });
+  });
+  await new Promise(r => server.listen(0, '127.0.0.1', r));
+  return { base: 'http://127.0.0.1:' + server.address().port + '/', close: () => server.close() };
+}
+
 async function scriptedRuns(browser, srv) {
   // 20000 frames of the menu, run by the page's scripted runner and by the native headless
   // runner in turn; each time includes its start (the page's load, the process's exec).
@@ -161,9 +301,10 @@ async function shots(browser, srv) {
     await page.screenshot({ path: path.join(out, 'web-desktop.png') });
     await page.close();
   }
-  // Tablet: touch only; the simulation with a velocity arrow drawn by a long press.
+  // Tablet: touch only, device pixels twice the CSS pixels; the simulation's gravity entry with
+  // the number pad beside the picture, a 3 typed on it.
   {
-    const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, hasTouch: true, isMobile: true });
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
     const page = await context.newPage();
     await page.goto(srv.base + 'index.html?arg=--fps&arg=700');
     await page.waitForFunction(() => window.zelvoraPromptAt !== undefined);
@@ -171,21 +312,11 @@ async function shots(browser, srv) {
     await page.waitForTimeout(4000);
     await page.touchscreen.tap(...(await at(page, 62, 188)));
     await page.waitForTimeout(2000);
-    const cdp = await context.newCDPSession(page);
-    const [x0, y0] = await at(page, 320, 200);
-    const [x1, y1] = await at(page, 400, 150);
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: x0, y: y0, id: 1 }] });
-    await page.waitForTimeout(800);
-    for (let k = 1; k <= 10; k++) {
-      await cdp.send('Input.dispatchTouchEvent', {
-        type: 'touchMove',
-        touchPoints: [{ x: x0 + ((x1 - x0) * k) / 10, y: y0 + ((y1 - y0) * k) / 10, id: 1 }],
-      });
-      await page.waitForTimeout(30);
-    }
-    await page.waitForTimeout(300);
+    await page.touchscreen.tap(...(await at(page, 290, 382)));
+    await page.locator('#pad').waitFor({ state: 'visible' });
+    await page.locator('#pad button[data-key="Digit3"]').tap();
+    await page.waitForTimeout(400);
     await page.screenshot({ path: path.join(out, 'web-tablet.png') });
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     await context.close();
   }
   console.log('wrote docs/screenshots/web-desktop.png and web-tablet.png');
@@ -193,6 +324,7 @@ async function shots(browser, srv) {
 
 (async () => {
   const what = process.argv[2] || 'figures';
+  if (what === 'frames') return frameFigures(process.argv[3]);
   const srv = await serve();
   const browser = await launch();
   try {

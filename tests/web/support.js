@@ -32,19 +32,34 @@ const types = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.txt': 'text/plain',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
 };
 
-// Serves web/dist, and under /t/ the scripts a test writes into `scripts`. Every response is
-// logged with its size so that tests can add up what a page loaded.
+// Serves web/dist at / and again at /app/, and under /t/ (and /app/t/) the scripts a test writes
+// into `scripts`; /secret/ serves files that lie outside the page's folder, and `route` answers
+// an address with a handler of the test's own. Every response is logged with its size so that
+// tests can add up what a page loaded.
 async function serve() {
   const scripts = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvora-web-'));
+  const secrets = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvora-secret-'));
+  const routes = new Map();
+  const under = (folder, rel) => {
+    const f = path.join(folder, path.normalize('/' + rel));
+    return f.startsWith(folder + path.sep) ? f : '';
+  };
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://x');
+    if (routes.has(url.pathname)) return routes.get(url.pathname)(req, res);
     let file;
-    if (url.pathname.startsWith('/t/')) file = path.join(scripts, path.basename(url.pathname));
-    else file = path.join(dist, url.pathname === '/' ? 'index.html' : path.normalize(url.pathname));
-    if (!file.startsWith(scripts) && !file.startsWith(dist)) file = '';
-    fs.readFile(file, (err, body) => {
+    let p = url.pathname;
+    if (p.startsWith('/secret/')) file = under(secrets, p.slice(8));
+    else {
+      if (p.startsWith('/app/')) p = p.slice(4);
+      if (p.startsWith('/t/')) file = under(scripts, decodeURIComponent(p.slice(3)));
+      else file = under(dist, p === '/' ? 'index.html' : p);
+    }
+    fs.readFile(file || '/nonexistent', (err, body) => {
       if (err) {
         res.writeHead(404);
         res.end();
@@ -59,19 +74,30 @@ async function serve() {
   return {
     base,
     scripts,
-    // Puts a script where the page can fetch it as t/NAME.
+    // Puts a script where the page can fetch it as t/NAME (NAME may name folders).
     script(name, text) {
-      fs.writeFileSync(path.join(scripts, name), text);
+      const f = path.join(scripts, name);
+      fs.mkdirSync(path.dirname(f), { recursive: true });
+      fs.writeFileSync(f, text);
       return 't/' + name;
+    },
+    // Puts a file outside the page's folder, at /secret/NAME.
+    secret(name, text) {
+      fs.writeFileSync(path.join(secrets, name), text);
+      return '/secret/' + name;
+    },
+    route(pathname, handler) {
+      routes.set(pathname, handler);
     },
     close() {
       server.close();
       fs.rmSync(scripts, { recursive: true, force: true });
+      fs.rmSync(secrets, { recursive: true, force: true });
     },
   };
 }
 
-async function launch() {
+function launchOptions() {
   const args = [
     '--disable-gpu',
     '--disable-background-networking',
@@ -80,7 +106,11 @@ async function launch() {
     '--no-first-run',
   ];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return chromium.launch({ executablePath: chromiumPath(), args });
+  return { executablePath: chromiumPath(), args };
+}
+
+async function launch() {
+  return chromium.launch(launchOptions());
 }
 
 // The native headless runner on `text`, read from `name` (the path the page fetches the script
@@ -149,6 +179,18 @@ function readPcx(buf) {
   return { w, h, px, pal, rgb: (x, y) => { const c = px[y * w + x]; return [pal[3 * c], pal[3 * c + 1], pal[3 * c + 2]]; } };
 }
 
+// A PNG read by Pillow (Debian's python3-pil), not by the browser that wrote it: its size and RGB.
+function readPng(buf) {
+  const r = spawnSync('/usr/bin/python3', ['-c',
+    'import sys\nfrom PIL import Image\nim = Image.open(sys.stdin.buffer)\n' +
+    'sys.stdout.buffer.write(b"%d %d %s\\n" % (im.size[0], im.size[1], im.mode.encode()))\n' +
+    'sys.stdout.buffer.write(im.convert("RGB").tobytes())'], { input: buf, maxBuffer: 1 << 26 });
+  if (r.status !== 0) throw new Error('Pillow cannot read the PNG: ' + r.stderr);
+  const nl = r.stdout.indexOf(10);
+  const [w, h, mode] = r.stdout.subarray(0, nl).toString().split(' ');
+  return { w: Number(w), h: Number(h), mode, rgb: r.stdout.subarray(nl + 1) };
+}
+
 // The page's program runs in this folder of its file system.
 const pageFolder = '/home/web_user';
 
@@ -169,4 +211,4 @@ function serverAndBrowser(test, started) {
   return env;
 }
 
-module.exports = { pageFolder, root, dist, serve, launch, native, scripted, readPcx, execFileSync, serverAndBrowser };
+module.exports = { pageFolder, root, dist, serve, launch, launchOptions, native, scripted, readPcx, readPng, execFileSync, serverAndBrowser };

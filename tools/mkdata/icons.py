@@ -1,6 +1,7 @@
 """The program's icon: the ringed planet of the studio's logo, drawn for square pixels (a desktop
-shows icons 1:1), in the usual hicolor sizes as PNG, and as a C++ header holding the 64x64
-RGBA picture the window hands to the window system."""
+shows icons 1:1), in the usual hicolor sizes as PNG, as a C++ header holding the 64x64
+RGBA picture the window hands to the window system, and in the two sizes a browser asks of an
+installable page (web/icons/, named in web/manifest.webmanifest)."""
 
 import io
 
@@ -10,6 +11,7 @@ from PIL import Image, ImageDraw
 from pictures import sphere_shade
 
 SIZES = (16, 32, 48, 64, 128, 256)
+WEB_SIZES = (192, 512)
 HEADER_SIZE = 64
 OVERSAMPLE = 4  # each size is drawn 4 times larger and reduced: smooth edges at 16 too
 
@@ -80,4 +82,6 @@ def build():
     for s in SIZES:
         files["dist/icons/hicolor/%dx%d/apps/zelvora.png" % (s, s)] = png_bytes(icon_rgba(s))
     files["src/platform/window_icon.h"] = header_text(icon_rgba(HEADER_SIZE)).encode("ascii")
+    for s in WEB_SIZES:
+        files["web/icons/zelvora-%d.png" % s] = png_bytes(icon_rgba(s))
     return files
