@@ -63,6 +63,11 @@ const env = serverAndBrowser(test, async e => {
 for (const c of cases) {
   test('scripted run in the page: ' + c.name, async () => {
     const want = native(c.text, c.args, 't/' + c.name + '.script');
+    // The native runner also leaves a PNG copy beside snap.pcx for each press of F10; the page
+    // offers its own PNG as a download instead, so those copies and their mention are not
+    // expected of it.
+    const nativeCopy = /^snap-\d{4}\.png$/;
+    for (const name of Object.keys(want.files)) if (nativeCopy.test(name)) delete want.files[name];
     const got = await scripted(page, env.srv, c.name + '.script', c.text, c.args, { play: c.play });
     assert.strictEqual(got.code, want.code, 'exit code; stderr: ' + got.stderr.toString());
     assert.deepStrictEqual(Object.keys(got.files).sort(), Object.keys(want.files).sort(), 'files written');
@@ -72,7 +77,11 @@ for (const c of cases) {
     assert.ok(got.stdout.equals(want.stdout), 'console output:\n' + got.stdout + '\n--- native:\n' + want.stdout);
     // The diagnostics name the folder a snapshot went to: each runner's own.
     const gotErr = got.stderr.toString('latin1').split(pageFolder).join('<folder>');
-    const wantErr = want.stderr.toString('latin1').split(want.folder).join('<folder>');
+    const wantErr = want.stderr
+      .toString('latin1')
+      .split(want.folder)
+      .join('<folder>')
+      .replace(/ and <folder>\/snap-\d{4}\.png/g, '');
     assert.strictEqual(gotErr, wantErr, 'diagnostics');
     // Played, each of the script's frames was shown and paced; run, none waited.
     const paced = await page.evaluate(() => window.zelvoraFrameTimes().count);
