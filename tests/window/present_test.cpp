@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -201,7 +203,7 @@ class PresentingBackend final : public zv::pc::Backend {
   public:
     PresentingBackend(zv::pc::Script script, int w, int h, Presenter::Settings st)
         : inner_(std::move(script), 80), w_(w), h_(h), pitch_(w * 4 + 64), st_(st),
-          surface_(size_t(pitch_) * size_t(h), 0x55) {
+          surface_(size_t(pitch_) * size_t(h), 0x55), window_(surface_.size(), 0x55) {
         inner_.capture_output(true);
         PixelFormat f;
         p_.set_format(f);
@@ -240,15 +242,19 @@ class PresentingBackend final : public zv::pc::Backend {
         fresh.configure(st_);
         std::vector<uint8_t> full(surface_.size(), 0x55);
         fresh.draw(s, Surface{full.data(), w_, h_, pitch_});
-        int differ = 0;
+        int differ = 0, unsent = 0;
         for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_ * 4; ++x)
+            for (int x = 0; x < w_ * 4; ++x) {
                 differ += full[size_t(y * pitch_ + x)] != surface_[size_t(y * pitch_ + x)];
+                unsent += full[size_t(y * pitch_ + x)] != window_[size_t(y * pitch_ + x)];
+            }
         ++checks_;
-        if (differ) ++failed_;
+        if (differ || unsent) ++failed_;
         EXPECT_EQ(differ, 0) << "frame " << presents_;
+        // What the window shows: only the rectangles of each draw were sent to it.
+        EXPECT_EQ(unsent, 0) << "frame " << presents_;
     }
-    int64_t presents_ = 0, drawn_ = 0, partial_pixels_ = 0;
+    int64_t presents_ = 0, drawn_ = 0, partial_pixels_ = 0, rects_ = 0;
     int checks_ = 0, failed_ = 0;
     bool idle_checked_ = false;
     bool tall_ = false; // a frame of the 640x480 mode was presented
@@ -257,15 +263,27 @@ class PresentingBackend final : public zv::pc::Backend {
     void draw(const zv::pc::Screen& s) {
         const int n = p_.draw(s, Surface{surface_.data(), w_, h_, pitch_});
         drawn_ += n > 0;
-        if (!p_.whole_surface())
-            for (int i = 0; i < n; ++i)
-                partial_pixels_ += int64_t(p_.rects()[i].w) * p_.rects()[i].h;
+        if (p_.whole_surface()) {
+            window_ = surface_;
+            return;
+        }
+        rects_ += n;
+        for (int i = 0; i < n; ++i) {
+            const Rect r = p_.rects()[i];
+            partial_pixels_ += int64_t(r.w) * r.h;
+            ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= w_ &&
+                        r.y + r.h <= h_);
+            for (int y = r.y; y < r.y + r.h; ++y)
+                std::memcpy(&window_[size_t(y * pitch_ + r.x * 4)],
+                            &surface_[size_t(y * pitch_ + r.x * 4)], size_t(r.w) * 4);
+        }
     }
     zv::pc::HeadlessBackend inner_;
     int w_, h_, pitch_;
     Presenter::Settings st_;
     Presenter p_;
     std::vector<uint8_t> surface_;
+    std::vector<uint8_t> window_; // the surface as far as the rectangles sent it
 };
 
 TEST(Presenter, ChangedTilesGiveTheWholeRedraw) {
@@ -310,6 +328,9 @@ TEST(Presenter, ChangedTilesGiveTheWholeRedraw) {
         EXPECT_EQ(b->tall_, c.mode_640x480);
         // Drawing only the changes must save work: on average well under the whole frame.
         EXPECT_LT(double(b->partial_pixels_) / double(b->presents_), 0.6 * c.w * c.h);
+        std::printf("%s %dx%d: %.1f rectangles and %.0f pixels a partial draw\n", c.script, c.w,
+                    c.h, double(b->rects_) / double(std::max<int64_t>(1, b->drawn_)),
+                    double(b->partial_pixels_) / double(std::max<int64_t>(1, b->drawn_)));
     }
 }
 
