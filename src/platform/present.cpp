@@ -110,6 +110,7 @@ int FrameDiff::compare(const uint8_t* src, int pitch, int w, int h, const uint32
     const uint64_t all = tiles >= 64 ? ~uint64_t(0) : (uint64_t(1) << tiles) - 1;
     if (!valid_ || w != w_ || h != h_) {
         for (int b = 0; b < bands; ++b) masks[b] = all;
+        for (int y = 0; y < h; ++y) rows_[y] = all;
         std::fill(std::begin(used_), std::end(used_), 0u);
         for (int y = 0; y < h; ++y) {
             const uint8_t* row = src + std::ptrdiff_t(y) * pitch;
@@ -130,11 +131,27 @@ int FrameDiff::compare(const uint8_t* src, int pitch, int w, int h, const uint32
         for (int y = b * kTileRows; y < y1; ++y) {
             const uint8_t* a = src + std::ptrdiff_t(y) * pitch;
             uint8_t* old = shown_ + std::ptrdiff_t(y) * w;
+            rows_[y] = 0;
             if (std::memcmp(a, old, size_t(w)) == 0) continue;
             const uint64_t rm = row_tiles(a, old, w);
+            rows_[y] = rm;
+            // Only the pixels that differ move a count: the bytes that differ are found eight
+            // at a time (a count raised and lowered again for every pixel would chain each
+            // pixel's update on the one before through memory).
             for (uint64_t r = rm; r; r &= r - 1) {
                 const int x0 = __builtin_ctzll(r) * kTileCols, x1 = std::min(w, x0 + kTileCols);
-                for (int x = x0; x < x1; ++x) {
+                int x = x0;
+                for (; x + 8 <= x1; x += 8) {
+                    uint64_t d = load64(a + x) ^ load64(old + x);
+                    while (d) {
+                        const int bit = __builtin_ctzll(d) & ~7;
+                        d &= ~(uint64_t(0xFF) << bit);
+                        --used_[old[x + bit / 8]];
+                        ++used_[a[x + bit / 8]];
+                    }
+                }
+                for (; x < x1; ++x) {
+                    if (a[x] == old[x]) continue;
                     --used_[old[x]];
                     ++used_[a[x]];
                 }
@@ -156,17 +173,19 @@ int FrameDiff::compare(const uint8_t* src, int pitch, int w, int h, const uint32
     std::memcpy(colours_, colours, sizeof colours_);
     for (int b = 0; b < bands; ++b) {
         uint64_t m = masks[b];
-        if (any_recoloured && m != all) {
+        if (any_recoloured) {
+            // Row by row, the tiles not yet changed in that row that show such a colour.
             const int y0 = b * kTileRows, y1 = std::min(h, y0 + kTileRows);
-            for (uint64_t left = all & ~m; left; left &= left - 1) {
-                const int t = __builtin_ctzll(left);
-                const int x0 = t * kTileCols, x1 = std::min(w, x0 + kTileCols);
-                bool hit = false;
-                for (int y = y0; y < y1 && !hit; ++y) {
-                    const uint8_t* a = shown_ + std::ptrdiff_t(y) * w;
+            for (int y = y0; y < y1; ++y) {
+                const uint8_t* a = shown_ + std::ptrdiff_t(y) * w;
+                for (uint64_t left = all & ~rows_[y]; left; left &= left - 1) {
+                    const int t = __builtin_ctzll(left);
+                    const int x0 = t * kTileCols, x1 = std::min(w, x0 + kTileCols);
+                    bool hit = false;
                     for (int x = x0; x < x1; ++x) hit |= recoloured[a[x]];
+                    if (hit) rows_[y] |= uint64_t(1) << t;
                 }
-                if (hit) m |= uint64_t(1) << t;
+                m |= rows_[y];
             }
             masks[b] = m;
         }
@@ -283,7 +302,7 @@ void Scaler::set_geometry(int src_w, int src_h, int dst_w, int dst_h, bool sharp
     const int bands = (src_h_ + kTileRows - 1) / kTileRows;
     band_y0_.assign(size_t(bands), dst_h_);
     band_y1_.assign(size_t(bands), 0);
-    edge_rows_.clear();
+    blend_rows_.clear();
     for (int y = 0; y < dst_h_; ++y) {
         const Tap& t = ytaps_[size_t(y)];
         const int first = t.src / kTileRows, last = (t.src + (t.w ? 1 : 0)) / kTileRows;
@@ -291,8 +310,8 @@ void Scaler::set_geometry(int src_w, int src_h, int dst_w, int dst_h, bool sharp
             band_y0_[size_t(b)] = std::min(band_y0_[size_t(b)], y);
             band_y1_[size_t(b)] = y + 1;
         }
-        if (t.w && last != first && (edge_rows_.empty() || edge_rows_.back() != t.src))
-            edge_rows_.push_back(t.src);
+        if (t.w && (blend_rows_.empty() || blend_rows_.back() != t.src))
+            blend_rows_.push_back(t.src);
     }
     for (auto& r : rows_) r.assign(size_t(dst_w_), 0);
     row_of_[0] = row_of_[1] = -1;
@@ -491,23 +510,28 @@ int Scaler::collect_rects(const uint64_t* masks, Rect* rects, int max_rects) con
 }
 
 int Scaler::scale_tiles(const uint8_t* src, int src_pitch, const uint32_t* colours, uint8_t* dst,
-                        int dst_pitch_bytes, const uint64_t* masks, Rect* rects, int max_rects) {
+                        int dst_pitch_bytes, const uint64_t* masks, Rect* rects, int max_rects,
+                        const uint64_t* row_masks) {
     if (!src || !dst || src_w_ == 0 || src_h_ == 0 || dst_w_ == 0 || dst_h_ == 0) return 0;
     row_of_[0] = row_of_[1] = -1; // new frame data
     held_row_ = -1;
     const int tiles = int(tile_end_.size());
     const uint64_t all = tiles >= 64 ? ~uint64_t(0) : (uint64_t(1) << tiles) - 1;
-    auto band_mask = [&](int row) { return masks ? masks[row / kTileRows] & all : all; };
-    // The tiles each frame row is needed for: its band's, and on a band edge with a blended row
-    // between, the other band's too.
-    for (int r = 0; r < src_h_; ++r) need_[r] = band_mask(r);
-    for (const int r : edge_rows_) {
-        const uint64_t both = need_[r] | need_[r + 1];
-        need_[r] = need_[r + 1] = both;
+    // The tiles in which each frame row changed: its own, or its band's.
+    auto changed = [&](int row) {
+        return !masks ? all : (row_masks ? row_masks[row] : masks[row / kTileRows]) & all;
+    };
+    // The tiles each frame row is needed for: where it changed, and where a row it shares a
+    // blended output row with changed.
+    for (int r = 0; r < src_h_; ++r) need_[r] = changed(r);
+    for (const int r : blend_rows_) {
+        const uint64_t both = changed(r) | changed(r + 1);
+        need_[r] |= both;
+        need_[r + 1] |= both;
     }
     for (int y = 0; y < dst_h_; ++y) {
         const Tap ty = ytaps_[size_t(y)];
-        const uint64_t m = ty.w ? band_mask(ty.src) | band_mask(ty.src + 1) : band_mask(ty.src);
+        const uint64_t m = ty.w ? changed(ty.src) | changed(ty.src + 1) : changed(ty.src);
         if (!m) continue;
         auto* out = reinterpret_cast<uint32_t*>(dst + std::ptrdiff_t(y) * dst_pitch_bytes);
         const uint32_t* a = nullptr;
@@ -655,7 +679,7 @@ int Presenter::draw(const Screen& s, const Surface& surf) {
     uint8_t* dst =
         surf.pixels + std::ptrdiff_t(frame_.y) * surf.pitch + std::ptrdiff_t(frame_.x) * 4;
     const int n = scaler_.scale_tiles(src, src_w, table, dst, surf.pitch, whole_ ? nullptr : masks_,
-                                      rects_, Scaler::kMaxRects);
+                                      rects_, Scaler::kMaxRects, diff_.row_masks());
     for (int i = 0; i < n; ++i) {
         rects_[i].x += frame_.x;
         rects_[i].y += frame_.y;

@@ -70,6 +70,9 @@ class FrameDiff {
     // changed tiles. w <= kMaxSrcW, h <= kMaxSrcH.
     int compare(const uint8_t* src, int pitch, int w, int h, const uint32_t* colours,
                 uint64_t* masks);
+    // After compare: for each frame row, the tiles in which that row looks different (a band's
+    // mask is the union of its rows'). A star that moved changes one or two rows of its tiles.
+    const uint64_t* row_masks() const { return rows_; }
 
   private:
     bool valid_ = false;
@@ -79,6 +82,7 @@ class FrameDiff {
     // How many pixels of the frame shown hold each index: a colour that changed but stands
     // nowhere on the screen makes no tile look different, and the scan for it is left out.
     uint32_t used_[256] = {};
+    uint64_t rows_[kMaxSrcH] = {};
 };
 
 // Scales src_w x src_h palette indices into dst (32-bit pixels), with the colour table lookup
@@ -103,8 +107,12 @@ class Scaler {
     // when more than `max_rects` would be needed, one rectangle covering all of them is given.
     // The rectangles cover every pixel written and are merged where the pixels they take in
     // besides (pixels that already show the right thing) cost less than another rectangle.
+    // `row_masks` (FrameDiff::row_masks, one per frame row, each within its band's mask), when
+    // given, narrows the writing to the output rows that show a changed row of a tile; the
+    // rectangles still cover the bands' tiles.
     int scale_tiles(const uint8_t* src, int src_pitch, const uint32_t* colours, uint8_t* dst,
-                    int dst_pitch_bytes, const uint64_t* masks, Rect* rects, int max_rects);
+                    int dst_pitch_bytes, const uint64_t* masks, Rect* rects, int max_rects,
+                    const uint64_t* row_masks = nullptr);
     int dst_w() const { return dst_w_; }
     int dst_h() const { return dst_h_; }
     // Enough rectangles for any call of scale_tiles.
@@ -112,7 +120,7 @@ class Scaler {
 
     // What a further rectangle costs the window system, in pixels it could copy instead: two
     // rectangles are sent as one when that takes in no more than this many unchanged pixels.
-    static constexpr int kRectCost = 4096;
+    static constexpr int kRectCost = 16384;
 
   private:
     struct Tap {
@@ -141,9 +149,9 @@ class Scaler {
     // Output rows that show each band: from the first row showing one of its frame rows (a
     // blended row shared with the band above included) to one past the last (likewise).
     std::vector<int> band_y0_, band_y1_;
-    // Frame rows s whose blended output row with s + 1 lies on a band edge (s + 1 starts the
-    // next band): those two rows are needed where either band changed.
-    std::vector<int> edge_rows_;
+    // Frame rows s that share a blended output row with s + 1: each of the two is needed
+    // wherever the other changed.
+    std::vector<int> blend_rows_;
     // Per frame: the tiles of each frame row that some output row needs, so that each row is
     // expanded once, with all of them.
     uint64_t need_[kMaxSrcH] = {};
