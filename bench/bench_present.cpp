@@ -122,6 +122,17 @@ zv::pc::Screen screen_of(const std::vector<uint8_t>& f, const uint8_t (*dac)[3])
 // picture takes the largest 4:3 rectangle of each (1280x960, 1440x1080, 2880x2160).
 constexpr int kSizes[3][2] = {{1280, 960}, {1920, 1080}, {3840, 2160}};
 
+// In a window the present runs once every 14 ms, after the program's frame and a sleep in which
+// other processes ran: its memory is no longer in the caches. The cold variants write 64 MiB
+// elsewhere (untimed) before each present.
+constexpr size_t kEvict = size_t(64) << 20;
+void evict(benchmark::State& state, std::vector<uint8_t>& other) {
+    state.PauseTiming();
+    for (size_t q = 0; q < other.size(); q += 64) other[q] = uint8_t(other[q] + 1);
+    benchmark::ClobberMemory();
+    state.ResumeTiming();
+}
+
 // The cheapest full-frame present: each frame row expanded once into its first output row,
 // then copied into the rows that repeat it.
 void BM_PresentBaselineFull(benchmark::State& state) {
@@ -139,7 +150,9 @@ void BM_PresentBaselineFull(benchmark::State& state) {
     for (int y = 0; y <= 400; ++y)
         row[size_t(y)] = std::min(r.h, int((int64_t(r.h) * y + 199) / 400));
     uint32_t* base = surface.data() + size_t(r.y) * size_t(w) + size_t(r.x);
+    std::vector<uint8_t> other(state.range(1) ? kEvict : 0);
     for (auto _ : state) {
+        if (state.range(1)) evict(state, other);
         const uint32_t* c = t.pixels();
         for (int sy = 0; sy < 400; ++sy) {
             const int y0 = row[size_t(sy)], y1 = row[size_t(sy) + 1];
@@ -157,7 +170,8 @@ void BM_PresentBaselineFull(benchmark::State& state) {
     }
     state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
 }
-BENCHMARK(BM_PresentBaselineFull)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+// Args: size (kSizes), caches warm (0) or cold (1).
+BENCHMARK(BM_PresentBaselineFull)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 // Frames of the program, as the window is given them: the pictures and colour tables of the
 // frames presented from `first` on, `count` of them, in a headless run of `script`.
@@ -248,7 +262,8 @@ const Recorded& recorded(int screen) {
     return r;
 }
 
-// Args: screen (0 menu, 1 tutorial page, 2 simulation), size (kSizes), sharp (1) or nearest.
+// Args: screen (0 menu, 1 tutorial page, 2 simulation), size (kSizes), sharp (1) or nearest,
+// caches warm (0) or cold (1).
 void BM_PresentScreen(benchmark::State& state) {
     const Recorded& rec = recorded(int(state.range(0)));
     const int w = kSizes[state.range(1)][0], h = kSizes[state.range(1)][1];
@@ -263,7 +278,9 @@ void BM_PresentScreen(benchmark::State& state) {
     const int n = int(rec.screens.size());
     int i = 0, step = 1;
     int64_t rects = 0, pixels = 0, draws = 0;
+    std::vector<uint8_t> other(state.range(3) ? kEvict : 0);
     for (auto _ : state) {
+        if (state.range(3)) evict(state, other);
         if (i + step < 0 || i + step >= n) step = -step; // back and forth
         i += step;
         const int k = p.draw(rec.screens[size_t(i)], surf);
@@ -280,8 +297,8 @@ void BM_PresentScreen(benchmark::State& state) {
                    std::to_string(h) + (st.sharp ? " sharp" : " nearest"));
 }
 BENCHMARK(BM_PresentScreen)
-    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}, {1}})
-    ->Args({1, 0, 0})
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}, {1}, {0, 1}})
+    ->Args({1, 0, 0, 0})
     ->Unit(benchmark::kMicrosecond);
 
 // The window's present at 1280x960: arg 0 = a whole frame (the surface lost), 1 = the menu's

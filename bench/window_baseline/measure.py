@@ -56,6 +56,7 @@ def cpu_of(pid):
 
 SERVER = {"pid": None}  # the X server, whose CPU is taken beside each figure
 SHOTS = {"dir": None, "tag": ""}  # --shots: a grab of the screen as each figure begins
+PROFILE = {"dir": None}  # --profile: perf samples of the process over each figure
 
 
 class Proc:
@@ -108,11 +109,21 @@ class Proc:
             ImageGrab.grab(xdisplay=os.environ["DISPLAY"]).save(
                 os.path.join(SHOTS["dir"], f"{SHOTS['tag']}-{name}.png"))
         a0 = self.allocations() if allocs else 0
+        perf = None
+        if PROFILE["dir"] and name:
+            perf = subprocess.Popen(["perf", "record", "-q", "-e", "cpu-clock", "-F", "2000",
+                                     "-g", "-p", str(self.p.pid), "-o",
+                                     os.path.join(PROFILE["dir"], f"{SHOTS['tag']}-{name}.data")],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(0.3)
         s0 = cpu_of(SERVER["pid"])
         c0, t0 = self.cpu(), time.monotonic()
         time.sleep(seconds)
         c1, t1 = self.cpu(), time.monotonic()
         s1 = cpu_of(SERVER["pid"])
+        if perf:
+            perf.send_signal(signal.SIGINT)
+            perf.wait()
         a1 = self.allocations() if allocs else 0
         r = {"cpu": (c1 - c0) / (t1 - t0), "server": (s1 - s0) / (t1 - t0)}
         if allocs:
@@ -285,7 +296,7 @@ def baseline_run(binary, alloc, env, cwd, seconds, size, idle=False):
     try:
         p.wait_line("presented")
         time.sleep(1.5)
-        return p.measure(seconds)
+        return p.measure(seconds, name="idle" if idle else "baseline")
     finally:
         p.stop()
 
@@ -307,6 +318,7 @@ def main():
     ap.add_argument("--starts", type=int, default=15)
     ap.add_argument("--json")
     ap.add_argument("--shots", help="folder for a screen grab as each figure of a tour begins")
+    ap.add_argument("--profile", help="folder for perf samples of each figure (perf record -g)")
     ap.add_argument("--prompt-only", action="store_true", help="only the start-up figures")
     a = ap.parse_args()
     for tool in ("Xvfb", "xdotool"):
@@ -316,6 +328,9 @@ def main():
     if a.shots:
         os.makedirs(a.shots, exist_ok=True)
         SHOTS["dir"] = a.shots
+    if a.profile:
+        os.makedirs(a.profile, exist_ok=True)
+        PROFILE["dir"] = os.path.abspath(a.profile)
     screen_w = max(1600, max(w for w, _ in sizes))
     screen_h = max(1200, max(h for _, h in sizes))
 
@@ -357,6 +372,7 @@ def main():
                 order = names[rnd % len(names):] + names[:rnd % len(names)]
                 for size in sizes:
                     key = f"{size[0]}x{size[1]}"
+                    SHOTS["tag"] = f"baseline-{key}-{rnd}"
                     bases[key].append(baseline_run(a.baseline, a.alloc, env, work, a.seconds,
                                                    size))
                     for name in order:
