@@ -123,9 +123,9 @@ zv::pc::Screen screen_of(const std::vector<uint8_t>& f, const uint8_t (*dac)[3])
 constexpr int kSizes[3][2] = {{1280, 960}, {1920, 1080}, {3840, 2160}};
 
 // In a window the present runs once every 14 ms, after the program's frame and a sleep in which
-// other processes ran: its memory is no longer in the caches. The cold variants write 64 MiB
+// other processes ran: its memory is no longer in the caches. The cold variants write 32 MiB
 // elsewhere (untimed) before each present.
-constexpr size_t kEvict = size_t(64) << 20;
+constexpr size_t kEvict = size_t(32) << 20;
 void evict(benchmark::State& state, std::vector<uint8_t>& other) {
     state.PauseTiming();
     for (size_t q = 0; q < other.size(); q += 64) other[q] = uint8_t(other[q] + 1);
@@ -171,7 +171,11 @@ void BM_PresentBaselineFull(benchmark::State& state) {
     state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
 }
 // Args: size (kSizes), caches warm (0) or cold (1).
-BENCHMARK(BM_PresentBaselineFull)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentBaselineFull)->ArgsProduct({{0, 1, 2}, {0}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentBaselineFull)
+    ->ArgsProduct({{0, 1, 2}, {1}})
+    ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
 
 // Frames of the program, as the window is given them: the pictures and colour tables of the
 // frames presented from `first` on, `count` of them, in a headless run of `script`.
@@ -297,8 +301,13 @@ void BM_PresentScreen(benchmark::State& state) {
                    std::to_string(h) + (st.sharp ? " sharp" : " nearest"));
 }
 BENCHMARK(BM_PresentScreen)
-    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}, {1}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}, {1}, {0}})
     ->Args({1, 0, 0, 0})
+    ->Unit(benchmark::kMicrosecond);
+// Cold: a fixed number of presents (each eviction takes far longer than a present).
+BENCHMARK(BM_PresentScreen)
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}, {1}, {1}})
+    ->Iterations(300)
     ->Unit(benchmark::kMicrosecond);
 
 // The window's present at 1280x960: arg 0 = a whole frame (the surface lost), 1 = the menu's

@@ -120,7 +120,7 @@ class Scaler {
 
     // What a further rectangle costs the window system, in pixels it could copy instead: two
     // rectangles are sent as one when that takes in no more than this many unchanged pixels.
-    static constexpr int kRectCost = 16384;
+    static constexpr int kRectCost = 2048;
 
   private:
     struct Tap {
