@@ -1,15 +1,31 @@
 // The window's present path: colour table expansion, the fused palette lookup with scaling into
 // a 32-bit surface at the sizes a window commonly has, and the whole present of a frame (find
-// the changed tiles, scale them): a full frame and a typical menu frame, beside the cheapest
-// full-frame present (every pixel expanded and scaled nearest-neighbour, as the baseline
-// window program does) in the same run.
+// the changed tiles, scale them, list the rectangles to send), beside the cheapest full-frame
+// present in the same run: each frame row expanded once (one colour lookup per frame pixel,
+// nearest neighbour across) into its first output row and copied with memcpy into the output
+// rows that repeat it, as the baseline window program does.
+//
+// BM_PresentScreen/<screen>/<size>: the present of 70 consecutive frames of one of the
+// program's screens (menu, tutorial page 1, simulation running), taken from a headless run
+// driven as a learner drives it, presented back and forth (each present a real step between
+// two frames); BM_PresentBaselineFull/<size> is the cheapest full-frame present at that size.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "platform/headless.h"
+#include "platform/pc.h"
 #include "platform/present.h"
+#include "platform/script.h"
+#include "zelvora/main.h"
 
 namespace {
 
@@ -102,26 +118,197 @@ zv::pc::Screen screen_of(const std::vector<uint8_t>& f, const uint8_t (*dac)[3])
     return s;
 }
 
-// The cheapest full-frame present: every pixel of the frame expanded and scaled.
+// The window sizes of the figures: the default window, a full HD display and a 4K one. The
+// picture takes the largest 4:3 rectangle of each (1280x960, 1440x1080, 2880x2160).
+constexpr int kSizes[3][2] = {{1280, 960}, {1920, 1080}, {3840, 2160}};
+
+// In a window the present runs once every 14 ms, after the program's frame and a sleep in which
+// other processes ran: its memory is no longer in the caches. The cold variants write 32 MiB
+// elsewhere (untimed) before each present.
+constexpr size_t kEvict = size_t(32) << 20;
+void evict(benchmark::State& state, std::vector<uint8_t>& other) {
+    state.PauseTiming();
+    for (size_t q = 0; q < other.size(); q += 64) other[q] = uint8_t(other[q] + 1);
+    benchmark::ClobberMemory();
+    state.ResumeTiming();
+}
+
+// The cheapest full-frame present: each frame row expanded once into its first output row,
+// then copied into the rows that repeat it.
 void BM_PresentBaselineFull(benchmark::State& state) {
+    const int w = kSizes[state.range(0)][0], h = kSizes[state.range(0)][1];
+    const zv::pc::Rect r = zv::pc::fit_4_3(w, h);
     MenuFrames f;
     zv::pc::ColourTable t;
     t.update(f.dac);
-    std::vector<uint32_t> surface(1280 * 960);
-    std::vector<uint16_t> xm(1280), ym(960);
-    for (int x = 0; x < 1280; ++x) xm[size_t(x)] = uint16_t((2 * x + 1) * 640 / 2560);
-    for (int y = 0; y < 960; ++y) ym[size_t(y)] = uint16_t((2 * y + 1) * 400 / 1920);
+    std::vector<uint32_t> surface(size_t(w) * size_t(h));
+    // Output pixel i shows frame pixel (2i + 1) * n / 2m: frame pixel c covers the output
+    // pixels from begin[c] to begin[c + 1] - 1.
+    std::vector<int> col(641), row(401);
+    for (int c = 0; c <= 640; ++c)
+        col[size_t(c)] = std::min(r.w, int((int64_t(r.w) * c + 319) / 640));
+    for (int y = 0; y <= 400; ++y)
+        row[size_t(y)] = std::min(r.h, int((int64_t(r.h) * y + 199) / 400));
+    uint32_t* base = surface.data() + size_t(r.y) * size_t(w) + size_t(r.x);
+    std::vector<uint8_t> other(state.range(1) ? kEvict : 0);
     for (auto _ : state) {
+        if (state.range(1)) evict(state, other);
         const uint32_t* c = t.pixels();
-        for (int y = 0; y < 960; ++y) {
-            const uint8_t* src = f.a.data() + ym[size_t(y)] * 640;
-            uint32_t* row = surface.data() + y * 1280;
-            for (int x = 0; x < 1280; ++x) row[x] = c[src[xm[size_t(x)]]];
+        for (int sy = 0; sy < 400; ++sy) {
+            const int y0 = row[size_t(sy)], y1 = row[size_t(sy) + 1];
+            if (y0 >= y1) continue;
+            const uint8_t* src = f.a.data() + sy * 640;
+            uint32_t* out = base + size_t(y0) * size_t(w);
+            for (int sx = 0; sx < 640; ++sx) {
+                const uint32_t v = c[src[sx]];
+                for (int x = col[size_t(sx)]; x < col[size_t(sx) + 1]; ++x) out[x] = v;
+            }
+            for (int y = y0 + 1; y < y1; ++y)
+                std::memcpy(base + size_t(y) * size_t(w), out, size_t(r.w) * 4);
         }
         benchmark::ClobberMemory();
     }
+    state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
 }
-BENCHMARK(BM_PresentBaselineFull)->Unit(benchmark::kMicrosecond);
+// Args: size (kSizes), caches warm (0) or cold (1).
+BENCHMARK(BM_PresentBaselineFull)->ArgsProduct({{0, 1, 2}, {0}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentBaselineFull)
+    ->ArgsProduct({{0, 1, 2}, {1}})
+    ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
+
+// Frames of the program, as the window is given them: the pictures and colour tables of the
+// frames presented from `first` on, `count` of them, in a headless run of `script`.
+struct Recorded {
+    std::vector<std::vector<uint8_t>> vram;
+    std::vector<std::vector<uint8_t>> dac;
+    std::vector<zv::pc::Screen> screens;
+};
+
+class RecordingBackend final : public zv::pc::Backend {
+  public:
+    RecordingBackend(zv::pc::Script script, int64_t first, int count, Recorded& out)
+        : inner_(std::move(script), 70), first_(first), count_(count), out_(out) {
+        inner_.capture_output(true);
+    }
+    void present(const zv::pc::Screen& s) override {
+        if (presents_++ >= first_ && int(out_.screens.size()) < count_ && s.vram && s.dac) {
+            const size_t bytes = size_t(s.width) * size_t(s.height);
+            out_.vram.emplace_back(s.vram, s.vram + bytes);
+            out_.dac.emplace_back(&s.dac[0][0], &s.dac[0][0] + 768);
+            out_.screens.push_back(s);
+        }
+        inner_.present(s);
+    }
+    void refresh(const zv::pc::Screen& s) override { inner_.refresh(s); }
+    void delay(const zv::pc::Screen& s, unsigned ms) override { inner_.delay(s, ms); }
+    void idle(const zv::pc::Screen& s) override { inner_.idle(s); }
+    int64_t clock_us() override { return inner_.clock_us(); }
+    void console_output(std::string_view s) override { inner_.console_output(s); }
+    void error_output(std::string_view s) override { inner_.error_output(s); }
+    bool quit() override { return inner_.quit() || int(out_.screens.size()) >= count_; }
+
+  private:
+    zv::pc::HeadlessBackend inner_;
+    int64_t first_, presents_ = 0;
+    int count_;
+    Recorded& out_;
+};
+
+// The screens: how a learner reaches each, and from which present on its frames are taken.
+struct ScreenRun {
+    const char* name;
+    const char* script;
+    int64_t first;
+};
+const ScreenRun kScreenRuns[] = {
+    // The menu with the pointer still, the sphere turning and its text typed.
+    {"menu", "press enter\nrelease enter\nmove 320 200\nwait 1500\n", 1300},
+    // Page 1 of the tutorial: captions typed, stars drifting.
+    {"tutorial_page",
+     "press enter\nrelease enter\nwait 1000\nclick 70 150\nmove 639 140\nwait 2000\n", 2100},
+    // The simulation with the ball in flight.
+    {"simulation",
+     "press enter\nrelease enter\nwait 1000\nclick 62 188\nmove 630 60\nwait 200\nclick 330 382\n"
+     "move 630 60\nwait 800\n",
+     1300},
+};
+
+const Recorded& recorded(int screen) {
+    static std::unique_ptr<Recorded> cache[3];
+    if (cache[screen]) return *cache[screen];
+    cache[screen] = std::make_unique<Recorded>();
+    Recorded& r = *cache[screen];
+    zv::pc::Script script;
+    std::string error;
+    if (!zv::pc::parse_script(kScreenRuns[screen].script, script, error)) {
+        std::fprintf(stderr, "bench_present: %s\n", error.c_str());
+        std::exit(1);
+    }
+    RecordingBackend b(std::move(script), kScreenRuns[screen].first, 70, r);
+    zv::pc::config().data_dir = ZV_BENCH_DATA_DIR;
+    zv::reset_all();
+    zv::pc::set_backend(&b);
+    char name[] = "zelvora";
+    char* argv[] = {name, nullptr};
+    zv::zelvora_main(1, argv);
+    zv::pc::set_backend(nullptr);
+    zv::reset_all();
+    if (r.screens.size() < 70) {
+        std::fprintf(stderr, "bench_present: the %s run gave %zu frames\n",
+                     kScreenRuns[screen].name, r.screens.size());
+        std::exit(1);
+    }
+    for (size_t i = 0; i < r.screens.size(); ++i) {
+        r.screens[i].vram = r.vram[i].data();
+        r.screens[i].dac = reinterpret_cast<const uint8_t(*)[3]>(r.dac[i].data());
+    }
+    return r;
+}
+
+// Args: screen (0 menu, 1 tutorial page, 2 simulation), size (kSizes), sharp (1) or nearest,
+// caches warm (0) or cold (1).
+void BM_PresentScreen(benchmark::State& state) {
+    const Recorded& rec = recorded(int(state.range(0)));
+    const int w = kSizes[state.range(1)][0], h = kSizes[state.range(1)][1];
+    zv::pc::Presenter p;
+    zv::pc::Presenter::Settings st;
+    st.sharp = state.range(2) != 0;
+    p.configure(st);
+    p.set_format(zv::pc::PixelFormat{});
+    std::vector<uint32_t> surface(size_t(w) * size_t(h));
+    const zv::pc::Surface surf{reinterpret_cast<uint8_t*>(surface.data()), w, h, w * 4};
+    p.draw(rec.screens[0], surf);
+    const int n = int(rec.screens.size());
+    int i = 0, step = 1;
+    int64_t rects = 0, pixels = 0, draws = 0;
+    std::vector<uint8_t> other(state.range(3) ? kEvict : 0);
+    for (auto _ : state) {
+        if (state.range(3)) evict(state, other);
+        if (i + step < 0 || i + step >= n) step = -step; // back and forth
+        i += step;
+        const int k = p.draw(rec.screens[size_t(i)], surf);
+        for (int j = 0; j < k; ++j) pixels += int64_t(p.rects()[j].w) * p.rects()[j].h;
+        rects += k;
+        ++draws;
+        benchmark::ClobberMemory();
+    }
+    state.counters["rects"] =
+        benchmark::Counter(double(rects) / double(std::max<int64_t>(1, draws)));
+    state.counters["pixels"] =
+        benchmark::Counter(double(pixels) / double(std::max<int64_t>(1, draws)));
+    state.SetLabel(std::string(kScreenRuns[state.range(0)].name) + " " + std::to_string(w) + "x" +
+                   std::to_string(h) + (st.sharp ? " sharp" : " nearest"));
+}
+BENCHMARK(BM_PresentScreen)
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}, {1}, {0}})
+    ->Args({1, 0, 0, 0})
+    ->Unit(benchmark::kMicrosecond);
+// Cold: a fixed number of presents (each eviction takes far longer than a present).
+BENCHMARK(BM_PresentScreen)
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}, {1}, {1}})
+    ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
 
 // The window's present at 1280x960: arg 0 = a whole frame (the surface lost), 1 = the menu's
 // next frame, 2 = the same frame again (nothing to send).

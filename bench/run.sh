@@ -4,7 +4,9 @@
 #   - each screen's whole frame (headless, without the present) against its bare memory work;
 #   - 20000-frame headless runs of the menu and the tutorial, with and without link-time
 #     optimisation, and whether both builds present the same frames;
-#   - exec to the "tekan ENTER" prompt, headless, against /bin/echo printing that line.
+#   - exec to the "tekan ENTER" prompt, headless, against /bin/echo printing that line;
+#   - the window's present alone (real frames of three screens at three sizes) against the
+#     cheapest full-frame present.
 # Builds two Release trees of its own: build-bench (link-time optimisation on, the default) and
 # build-bench-nolto. Usage: bench/run.sh [REPETITIONS] (default 5). Results are printed and
 # kept in build-bench/results/.
@@ -71,3 +73,9 @@ fi
 
 echo "== exec to the prompt, headless"
 $py bench/prompt.py -n 21 build-bench/src/zelvora
+
+echo "== the window's present alone, beside the cheapest full-frame present ($reps repetitions)"
+build-bench/bench/zv_bench --benchmark_filter='BM_Present(Screen|BaselineFull)/' \
+  --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
+  --benchmark_format=json >"$out/present.json" 2>"$out/present.err"
+$py bench/present_report.py "$out/present.json"

@@ -1,24 +1,32 @@
 #!/usr/bin/python3
 """The window's CPU, start-up and allocations, beside the baseline program, in one run.
 
-Starts its own X server (Xvfb, 1600x1200, no window manager) and measures, for each zelvora
-binary given (e.g. one built before a change and one after) and for the baseline program
-(window_baseline: the cheapest full-frame present at 70 frames per second, 1280x960):
+Starts its own X server (Xvfb, no window manager, as large as the largest size asked for) and
+measures, for each zelvora binary given (e.g. one built before a change and one after) and for
+the baseline program (window_baseline: the cheapest full-frame present at 70 frames per second:
+each frame row expanded once and copied to the rows that repeat it, the whole surface sent):
 
-- CPU: user + system time of the process (from /proc/PID/stat) per second of wall time, over
-  --seconds seconds (20 by default), in the Enter wait, the splashes (as long as they last, 11
-  s), the menu, a tutorial page (page 1 with its captions) and the simulation (the ball in
-  flight); the baseline over the same time;
+- CPU: the process's time on a processor (its threads' /proc schedstat) per second of wall time, over
+  --seconds seconds, in one tour of the program per size and round: the Enter wait, the
+  splashes (as long as they last, 11 s), the menu, the exit dialog (open), a tutorial page
+  (page 1 with its captions), the tutorial index, the simulation (the ball in flight), the
+  formula sheet and the quiz (a question typed); the baseline over the same time, right
+  before and after each tour; the X server's CPU over the same seconds beside each figure. The
+  binaries and the baseline take turns, round after round (--rounds), at each size (--sizes);
+  each ratio is taken to the mean of the baseline runs beside it, and the median of the rounds'
+  ratios is given with their range. The Enter wait is also given against an idle SDL loop
+  polling at 100 Hz (window_baseline --idle), measured in the same rounds.
 - start-up: from exec to the "tekan ENTER" prompt arriving on standard output (zelvora) and to
-  "presented" after the first present (baseline), taken in turn for --starts rounds; the
-  ratio is the median of the rounds' ratios;
-- allocations per frame in the menu, the tutorial page and the baseline's loop, counted by the
+  "presented" after the first present (baseline), taken in turn for --starts rounds at
+  1280x960; the ratio is the median of the rounds' ratios, with their range;
+- allocations per frame in every screen and in the baseline's loop, counted by the
   alloc_count.so preload over the measured seconds.
 
 Prints a table of the figures with each one's ratio to the baseline, and writes them as JSON
 with --json FILE.
 
 Usage: measure.py --baseline BIN --alloc SO --data DIR [--label NAME=ZELVORA_BIN ...]
+       [--sizes 1280x960,1920x1080,3840x2160] [--rounds 3] [--seconds 5] [--starts 15]
 """
 import argparse
 import json
@@ -33,7 +41,22 @@ import tempfile
 import threading
 import time
 
-TICK = os.sysconf("SC_CLK_TCK")
+def cpu_of(pid):
+    """Seconds the process has run on a processor: the first field of each of its threads'
+    schedstat, in nanoseconds (the clock ticks of /proc/PID/stat are too coarse for the waits)."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass  # a thread that ended meanwhile
+    return total / 1e9
+
+
+SERVER = {"pid": None}  # the X server, whose CPU is taken beside each figure
+SHOTS = {"dir": None, "tag": ""}  # --shots: a grab of the screen as each figure begins
+PROFILE = {"dir": None}  # --profile: perf samples of the process over each figure
 
 
 class Proc:
@@ -66,9 +89,7 @@ class Proc:
         raise RuntimeError(f"no line with {pattern!r}: {self.lines[-3:]} {self.err[-3:]}")
 
     def cpu(self):
-        with open(f"/proc/{self.p.pid}/stat") as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / TICK  # utime, stime
+        return cpu_of(self.p.pid)
 
     def allocations(self):
         n = len(self.err)
@@ -82,13 +103,29 @@ class Proc:
             time.sleep(0.01)
         raise RuntimeError("the allocation counter did not answer")
 
-    def measure(self, seconds, allocs=False):
+    def measure(self, seconds, allocs=True, name=None):
+        if SHOTS["dir"] and name:
+            from PIL import ImageGrab
+            ImageGrab.grab(xdisplay=os.environ["DISPLAY"]).save(
+                os.path.join(SHOTS["dir"], f"{SHOTS['tag']}-{name}.png"))
         a0 = self.allocations() if allocs else 0
+        perf = None
+        if PROFILE["dir"] and name:
+            perf = subprocess.Popen(["perf", "record", "-q", "-e", "cpu-clock", "-F", "2000",
+                                     "-g", "-p", str(self.p.pid), "-o",
+                                     os.path.join(PROFILE["dir"], f"{SHOTS['tag']}-{name}.data")],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(0.3)
+        s0 = cpu_of(SERVER["pid"])
         c0, t0 = self.cpu(), time.monotonic()
         time.sleep(seconds)
         c1, t1 = self.cpu(), time.monotonic()
+        s1 = cpu_of(SERVER["pid"])
+        if perf:
+            perf.send_signal(signal.SIGINT)
+            perf.wait()
         a1 = self.allocations() if allocs else 0
-        r = {"cpu": (c1 - c0) / (t1 - t0)}
+        r = {"cpu": (c1 - c0) / (t1 - t0), "server": (s1 - s0) / (t1 - t0)}
         if allocs:
             r["allocs_per_frame"] = (a1 - a0) / ((t1 - t0) * 70)
         return r
@@ -120,60 +157,113 @@ def window(title):
     raise RuntimeError("no window " + title)
 
 
-def click(geo, x, y):
-    # A point of the 640x400 picture in the window's 4:3 rectangle.
+def frame_rect(geo):
+    """The 640x400 picture's 4:3 rectangle in the window."""
     X, Y, W, H = geo
     fw, fh = (H * 4 // 3, H) if W * 3 > H * 4 else (W, W * 3 // 4)
-    fx, fy = X + (W - fw) // 2, Y + (H - fh) // 2
+    return X + (W - fw) // 2, Y + (H - fh) // 2, fw, fh
+
+
+def point(geo, x, y):
+    fx, fy, fw, fh = frame_rect(geo)
     xdo("mousemove", fx + int((x + 0.5) * fw / 640), fy + int((y + 0.5) * fh / 400))
+
+
+def click(geo, x, y):
+    # A point of the 640x400 picture.
+    point(geo, x, y)
     time.sleep(0.1)
     xdo("click", "1")
 
 
-def at_prompt(p):
-    """Waits for the console's prompt, then puts the pointer over the centre of the window
-    (without a window manager the keyboard follows the pointer); returns its geometry."""
+def resize(title, size):
+    """Gives the window `size` (no window manager: the window takes what it is given)."""
+    w, h = size
+    geo = window(title)
+    if (geo[2], geo[3]) != (w, h):
+        wid = subprocess.run(["xdotool", "search", "--name", title], capture_output=True,
+                             text=True).stdout.split()[0]
+        xdo("windowmove", wid, 0, 0)
+        xdo("windowsize", wid, w, h)
+        for _ in range(100):
+            geo = window(title)
+            if (geo[2], geo[3]) == (w, h):
+                break
+            time.sleep(0.05)
+        time.sleep(0.5)
+    return geo
+
+
+def at_prompt(p, size):
+    """Waits for the console's prompt, gives the window its size, then puts the pointer over
+    the centre of the window (without a window manager the keyboard follows the pointer);
+    returns its geometry."""
     p.wait_line("tekan ENTER")
-    geo = window("^zelvora")
+    geo = resize("^zelvora", size)
     xdo("mousemove", geo[0] + geo[2] // 2, geo[1] + geo[3] // 2)
     return geo
 
 
-def zelvora_runs(binary, data, alloc, env, cwd, seconds):
-    res = {}
+SCREENS = ("enter_wait", "splashes", "menu", "dialog", "tutorial_page", "index", "simulation",
+           "formula_sheet", "quiz")
 
-    e = dict(env, LD_PRELOAD=alloc)
-    p = Proc([binary, "--data", data], e, cwd)
+
+def zelvora_tour(binary, data, alloc, env, cwd, seconds, size):
+    """One run of the program through every screen measured, as a learner clicks."""
+    res = {}
+    p = Proc([binary, "--data", data], dict(env, LD_PRELOAD=alloc), cwd)
     try:
-        geo = at_prompt(p)
+        geo = at_prompt(p, size)
         time.sleep(1)
-        res["enter_wait"] = p.measure(seconds)["cpu"]
+        res["enter_wait"] = p.measure(seconds, name="enter_wait")
         xdo("key", "Return")
         time.sleep(0.3)
-        res["splashes"] = p.measure(11)["cpu"]
+        res["splashes"] = p.measure(11, name="splashes")
         time.sleep(3)  # the second splash ends, the menu fades in
-        m = p.measure(seconds, allocs=True)
-        res["menu"], res["menu_allocs"] = m["cpu"], m["allocs_per_frame"]
+        res["menu"] = p.measure(seconds, name="menu")
+        click(geo, 600, 386)  # the exit button: the dialog slides in
+        time.sleep(1.5)
+        res["dialog"] = p.measure(seconds, name="dialog")
+        click(geo, 460, 222)  # "tidak"
+        point(geo, 630, 330)
+        time.sleep(2)
         click(geo, 70, 150)  # Tutorial
-        xdo("mousemove", geo[0] + geo[2] - 5, geo[1] + geo[3] // 3)
+        point(geo, 639, 140)
         time.sleep(17)  # the fade, the title card, page 1 begins
-        m = p.measure(seconds, allocs=True)
-        res["tutorial_page"], res["tutorial_allocs"] = m["cpu"], m["allocs_per_frame"]
-    finally:
-        p.stop()
-
-    p = Proc([binary, "--data", data], env, cwd)
-    try:
-        geo = at_prompt(p)
-        time.sleep(0.5)
-        xdo("key", "Return")
-        time.sleep(14.5)
+        res["tutorial_page"] = p.measure(seconds, name="tutorial_page")
+        click(geo, 560, 386)  # back to the menu
+        point(geo, 630, 330)
+        time.sleep(3)
+        click(geo, 70, 150)  # the second visit opens the index
+        point(geo, 639, 140)
+        time.sleep(9)
+        res["index"] = p.measure(seconds, name="index")
+        click(geo, 560, 386)
+        point(geo, 630, 330)
+        time.sleep(3)
         click(geo, 62, 188)  # Interaktif
+        point(geo, 630, 60)
         time.sleep(3)
         click(geo, 330, 382)  # mula: the ball flies
-        xdo("mousemove", geo[0] + geo[2] - 5, geo[1] + 5)
+        point(geo, 630, 60)
         time.sleep(0.5)
-        res["simulation"] = p.measure(seconds)["cpu"]
+        res["simulation"] = p.measure(seconds, name="simulation")
+        click(geo, 330, 382)  # stop
+        time.sleep(0.3)
+        click(geo, 560, 386)
+        point(geo, 630, 330)
+        time.sleep(3)
+        click(geo, 62, 268)  # the formula sheet
+        point(geo, 630, 60)
+        time.sleep(2)
+        res["formula_sheet"] = p.measure(seconds, name="formula_sheet")
+        click(geo, 560, 386)
+        point(geo, 630, 330)
+        time.sleep(3)
+        click(geo, 62, 227)  # the quiz: its fade-in, then the first question typed
+        point(geo, 630, 60)
+        time.sleep(2.2)  # the menu fades out, the quiz fades in
+        res["quiz"] = p.measure(seconds, name="quiz")
     finally:
         p.stop()
     return res
@@ -182,7 +272,7 @@ def zelvora_runs(binary, data, alloc, env, cwd, seconds):
 def startup_rounds(binaries, baseline, data, env, cwd, starts):
     """Exec to the prompt (each zelvora) and to the first present (baseline), taken in turn
     round after round; each figure is the median over the rounds, each ratio the median of the
-    rounds' ratios."""
+    rounds' ratios, with their range."""
     base, prompts, ratios = [], {n: [] for n in binaries}, {n: [] for n in binaries}
     for _ in range(starts):
         p = Proc([baseline], env, cwd)
@@ -197,20 +287,23 @@ def startup_rounds(binaries, baseline, data, env, cwd, starts):
             ratios[name].append(t / b)
     return (statistics.median(base) * 1000,
             {n: statistics.median(v) * 1000 for n, v in prompts.items()},
-            {n: statistics.median(v) for n, v in ratios.items()})
+            {n: (statistics.median(v), min(v), max(v)) for n, v in ratios.items()})
 
 
-def baseline_runs(binary, alloc, env, cwd, seconds):
-    res = {}
-    p = Proc([binary], dict(env, LD_PRELOAD=alloc), cwd)
+def baseline_run(binary, alloc, env, cwd, seconds, size, idle=False):
+    args = [binary, "--idle"] if idle else [binary, "70", str(size[0]), str(size[1])]
+    p = Proc(args, dict(env, LD_PRELOAD=alloc), cwd)
     try:
         p.wait_line("presented")
-        time.sleep(2)
-        m = p.measure(seconds, allocs=True)
-        res["cpu"], res["allocs"] = m["cpu"], m["allocs_per_frame"]
+        time.sleep(1.5)
+        return p.measure(seconds, name="idle" if idle else "baseline")
     finally:
         p.stop()
-    return res
+
+
+def spread(values):
+    return {"median": statistics.median(values), "min": min(values), "max": max(values),
+            "all": values}
 
 
 def main():
@@ -219,68 +312,141 @@ def main():
     ap.add_argument("--alloc", required=True)
     ap.add_argument("--data", required=True)
     ap.add_argument("--label", action="append", required=True, help="NAME=ZELVORA_BINARY")
-    ap.add_argument("--seconds", type=float, default=20)
-    ap.add_argument("--starts", type=int, default=7)
+    ap.add_argument("--sizes", default="1280x960", help="window sizes, e.g. 1280x960,1920x1080")
+    ap.add_argument("--rounds", type=int, default=3)
+    ap.add_argument("--seconds", type=float, default=5)
+    ap.add_argument("--starts", type=int, default=15)
     ap.add_argument("--json")
+    ap.add_argument("--shots", help="folder for a screen grab as each figure of a tour begins")
+    ap.add_argument("--profile", help="folder for perf samples of each figure (perf record -g)")
     ap.add_argument("--prompt-only", action="store_true", help="only the start-up figures")
     a = ap.parse_args()
     for tool in ("Xvfb", "xdotool"):
         if not shutil.which(tool):
             sys.exit(f"measure.py: {tool} is not installed (apt-get install xvfb xdotool)")
+    sizes = [tuple(int(v) for v in s.split("x")) for s in a.sizes.split(",")]
+    if a.shots:
+        os.makedirs(a.shots, exist_ok=True)
+        SHOTS["dir"] = a.shots
+    if a.profile:
+        os.makedirs(a.profile, exist_ok=True)
+        PROFILE["dir"] = os.path.abspath(a.profile)
+    screen_w = max(1600, max(w for w, _ in sizes))
+    screen_h = max(1200, max(h for _, h in sizes))
 
     work = tempfile.mkdtemp()
     rfd, wfd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(wfd), "-screen", "0", "1600x1200x24",
-                             "-nolisten", "tcp"], pass_fds=(wfd,), stderr=subprocess.DEVNULL)
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(wfd), "-screen", "0",
+                             f"{screen_w}x{screen_h}x24", "-nolisten", "tcp"], pass_fds=(wfd,),
+                            stderr=subprocess.DEVNULL)
     os.close(wfd)
     display = os.read(rfd, 64).decode().strip()
+    SERVER["pid"] = xvfb.pid
     env = dict(os.environ, DISPLAY=":" + display)
     env.pop("WAYLAND_DISPLAY", None)
     env.pop("SDL_VIDEODRIVER", None)
     os.environ["DISPLAY"] = ":" + display
-    out = {"machine": os.uname().nodename + ", " + str(os.cpu_count()) + " CPUs"}
+    out = {"machine": os.uname().nodename + ", " + str(os.cpu_count()) + " CPUs",
+           "load_start": os.getloadavg()}
+    # The programs run in a scratch folder: every path is taken from here.
+    a.baseline, a.alloc, a.data = map(os.path.abspath, (a.baseline, a.alloc, a.data))
+    binaries = {n: os.path.abspath(b) for n, b in (pair.split("=", 1) for pair in a.label)}
+    tours = {f"{w}x{h}": {n: [] for n in binaries} for w, h in sizes}
+    bases = {f"{w}x{h}": [] for w, h in sizes}
+    idles = []
     try:
         with open("/proc/cpuinfo") as f:
             for line in f:
                 if line.startswith("model name"):
                     out["machine"] = line.split(":", 1)[1].strip() + f", {os.cpu_count()} CPUs"
                     break
-        # Baseline first and last, so that a change of the machine's load shows.
-        binaries = dict(pair.split("=", 1) for pair in a.label)
         first, prompt_ms, prompt_ratio = startup_rounds(binaries, a.baseline, a.data, env, work,
                                                         a.starts)
-        runs = {n: {"prompt_ms": prompt_ms[n], "prompt_ratio": prompt_ratio[n]} for n in binaries}
+        out["first_present_ms"] = first
+        out["prompt"] = {n: {"ms": prompt_ms[n], "ratio": prompt_ratio[n]} for n in binaries}
         if not a.prompt_only:
-            # Baseline first and last, so that a change of the machine's load shows.
-            base = baseline_runs(a.baseline, a.alloc, env, work, a.seconds)
-            for name, binary in binaries.items():
-                runs[name].update(zelvora_runs(binary, a.data, a.alloc, env, work, a.seconds))
-            base2 = baseline_runs(a.baseline, a.alloc, env, work, a.seconds)
+            names = list(binaries)
+            for rnd in range(a.rounds):
+                # The binaries take turns, in another order each round, with the baseline
+                # before and after each of them.
+                order = names[rnd % len(names):] + names[:rnd % len(names)]
+                for size in sizes:
+                    key = f"{size[0]}x{size[1]}"
+                    SHOTS["tag"] = f"baseline-{key}-{rnd}"
+                    bases[key].append(baseline_run(a.baseline, a.alloc, env, work, a.seconds,
+                                                   size))
+                    for name in order:
+                        SHOTS["tag"] = f"{name}-{key}-{rnd}"
+                        tours[key][name].append(zelvora_tour(binaries[name], a.data, a.alloc,
+                                                             env, work, a.seconds, size))
+                        bases[key].append(baseline_run(a.baseline, a.alloc, env, work,
+                                                       a.seconds, size))
+                idles.append(baseline_run(a.baseline, a.alloc, env, work, a.seconds,
+                                          sizes[0], idle=True))
     finally:
         xvfb.terminate()
         xvfb.wait()
         shutil.rmtree(work, ignore_errors=True)
-    out["first_present_ms"] = first
-    out["runs"] = runs
-    print(f"machine: {out['machine']}")
+    out["load_end"] = os.getloadavg()
+    print(f"machine: {out['machine']}; load average {out['load_start'][0]:.1f} at the start, "
+          f"{out['load_end'][0]:.1f} at the end")
     print(f"baseline: first present {first:.0f} ms (median of {a.starts} starts)")
-    cpu = None
-    if not a.prompt_only:
-        cpu = (base["cpu"] + base2["cpu"]) / 2
-        out["baseline"] = {"cpu": [base["cpu"], base2["cpu"]],
-                           "allocs_per_frame": [base["allocs"], base2["allocs"]]}
-        print(f"baseline: CPU {cpu:.2%} of a core (runs {base['cpu']:.2%}, {base2['cpu']:.2%}), "
-              f"{base['allocs']:.2f} allocations a frame")
-    for name, r in runs.items():
-        print(f"{name}:")
-        print(f"  {'prompt':14s} {r['prompt_ms']:7.0f} ms        {r['prompt_ratio']:5.2f}x "
-              f"baseline's first present (median of the rounds' ratios)")
-        if cpu is None:
-            continue
-        for k in ("enter_wait", "splashes", "menu", "tutorial_page", "simulation"):
-            print(f"  {k:14s} CPU {r[k]:7.2%} of a core  {r[k] / cpu:5.2f}x baseline")
-        print(f"  allocations a frame: menu {r['menu_allocs']:.2f}, tutorial page "
-              f"{r['tutorial_allocs']:.2f} (baseline {base['allocs']:.2f})")
+    for name in binaries:
+        r = out["prompt"][name]
+        print(f"{name}: exec to the prompt {r['ms']:.0f} ms, {r['ratio'][0]:.2f}x the baseline's "
+              f"first present (rounds {r['ratio'][1]:.2f} to {r['ratio'][2]:.2f})")
+    if a.prompt_only:
+        if a.json:
+            with open(a.json, "w") as f:
+                json.dump(out, f, indent=1)
+        return
+    idle_cpu = max(1e-9, statistics.mean(r["cpu"] for r in idles))
+    out["idle_loop_cpu"] = [r["cpu"] for r in idles]
+    print(f"idle SDL loop polling at 100 Hz: {idle_cpu:.3%} of a core (rounds "
+          + ", ".join(f"{r['cpu']:.3%}" for r in idles) + ")")
+    out["sizes"] = {}
+    for size in sizes:
+        key = f"{size[0]}x{size[1]}"
+        b = bases[key]
+        # Baseline runs i and i + 1 stand on either side of tour i of the round.
+        per_round = len(binaries) + 1
+        res = {"baseline": {"cpu": [r["cpu"] for r in b], "server": [r["server"] for r in b],
+                            "allocs_per_frame": [r["allocs_per_frame"] for r in b]}}
+        print(f"== {key}: baseline {statistics.mean(res['baseline']['cpu']):.2%} of a core "
+              f"(runs {min(res['baseline']['cpu']):.2%} to {max(res['baseline']['cpu']):.2%}), "
+              f"X server {statistics.mean(res['baseline']['server']):.2%}, "
+              f"{statistics.mean(res['baseline']['allocs_per_frame']):.2f} allocations a frame")
+        for name in binaries:
+            res[name] = {}
+            print(f"  {name}:")
+            for scr in SCREENS:
+                ratios, cpus, servers, sratios, allocs = [], [], [], [], []
+                for rnd in range(a.rounds):
+                    order = list(binaries)
+                    order = order[rnd % len(order):] + order[:rnd % len(order)]
+                    i = rnd * per_round + order.index(name)
+                    bcpu = (b[i]["cpu"] + b[i + 1]["cpu"]) / 2
+                    bsrv = (b[i]["server"] + b[i + 1]["server"]) / 2
+                    t = tours[key][name][rnd][scr]
+                    cpus.append(t["cpu"])
+                    servers.append(t["server"])
+                    ratios.append(t["cpu"] / bcpu)
+                    sratios.append((t["cpu"] + t["server"]) / (bcpu + bsrv))
+                    allocs.append(t["allocs_per_frame"])
+                entry = {"cpu": spread(cpus), "ratio": spread(ratios), "server": spread(servers),
+                         "with_server_ratio": spread(sratios), "allocs_per_frame": spread(allocs)}
+                if scr == "enter_wait":
+                    entry["idle_loop_ratio"] = spread([c / idle_cpu for c in cpus])
+                res[name][scr] = entry
+                extra = ""
+                if scr == "enter_wait":
+                    extra = f", {entry['idle_loop_ratio']['median']:.2f}x the idle loop"
+                print(f"    {scr:14s} {entry['cpu']['median']:7.3%} of a core  "
+                      f"{entry['ratio']['median']:5.2f}x (rounds {entry['ratio']['min']:.2f} to "
+                      f"{entry['ratio']['max']:.2f}); with the X server "
+                      f"{entry['with_server_ratio']['median']:.2f}x; "
+                      f"{entry['allocs_per_frame']['median']:.2f} allocations a frame{extra}")
+        out["sizes"][key] = res
     if a.json:
         with open(a.json, "w") as f:
             json.dump(out, f, indent=1)

@@ -6,6 +6,10 @@
 
 #include "platform/console_font.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zv::pc {
 
 void ColourTable::set_format(const PixelFormat& f) {
@@ -72,6 +76,31 @@ Rect place_frame(int w, int h, int src_w, int src_h, int num, int den, bool whol
 // ---------------------------------------------------------------------------------------------
 // Finding what changed
 
+namespace {
+
+uint64_t load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+// Bit t set where columns t * kTileCols .. t * kTileCols + 15 of rows a and b differ.
+uint64_t row_tiles(const uint8_t* a, const uint8_t* b, int w) {
+    static_assert(kTileCols == 16, "a tile's columns are compared as two 64-bit words");
+    uint64_t m = 0;
+    int t = 0;
+    for (int x = 0; x + kTileCols <= w; x += kTileCols, ++t) {
+        const uint64_t d =
+            (load64(a + x) ^ load64(b + x)) | (load64(a + x + 8) ^ load64(b + x + 8));
+        m |= uint64_t(d != 0) << t;
+    }
+    if (const int x = t * kTileCols; x < w && std::memcmp(a + x, b + x, size_t(w - x)) != 0)
+        m |= uint64_t(1) << t;
+    return m;
+}
+
+} // namespace
+
 int FrameDiff::compare(const uint8_t* src, int pitch, int w, int h, const uint32_t* colours,
                        uint64_t* masks) {
     w = std::clamp(w, 0, kMaxSrcW);
@@ -81,22 +110,20 @@ int FrameDiff::compare(const uint8_t* src, int pitch, int w, int h, const uint32
     const uint64_t all = tiles >= 64 ? ~uint64_t(0) : (uint64_t(1) << tiles) - 1;
     if (!valid_ || w != w_ || h != h_) {
         for (int b = 0; b < bands; ++b) masks[b] = all;
-        for (int y = 0; y < h; ++y)
-            std::memcpy(shown_ + std::ptrdiff_t(y) * w, src + std::ptrdiff_t(y) * pitch, size_t(w));
+        for (int y = 0; y < h; ++y) rows_[y] = all;
+        std::fill(std::begin(used_), std::end(used_), 0u);
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* row = src + std::ptrdiff_t(y) * pitch;
+            std::memcpy(shown_ + std::ptrdiff_t(y) * w, row, size_t(w));
+            for (int x = 0; x < w; ++x) ++used_[row[x]];
+        }
         std::memcpy(colours_, colours, sizeof colours_);
         valid_ = true;
         w_ = w;
         h_ = h;
         return bands * tiles;
     }
-    // Colours whose 32-bit value changed: every pixel showing one of them looks different.
-    bool recoloured[256];
-    bool any_recoloured = false;
-    for (int i = 0; i < 256; ++i) {
-        recoloured[i] = colours[i] != colours_[i];
-        any_recoloured |= recoloured[i];
-    }
-    std::memcpy(colours_, colours, sizeof colours_);
+    // Tiles whose indices changed; the count of each index follows the pixels that changed.
     int changed = 0;
     for (int b = 0; b < bands; ++b) {
         uint64_t m = 0;
@@ -104,26 +131,64 @@ int FrameDiff::compare(const uint8_t* src, int pitch, int w, int h, const uint32
         for (int y = b * kTileRows; y < y1; ++y) {
             const uint8_t* a = src + std::ptrdiff_t(y) * pitch;
             uint8_t* old = shown_ + std::ptrdiff_t(y) * w;
-            if (std::memcmp(a, old, size_t(w)) != 0) {
-                for (int t = 0; t < tiles; ++t) {
-                    const int x0 = t * kTileCols, n = std::min(kTileCols, w - x0);
-                    if (std::memcmp(a + x0, old + x0, size_t(n)) != 0) m |= uint64_t(1) << t;
+            rows_[y] = 0;
+            if (std::memcmp(a, old, size_t(w)) == 0) continue;
+            const uint64_t rm = row_tiles(a, old, w);
+            rows_[y] = rm;
+            // Only the pixels that differ move a count: the bytes that differ are found eight
+            // at a time (a count raised and lowered again for every pixel would chain each
+            // pixel's update on the one before through memory).
+            for (uint64_t r = rm; r; r &= r - 1) {
+                const int x0 = __builtin_ctzll(r) * kTileCols, x1 = std::min(w, x0 + kTileCols);
+                int x = x0;
+                for (; x + 8 <= x1; x += 8) {
+                    uint64_t d = load64(a + x) ^ load64(old + x);
+                    while (d) {
+                        const int bit = __builtin_ctzll(d) & ~7;
+                        d &= ~(uint64_t(0xFF) << bit);
+                        --used_[old[x + bit / 8]];
+                        ++used_[a[x + bit / 8]];
+                    }
                 }
-                std::memcpy(old, a, size_t(w));
-            }
-            if (any_recoloured && m != all) {
-                for (int t = 0; t < tiles; ++t) {
-                    if (m & (uint64_t(1) << t)) continue;
-                    const int x0 = t * kTileCols, x1 = std::min(w, x0 + kTileCols);
-                    for (int x = x0; x < x1; ++x)
-                        if (recoloured[a[x]]) {
-                            m |= uint64_t(1) << t;
-                            break;
-                        }
+                for (; x < x1; ++x) {
+                    if (a[x] == old[x]) continue;
+                    --used_[old[x]];
+                    ++used_[a[x]];
                 }
             }
+            std::memcpy(old, a, size_t(w));
+            m |= rm;
         }
         masks[b] = m;
+    }
+    // Colours whose 32-bit value changed: every pixel showing one of them looks different. Only
+    // the colours that some pixel shows are looked for (a fade of colours not on the screen,
+    // or of the whole table over a screen that shows a few of them, costs no scan or little).
+    bool recoloured[256];
+    bool any_recoloured = false;
+    for (int i = 0; i < 256; ++i) {
+        recoloured[i] = colours[i] != colours_[i] && used_[i] != 0;
+        any_recoloured |= recoloured[i];
+    }
+    std::memcpy(colours_, colours, sizeof colours_);
+    for (int b = 0; b < bands; ++b) {
+        uint64_t m = masks[b];
+        if (any_recoloured) {
+            // Row by row, the tiles not yet changed in that row that show such a colour.
+            const int y0 = b * kTileRows, y1 = std::min(h, y0 + kTileRows);
+            for (int y = y0; y < y1; ++y) {
+                const uint8_t* a = shown_ + std::ptrdiff_t(y) * w;
+                for (uint64_t left = all & ~rows_[y]; left; left &= left - 1) {
+                    const int t = __builtin_ctzll(left);
+                    const int x0 = t * kTileCols, x1 = std::min(w, x0 + kTileCols);
+                    bool hit = false;
+                    for (int x = x0; x < x1; ++x) hit |= recoloured[a[x]];
+                    if (hit) rows_[y] |= uint64_t(1) << t;
+                }
+                m |= rows_[y];
+            }
+            masks[b] = m;
+        }
         changed += __builtin_popcountll(m);
     }
     return changed;
@@ -143,17 +208,15 @@ inline uint32_t blend(uint32_t a, uint32_t b, uint32_t w) {
     return rb | ga;
 }
 
-// Calls f(first, last) for each run of neighbouring tiles set in `mask` (tiles 0 to n - 1).
-template <class F> inline void for_each_tile_run(uint64_t mask, int n, F&& f) {
-    for (int t = 0; t < n;) {
-        if (!(mask & (uint64_t(1) << t))) {
-            ++t;
-            continue;
-        }
-        int t1 = t;
-        while (t1 + 1 < n && (mask & (uint64_t(1) << (t1 + 1)))) ++t1;
-        f(t, t1);
-        t = t1 + 1;
+// Calls f(first, last) for each run of neighbouring tiles set in `mask`, lowest first: the
+// lowest set bit starts a run, the lowest clear bit above it ends it.
+template <class F> inline void for_each_tile_run(uint64_t mask, F&& f) {
+    while (mask) {
+        const int t = __builtin_ctzll(mask);
+        const uint64_t above = ~(mask >> t);
+        const int len = above ? __builtin_ctzll(above) : 64 - t;
+        f(t, t + len - 1);
+        mask = t + len >= 64 ? 0 : mask & (~uint64_t(0) << (t + len));
     }
 }
 
@@ -236,12 +299,26 @@ void Scaler::set_geometry(int src_w, int src_h, int dst_w, int dst_h, bool sharp
     whole_x_ = src_w_ > 0 && dst_w_ % src_w_ == 0 ? dst_w_ / src_w_ : 0;
     for (const Run& r : runs_)
         if (r.w) whole_x_ = 0;
+    const int bands = (src_h_ + kTileRows - 1) / kTileRows;
+    band_y0_.assign(size_t(bands), dst_h_);
+    band_y1_.assign(size_t(bands), 0);
+    blend_rows_.clear();
+    for (int y = 0; y < dst_h_; ++y) {
+        const Tap& t = ytaps_[size_t(y)];
+        const int first = t.src / kTileRows, last = (t.src + (t.w ? 1 : 0)) / kTileRows;
+        for (int b = first; b <= last && b < bands; ++b) {
+            band_y0_[size_t(b)] = std::min(band_y0_[size_t(b)], y);
+            band_y1_[size_t(b)] = y + 1;
+        }
+        if (t.w && (blend_rows_.empty() || blend_rows_.back() != t.src))
+            blend_rows_.push_back(t.src);
+    }
     for (auto& r : rows_) r.assign(size_t(dst_w_), 0);
     row_of_[0] = row_of_[1] = -1;
 }
 
 void Scaler::expand(const uint8_t* s, const uint32_t* colours, uint32_t* out, uint64_t mask) const {
-    for_each_tile_run(mask, int(tile_end_.size()), [&](int t, int t1) {
+    for_each_tile_run(mask, [&](int t, int t1) {
         const int c0 = t * kTileCols, c1 = std::min(src_w_, (t1 + 1) * kTileCols);
         if (whole_x_ == 2) {
             // The common window width, twice the frame's: pairs of equal pixels.
@@ -259,7 +336,10 @@ void Scaler::expand(const uint8_t* s, const uint32_t* colours, uint32_t* out, ui
                 const Run r = runs[sx];
                 const uint32_t c = colours[s[sx]];
                 uint32_t* o = out + r.begin;
-                switch (r.len) { // runs are short: 1 to 3 pixels at the common sizes
+                switch (r.len) { // runs are short: 1 to 4 pixels at the common sizes
+                case 4:
+                    o[3] = c;
+                    [[fallthrough]];
                 case 3:
                     o[2] = c;
                     [[fallthrough]];
@@ -281,109 +361,207 @@ void Scaler::expand(const uint8_t* s, const uint32_t* colours, uint32_t* out, ui
 }
 
 const uint32_t* Scaler::expanded(const uint8_t* src, int src_pitch, const uint32_t* colours,
-                                 int row, uint64_t mask) {
-    if (held_row_ == row && (held_mask_ & mask) == mask) return held_;
-    for (int k = 0; k < 2; ++k) {
-        if (row_of_[k] == row && (mask_of_[k] & mask) == mask) {
-            next_slot_ = 1 - k;
-            return rows_[k].data();
-        }
+                                 int row) {
+    if (held_row_ == row) return held_;
+    // Rows are visited in order, and a blend needs a row and the next: a slot per parity keeps
+    // both.
+    const int k = row & 1;
+    if (row_of_[k] != row) {
+        expand(src + std::ptrdiff_t(row) * src_pitch, colours, rows_[k].data(), need_[row]);
+        row_of_[k] = row;
     }
-    const int k = next_slot_;
-    next_slot_ = 1 - k;
-    expand(src + std::ptrdiff_t(row) * src_pitch, colours, rows_[k].data(), mask);
-    row_of_[k] = row;
-    mask_of_[k] = mask;
     return rows_[k].data();
 }
 
+namespace {
+
+// a * (256 - w) + b * w >> 8 for each byte of n 32-bit pixels.
+void blend_row(const uint32_t* a, const uint32_t* b, uint32_t* out, int n, uint16_t w) {
+    const auto* pa = reinterpret_cast<const uint8_t*>(a);
+    const auto* pb = reinterpret_cast<const uint8_t*>(b);
+    auto* po = reinterpret_cast<uint8_t*>(out);
+    const uint16_t iw = uint16_t(256 - w);
+    int i = 0;
+    const int bytes = n * 4;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, widened to two vectors of 16-bit lanes.
+    const __m128i vw = _mm_set1_epi16(short(w)), viw = _mm_set1_epi16(short(iw));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= bytes; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pa + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pb + i));
+        const __m128i lo =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(x, zero), viw),
+                                         _mm_mullo_epi16(_mm_unpacklo_epi8(y, zero), vw)),
+                           8);
+        const __m128i hi =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(x, zero), viw),
+                                         _mm_mullo_epi16(_mm_unpackhi_epi8(y, zero), vw)),
+                           8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(po + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    // Channel by channel in 16 bits: a * (256 - w) + b * w fits.
+    for (; i < bytes; ++i) po[i] = uint8_t((uint16_t(pa[i] * iw) + uint16_t(pb[i] * w)) >> 8);
+}
+
+struct Box {
+    int x0, y0, x1, y1;
+    int64_t area() const { return int64_t(x1 - x0) * (y1 - y0); }
+};
+
+Box bounding(const Box& a, const Box& b) {
+    return Box{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
+               std::max(a.y1, b.y1)};
+}
+
+} // namespace
+
+int Scaler::collect_rects(const uint64_t* masks, Rect* rects, int max_rects) const {
+    // Band by band: the runs of changed tiles of a band, each from its first to its last output
+    // column and over every output row that shows the band, cover what was written (a blended
+    // row on a band edge is written where either band changed, and both bands' boxes take it
+    // in). Boxes are then joined, within a band and with the boxes of the band above, wherever
+    // the unchanged pixels the joined box takes in besides cost less than the rectangles it
+    // saves: `pixels` is what the pieces of a box cover, `pieces` how many went into it.
+    struct Open {
+        Box box;
+        int64_t pixels;
+        int pieces;
+        int band; // the last band that grew it
+    };
+    constexpr int kMaxOpen = kMaxSrcW / kTileCols / 2 + 1;
+    Open open[kMaxOpen];
+    int n_open = 0, n = 0;
+    bool overflow = false;
+    Box all{dst_w_, dst_h_, 0, 0};
+    auto emit = [&](const Open& o) {
+        all = bounding(all, o.box);
+        if (n < max_rects) {
+            rects[n++] = Rect{o.box.x0, o.box.y0, o.box.x1 - o.box.x0, o.box.y1 - o.box.y0};
+        } else {
+            overflow = true;
+        }
+    };
+    auto worth = [](const Box& joined, int64_t pixels, int pieces) {
+        return joined.area() - pixels <= int64_t(pieces - 1) * kRectCost;
+    };
+    const uint64_t every =
+        tile_end_.size() >= 64 ? ~uint64_t(0) : (uint64_t(1) << tile_end_.size()) - 1;
+    const int bands = int(band_y0_.size());
+    for (int b = 0; b < bands; ++b) {
+        const uint64_t m = masks ? masks[b] & every : every;
+        const int y0 = band_y0_[size_t(b)], y1 = band_y1_[size_t(b)];
+        if (!m || y1 <= y0) continue;
+        // The band's pieces, neighbours joined where it pays.
+        Open piece[kMaxOpen];
+        int n_piece = 0;
+        for_each_tile_run(m, [&](int t, int t1) {
+            const Box bx{tile_x0_[size_t(t)], y0, tile_end_[size_t(t1)], y1};
+            if (bx.x1 <= bx.x0) return;
+            if (n_piece) {
+                Open& last = piece[n_piece - 1];
+                const Box j = bounding(last.box, bx);
+                if (worth(j, last.pixels + bx.area(), last.pieces + 1)) {
+                    last = Open{j, last.pixels + bx.area(), last.pieces + 1, b};
+                    return;
+                }
+            }
+            piece[n_piece++] = Open{bx, bx.area(), 1, b};
+        });
+        // Each piece grows a box of the band above that it overlaps (or touches) when it pays.
+        for (int i = 0; i < n_piece; ++i) {
+            Open& p = piece[i];
+            bool joined = false;
+            for (int k = 0; k < n_open && !joined; ++k) {
+                Open& o = open[k];
+                if (o.band != b - 1 || o.box.x1 < p.box.x0 || p.box.x1 < o.box.x0) continue;
+                const Box j = bounding(o.box, p.box);
+                if (!worth(j, o.pixels + p.pixels, o.pieces + p.pieces)) continue;
+                o = Open{j, o.pixels + p.pixels, o.pieces + p.pieces, b};
+                joined = true;
+            }
+            if (joined) continue;
+            // A box no longer grown is done.
+            if (n_open == kMaxOpen) {
+                int k = 0;
+                while (k < n_open && open[k].band == b) ++k;
+                if (k == n_open) k = 0;
+                emit(open[k]);
+                open[k] = open[--n_open];
+            }
+            open[n_open++] = p;
+        }
+        for (int k = 0; k < n_open;) {
+            if (open[k].band < b) {
+                emit(open[k]);
+                open[k] = open[--n_open];
+            } else {
+                ++k;
+            }
+        }
+    }
+    for (int k = 0; k < n_open; ++k) emit(open[k]);
+    if (overflow && max_rects > 0) {
+        rects[0] = Rect{all.x0, all.y0, all.x1 - all.x0, all.y1 - all.y0};
+        return 1;
+    }
+    return n;
+}
+
 int Scaler::scale_tiles(const uint8_t* src, int src_pitch, const uint32_t* colours, uint8_t* dst,
-                        int dst_pitch_bytes, const uint64_t* masks, Rect* rects, int max_rects) {
+                        int dst_pitch_bytes, const uint64_t* masks, Rect* rects, int max_rects,
+                        const uint64_t* row_masks) {
     if (!src || !dst || src_w_ == 0 || src_h_ == 0 || dst_w_ == 0 || dst_h_ == 0) return 0;
     row_of_[0] = row_of_[1] = -1; // new frame data
     held_row_ = -1;
     const int tiles = int(tile_end_.size());
     const uint64_t all = tiles >= 64 ? ~uint64_t(0) : (uint64_t(1) << tiles) - 1;
-    int n = 0;
-    bool overflow = false;
-    Rect box{dst_w_, dst_h_, 0, 0}; // x0, y0, x1, y1 while collecting
-    auto add_run = [&](int y0, int y1, uint64_t m) {
-        for_each_tile_run(m, tiles, [&](int t, int t1) {
-            const Rect r{tile_x0_[size_t(t)], y0, tile_end_[size_t(t1)] - tile_x0_[size_t(t)],
-                         y1 - y0};
-            if (r.w <= 0 || r.h <= 0) return;
-            box.x = std::min(box.x, r.x);
-            box.y = std::min(box.y, r.y);
-            box.w = std::max(box.w, r.x + r.w);
-            box.h = std::max(box.h, r.y + r.h);
-            if (n < max_rects) {
-                rects[n++] = r;
-            } else {
-                overflow = true;
-            }
-        });
+    // The tiles in which each frame row changed: its own, or its band's.
+    auto changed = [&](int row) {
+        return !masks ? all : (row_masks ? row_masks[row] : masks[row / kTileRows]) & all;
     };
-    int run_y = 0;
-    uint64_t run_mask = 0;
+    // The tiles each frame row is needed for: where it changed, and where a row it shares a
+    // blended output row with changed.
+    for (int r = 0; r < src_h_; ++r) need_[r] = changed(r);
+    for (const int r : blend_rows_) {
+        const uint64_t both = changed(r) | changed(r + 1);
+        need_[r] |= both;
+        need_[r + 1] |= both;
+    }
     for (int y = 0; y < dst_h_; ++y) {
         const Tap ty = ytaps_[size_t(y)];
-        uint64_t m = all;
-        if (masks) {
-            m = masks[ty.src / kTileRows];
-            if (ty.w) m |= masks[(ty.src + 1) / kTileRows];
-            m &= all;
-        }
-        if (m != run_mask) {
-            if (run_mask) add_run(run_y, y, run_mask);
-            run_y = y;
-            run_mask = m;
-        }
+        const uint64_t m = ty.w ? changed(ty.src) | changed(ty.src + 1) : changed(ty.src);
         if (!m) continue;
         auto* out = reinterpret_cast<uint32_t*>(dst + std::ptrdiff_t(y) * dst_pitch_bytes);
         const uint32_t* a = nullptr;
         const uint32_t* b = nullptr;
         if (!ty.w) {
-            // An unblended row: a copy of a row already expanded, or expanded straight into
-            // the surface, where the rows that repeat it copy it from.
-            if (held_row_ == ty.src && (held_mask_ & m) == m) {
-                a = held_;
-            } else {
-                for (int k = 0; k < 2 && !a; ++k)
-                    if (row_of_[k] == ty.src && (mask_of_[k] & m) == m) a = rows_[k].data();
+            if (held_row_ != ty.src && row_of_[ty.src & 1] != ty.src && need_[ty.src] == m) {
+                // The first output row of a frame row: expanded straight into the surface,
+                // where the rows that repeat it (and the blends) take it from.
+                expand(src + std::ptrdiff_t(ty.src) * src_pitch, colours, out, m);
+                held_ = out;
+                held_row_ = ty.src;
+                continue;
             }
-            if (!a) expand(src + std::ptrdiff_t(ty.src) * src_pitch, colours, out, m);
-            held_ = out;
-            held_row_ = ty.src;
-            held_mask_ = m;
-            if (!a) continue;
+            a = expanded(src, src_pitch, colours, ty.src);
         } else {
-            a = expanded(src, src_pitch, colours, ty.src, m);
-            b = expanded(src, src_pitch, colours, ty.src + 1, m);
+            a = expanded(src, src_pitch, colours, ty.src);
+            b = expanded(src, src_pitch, colours, ty.src + 1);
         }
-        for_each_tile_run(m, tiles, [&](int t, int t1) {
+        for_each_tile_run(m, [&](int t, int t1) {
             const int x0 = tile_x0_[size_t(t)], x1 = tile_end_[size_t(t1)];
             if (x1 <= x0) {
                 // nothing of this run is shown
             } else if (!b) {
                 std::memcpy(out + x0, a + x0, size_t(x1 - x0) * 4);
             } else {
-                // Channel by channel in 16 bits: a * (256 - w) + b * w fits, and the compiler
-                // turns it into vector multiplies of 16-bit lanes.
-                const auto* pa = reinterpret_cast<const uint8_t*>(a + x0);
-                const auto* pb = reinterpret_cast<const uint8_t*>(b + x0);
-                auto* po = reinterpret_cast<uint8_t*>(out + x0);
-                const uint16_t w = ty.w, iw = uint16_t(256 - ty.w);
-                for (int i = 0, bytes = (x1 - x0) * 4; i < bytes; ++i)
-                    po[i] = uint8_t((uint16_t(pa[i] * iw) + uint16_t(pb[i] * w)) >> 8);
+                blend_row(a + x0, b + x0, out + x0, x1 - x0, ty.w);
             }
         });
     }
-    if (run_mask) add_run(run_y, dst_h_, run_mask);
-    if (overflow && max_rects > 0) {
-        rects[0] = Rect{box.x, box.y, box.w - box.x, box.h - box.y};
-        return 1;
-    }
-    return n;
+    return collect_rects(masks, rects, max_rects);
 }
 
 void Scaler::scale(const uint8_t* src, int src_pitch, const uint32_t* colours, uint8_t* dst,
@@ -501,7 +679,7 @@ int Presenter::draw(const Screen& s, const Surface& surf) {
     uint8_t* dst =
         surf.pixels + std::ptrdiff_t(frame_.y) * surf.pitch + std::ptrdiff_t(frame_.x) * 4;
     const int n = scaler_.scale_tiles(src, src_w, table, dst, surf.pitch, whole_ ? nullptr : masks_,
-                                      rects_, Scaler::kMaxRects);
+                                      rects_, Scaler::kMaxRects, diff_.row_masks());
     for (int i = 0; i < n; ++i) {
         rects_[i].x += frame_.x;
         rects_[i].y += frame_.y;

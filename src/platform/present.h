@@ -70,12 +70,19 @@ class FrameDiff {
     // changed tiles. w <= kMaxSrcW, h <= kMaxSrcH.
     int compare(const uint8_t* src, int pitch, int w, int h, const uint32_t* colours,
                 uint64_t* masks);
+    // After compare: for each frame row, the tiles in which that row looks different (a band's
+    // mask is the union of its rows'). A star that moved changes one or two rows of its tiles.
+    const uint64_t* row_masks() const { return rows_; }
 
   private:
     bool valid_ = false;
     int w_ = 0, h_ = 0;
     uint8_t shown_[kMaxSrcW * kMaxSrcH] = {};
     uint32_t colours_[256] = {};
+    // How many pixels of the frame shown hold each index: a colour that changed but stands
+    // nowhere on the screen makes no tile look different, and the scan for it is left out.
+    uint32_t used_[256] = {};
+    uint64_t rows_[kMaxSrcH] = {};
 };
 
 // Scales src_w x src_h palette indices into dst (32-bit pixels), with the colour table lookup
@@ -98,12 +105,22 @@ class Scaler {
     // Only the tiles set in `masks` (one per band, FrameDiff), or everything when null. Writes
     // the rectangles of dst it wrote (relative to dst) to rects[0 ..] and returns their number;
     // when more than `max_rects` would be needed, one rectangle covering all of them is given.
+    // The rectangles cover every pixel written and are merged where the pixels they take in
+    // besides (pixels that already show the right thing) cost less than another rectangle.
+    // `row_masks` (FrameDiff::row_masks, one per frame row, each within its band's mask), when
+    // given, narrows the writing to the output rows that show a changed row of a tile; the
+    // rectangles still cover the bands' tiles.
     int scale_tiles(const uint8_t* src, int src_pitch, const uint32_t* colours, uint8_t* dst,
-                    int dst_pitch_bytes, const uint64_t* masks, Rect* rects, int max_rects);
+                    int dst_pitch_bytes, const uint64_t* masks, Rect* rects, int max_rects,
+                    const uint64_t* row_masks = nullptr);
     int dst_w() const { return dst_w_; }
     int dst_h() const { return dst_h_; }
     // Enough rectangles for any call of scale_tiles.
     static constexpr int kMaxRects = (2 * kMaxBands + 2) * (kMaxSrcW / kTileCols / 2 + 1);
+
+    // What a further rectangle costs the window system, in pixels it could copy instead: two
+    // rectangles are sent as one when that takes in no more than this many unchanged pixels.
+    static constexpr int kRectCost = 2048;
 
   private:
     struct Tap {
@@ -111,9 +128,9 @@ class Scaler {
         uint16_t w;   // 0..255: weight of pixel src + 1 (0: src alone)
     };
     void map_axis(std::vector<Tap>& taps, int src_n, int dst_n, bool sharp) const;
-    const uint32_t* expanded(const uint8_t* src, int src_pitch, const uint32_t* colours, int row,
-                             uint64_t mask);
+    const uint32_t* expanded(const uint8_t* src, int src_pitch, const uint32_t* colours, int row);
     void expand(const uint8_t* s, const uint32_t* colours, uint32_t* out, uint64_t mask) const;
+    int collect_rects(const uint64_t* masks, Rect* rects, int max_rects) const;
 
     int src_w_ = 0, src_h_ = 0, dst_w_ = 0, dst_h_ = 0;
     bool sharp_ = false;
@@ -129,14 +146,21 @@ class Scaler {
     };
     std::vector<Run> runs_;
     int whole_x_ = 0; // every column becomes exactly this many output columns (0: not so)
-    // The last output row written unblended (a source for the rows that repeat it).
+    // Output rows that show each band: from the first row showing one of its frame rows (a
+    // blended row shared with the band above included) to one past the last (likewise).
+    std::vector<int> band_y0_, band_y1_;
+    // Frame rows s that share a blended output row with s + 1: each of the two is needed
+    // wherever the other changed.
+    std::vector<int> blend_rows_;
+    // Per frame: the tiles of each frame row that some output row needs, so that each row is
+    // expanded once, with all of them.
+    uint64_t need_[kMaxSrcH] = {};
+    // Where each frame row's expansion is this frame: in the surface (the first output row that
+    // shows it alone, when that row needs all of it), or in the slot of its parity.
     const uint32_t* held_ = nullptr;
     int held_row_ = -1;
-    uint64_t held_mask_ = 0;
     std::vector<uint32_t> rows_[2];
     int row_of_[2] = {-1, -1};
-    uint64_t mask_of_[2] = {0, 0};
-    int next_slot_ = 0;
 };
 
 // Draws the 80x25 text console into 640x400 palette indices, cell by cell, redrawing only the

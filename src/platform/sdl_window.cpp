@@ -16,7 +16,15 @@
 // console is always shown before the program waits (the Enter prompt, a delay, a failure).
 //
 // Pacing: each present sleeps until an absolute deadline (1/fps apart) on the monotonic clock,
-// so the frame rate neither drifts nor spins.
+// so the frame rate neither drifts nor spins. A polling wait of the program (the Enter prompt)
+// sleeps until an event comes: while the program polls, nothing but an event can change what it
+// waits for or what the window shows. On X11 the sleep is a ppoll() of the display connection
+// with SIGINT and SIGTERM let through only inside it, so that a quit signal ends the sleep at
+// once, wherever it comes; SDL's own wait sleeps on through a signal.
+//
+// Redrawing: only a new window surface (a new size) is drawn whole. When the window is exposed
+// (shown, uncovered, restored), the surface still holds the last picture, and it is sent again as
+// it is.
 //
 // Input: SDL's events go into an InputLatch (input_latch.h), which hands them to the machine at
 // the end of each present and at each poll of a polling wait, keeping a quick press down until
@@ -29,6 +37,9 @@
 // display's, the window becomes a borderless one covering the display instead.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <time.h>
 
 #include <algorithm>
@@ -103,6 +114,7 @@ class SdlWindow final : public Backend, private InputSink {
     void mouse_buttons(uint16_t buttons) override;
 
     void poll_events();
+    void wait_for_event(int timeout_ms);
     void handle(const SDL_Event& e);
     void render(const Screen& s);
     void key(const SDL_KeyboardEvent& k);
@@ -114,9 +126,11 @@ class SdlWindow final : public Backend, private InputSink {
 
     SDL_Window* win_ = nullptr;
     bool sdl_up_ = false;
+    int display_fd_ = -1; // the X11 display connection, -1 when not known
     Screen last_{};
     bool have_last_ = false;
     bool dirty_ = true;            // the window surface must be drawn again whole
+    bool exposed_ = false;         // the window lost what it showed: the surface is sent again
     bool console_pending_ = false; // console output not shown yet
     int64_t console_shown_ns_ = 0; // when console output was last shown
 
@@ -125,6 +139,8 @@ class SdlWindow final : public Backend, private InputSink {
     bool fmt_set_ = false;
     Rect frame_{};
     int surf_w_ = 0, surf_h_ = 0;
+    const SDL_Surface* surf_ = nullptr; // the window surface last drawn, and its pixels
+    const void* surf_pixels_ = nullptr;
     SDL_Surface* staging_ = nullptr; // only when the window surface is not 32 bits a pixel
     SDL_Rect sdl_rects_[Scaler::kMaxRects] = {};
 
@@ -240,6 +256,12 @@ bool SdlWindow::open(const WindowOptions& o, std::string& error) {
     }
 #endif
     if (o.fullscreen) fullscreen_check_ns_ = monotonic_ns() + 300000000;
+#if defined(ZV_WITH_X11) && defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(win_, &info) && info.subsystem == SDL_SYSWM_X11)
+        display_fd_ = ConnectionNumber(info.info.x11.display);
+#endif
     if (!o.record.empty() && !rec_.open(o.record, error)) return false;
     // The window shows the text console from the start.
     Screen blank{};
@@ -260,9 +282,12 @@ void SdlWindow::render(const Screen& s) {
     console_pending_ = false;
     SDL_Surface* surf = SDL_GetWindowSurface(win_);
     if (!surf) return;
-    if (surf->w != surf_w_ || surf->h != surf_h_ || dirty_ || !fmt_set_) {
+    if (surf->w != surf_w_ || surf->h != surf_h_ || surf != surf_ || surf->pixels != surf_pixels_ ||
+        dirty_ || !fmt_set_) {
         surf_w_ = surf->w;
         surf_h_ = surf->h;
+        surf_ = surf;
+        surf_pixels_ = surf->pixels;
         if (staging_) {
             SDL_FreeSurface(staging_);
             staging_ = nullptr;
@@ -294,9 +319,10 @@ void SdlWindow::render(const Screen& s) {
         s, Surface{static_cast<uint8_t*>(target->pixels), target->w, target->h, target->pitch});
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     frame_ = presenter_.frame();
-    if (presenter_.whole_surface()) {
+    if (presenter_.whole_surface() || exposed_) {
         if (staging_) SDL_BlitSurface(staging_, nullptr, surf, nullptr);
         SDL_UpdateWindowSurface(win_);
+        exposed_ = false;
     } else if (n > 0) {
         for (int i = 0; i < n; ++i) {
             const Rect& r = presenter_.rects()[i];
@@ -366,24 +392,31 @@ void SdlWindow::delay(const Screen& s, unsigned ms) {
         if (now >= end) break;
         sleep_until_ns(std::min(end, now + 10000000));
         poll_events();
-        if (dirty_) render(s);
+        if (dirty_ || exposed_) render(s);
     }
     // A delay also passes display refreshes: the next frame is due from now on.
     next_deadline_ = 0;
 }
 
 void SdlWindow::idle(const Screen& s) {
-    if (console_pending_ || dirty_ || !have_last_ || s.mode != last_.mode) render(s);
+    if (console_pending_ || dirty_ || exposed_ || !have_last_ || s.mode != last_.mode) render(s);
     // The polling loop looks at the keyboard byte after every poll: the latch hands it the next
-    // byte each time. Sleep only when nothing waits.
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, latch_.keys_waiting() ? 0 : 10)) {
-        handle(e);
-        poll_events();
+    // byte each time, so while bytes wait there is no sleep. Otherwise the wait sleeps until an
+    // event comes, or until the look at a full-screen request is due; and at most a second,
+    // for a quit signal that came just before the sleep began (one that comes during it ends
+    // the sleep).
+    int timeout_ms = -1;
+    if (latch_.keys_waiting()) {
+        timeout_ms = 0;
+    } else if (fullscreen_check_ns_) {
+        const int64_t left = fullscreen_check_ns_ - monotonic_ns();
+        timeout_ms = int(std::clamp<int64_t>((left + 999999) / 1000000, 0, 1000));
     }
+    if (timeout_ms != 0) wait_for_event(timeout_ms);
+    poll_events();
     latch_.poll(*this);
     check_fullscreen();
-    if (dirty_) render(s);
+    if (dirty_ || exposed_) render(s);
     next_deadline_ = 0;
 }
 
@@ -410,6 +443,29 @@ void SdlWindow::poll_events() {
     while (SDL_PollEvent(&e)) handle(e);
 }
 
+void SdlWindow::wait_for_event(int timeout_ms) {
+    // What the display has sent is read first; the sleep begins with nothing unread.
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+    if (display_fd_ >= 0) {
+        sigset_t quit, old;
+        sigemptyset(&quit);
+        sigaddset(&quit, SIGINT);
+        sigaddset(&quit, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &quit, &old);
+        if (!quit_signal()) {
+            pollfd p{display_fd_, POLLIN, 0};
+            const timespec t{time_t(timeout_ms / 1000), long(timeout_ms % 1000) * 1000000};
+            ppoll(&p, 1, timeout_ms < 0 ? nullptr : &t, &old);
+        }
+        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+        return;
+    }
+    // Elsewhere SDL sleeps, at most a second at a time, so that a quit signal is seen.
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, timeout_ms < 0 ? 1000 : timeout_ms)) handle(e);
+}
+
 void SdlWindow::handle(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
@@ -424,10 +480,12 @@ void SdlWindow::handle(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
+            dirty_ = true; // a new surface, drawn whole
+            break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
-            dirty_ = true;
+            exposed_ = true;
             break;
         case SDL_WINDOWEVENT_LEAVE:
             if (cursor_hidden_) SDL_ShowCursor(SDL_ENABLE);

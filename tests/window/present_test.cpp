@@ -5,8 +5,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -195,13 +198,203 @@ TEST(Presenter, TinyAndOddSurfaces) {
     }
 }
 
+// A presenter drawing into a surface, and the window it sends to: the window receives only the
+// rectangles of each draw (everything after a whole draw), as SDL_UpdateWindowSurfaceRects
+// sends them.
+struct Window {
+    int w, h;
+    Presenter p;
+    std::vector<uint8_t> surface, shown;
+    std::vector<Rect> last;
+    Window(int w_, int h_, Presenter::Settings st)
+        : w(w_), h(h_), surface(size_t(w_ * h_ * 4)), shown(surface.size()) {
+        p.configure(st);
+    }
+    int draw(const zv::pc::Screen& s) {
+        const int n = p.draw(s, Surface{surface.data(), w, h, w * 4});
+        last.assign(p.rects(), p.rects() + n);
+        if (p.whole_surface()) {
+            shown = surface;
+            return n;
+        }
+        for (const Rect& r : last) {
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= w &&
+                        r.y + r.h <= h);
+            for (int y = std::max(0, r.y); y < std::min(h, r.y + r.h); ++y)
+                std::memcpy(&shown[size_t((y * w + r.x) * 4)], &surface[size_t((y * w + r.x) * 4)],
+                            size_t(std::min(r.w, w - r.x)) * 4);
+        }
+        return n;
+    }
+};
+
+zv::pc::Screen screen_of(const std::vector<uint8_t>& f, const uint8_t (*dac)[3]) {
+    zv::pc::Screen s{};
+    s.mode = 0x100;
+    s.vram = f.data();
+    s.width = 640;
+    s.height = 400;
+    s.frame_rows = 400;
+    s.dac = dac;
+    return s;
+}
+
+// What a fresh presenter draws of `s`: the picture the window must show.
+std::vector<uint8_t> whole_draw(const zv::pc::Screen& s, int w, int h, Presenter::Settings st) {
+    Presenter q;
+    q.configure(st);
+    std::vector<uint8_t> out(size_t(w * h * 4));
+    q.draw(s, Surface{out.data(), w, h, w * 4});
+    return out;
+}
+
+bool same_rect(const Rect& a, const Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+std::string rects_text(const std::vector<Rect>& rs) {
+    std::string t;
+    for (const Rect& r : rs)
+        t += "{" + std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.w) +
+             "," + std::to_string(r.h) + "} ";
+    return t;
+}
+
+TEST(Presenter, RectanglesCoverWhatChanged) {
+    uint8_t dac[256][3];
+    for (int i = 0; i < 256; ++i)
+        for (int k = 0; k < 3; ++k) dac[i][k] = uint8_t((i * (k + 5) + 3) & 63);
+    const auto a = test_frame(400);
+    // Changes: (tile columns, bands) blocks, written with colour 9 over the whole block, and
+    // scattered single pixels.
+    struct Block {
+        int t0, t1, b0, b1;
+    };
+    struct Change {
+        const char* name;
+        std::vector<Block> blocks;
+        int dots;
+        // At 1280x960 sharp (2 columns and 2.4 rows a frame pixel), worked by hand: a block
+        // covers output columns 32 t0 .. 32 (t1 + 1) and rows floor(19.2 b0) ..
+        // ceil(19.2 (b1 + 1)), blended edge rows included; empty: not checked.
+        std::vector<Rect> want;
+    };
+    const std::vector<Change> changes = {
+        {"block on whole rows", {{5, 9, 10, 14}}, 0, {{160, 192, 160, 96}}},
+        {"block with blended edges", {{5, 9, 3, 5}}, 0, {{160, 57, 160, 59}}},
+        {"two far corners",
+         {{0, 1, 0, 1}, {38, 39, 48, 49}},
+         0,
+         {{0, 0, 64, 39}, {1216, 921, 64, 39}}},
+        {"stars", {}, 60, {}},
+        {"stars and a block", {{20, 29, 12, 31}}, 60, {}},
+    };
+    struct Size {
+        int w, h;
+        Presenter::Settings st;
+    };
+    const std::vector<Size> sizes = {
+        {1280, 960, {true, false, false}},  {1280, 960, {false, false, false}},
+        {1920, 1080, {true, false, false}}, {3840, 2160, {true, false, false}},
+        {1024, 768, {true, false, false}},  {1280, 960, {true, true, true}},
+        {1283, 967, {false, false, false}},
+    };
+    for (const Change& c : changes) {
+        auto b = a;
+        for (const Block& k : c.blocks)
+            for (int y = k.b0 * 8; y < (k.b1 + 1) * 8; ++y)
+                for (int x = k.t0 * 16; x < (k.t1 + 1) * 16; ++x) b[size_t(y * 640 + x)] = 9;
+        std::mt19937 rng(7);
+        for (int i = 0; i < c.dots; ++i) b[size_t(rng() % 400 * 640 + rng() % 640)] ^= 0x40;
+        for (const Size& sz : sizes) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(sz.w) + "x" +
+                         std::to_string(sz.h) + (sz.st.sharp ? " sharp" : " nearest"));
+            Window win(sz.w, sz.h, sz.st);
+            win.draw(screen_of(a, dac));
+            ASSERT_TRUE(win.p.whole_surface());
+            const int n = win.draw(screen_of(b, dac));
+            EXPECT_FALSE(win.p.whole_surface());
+            EXPECT_GT(n, 0);
+            const auto full = whole_draw(screen_of(b, dac), sz.w, sz.h, sz.st);
+            EXPECT_TRUE(win.surface == full);
+            EXPECT_TRUE(win.shown == full); // every changed pixel was in a rectangle
+            if (sz.w == 1280 && sz.st.sharp && !sz.st.whole_multiples && !c.want.empty()) {
+                ASSERT_EQ(win.last.size(), c.want.size()) << rects_text(win.last);
+                for (const Rect& r : c.want) {
+                    bool found = false;
+                    for (const Rect& got : win.last) found |= same_rect(got, r);
+                    EXPECT_TRUE(found) << rects_text({r}) << " not in " << rects_text(win.last);
+                }
+            }
+            if (c.dots && c.blocks.empty()) {
+                // Sixty single pixels: neighbours share rectangles, but far ones are not joined
+                // into one box over the whole frame.
+                int64_t area = 0;
+                for (const Rect& r : win.last) area += int64_t(r.w) * r.h;
+                EXPECT_LT(area, int64_t(sz.w) * sz.h / 2) << rects_text(win.last);
+                EXPECT_LT(win.last.size(), 60u);
+            }
+        }
+    }
+}
+
+TEST(Presenter, ColoursChangedWhereShownOnly) {
+    // All colour 1, and colour 77 at two pixels: a change of entry 77 redraws the tiles that
+    // show it, a change of an entry nobody shows redraws nothing. At 1280x960 sharp, the tile
+    // of (5, 5) is output {0, 0, 32, 20} (rows 0 .. ceil(19.2)) and that of (400, 300) (tile
+    // 25, band 37) is {800, 710, 32, 20} (rows floor(296 * 2.4) .. ceil(304 * 2.4)).
+    const Presenter::Settings st{true, false, false};
+    std::vector<uint8_t> f(640 * 400, 1);
+    f[5 * 640 + 5] = 77;
+    f[300 * 640 + 400] = 77;
+    uint8_t dac[256][3];
+    for (int i = 0; i < 256; ++i)
+        for (int k = 0; k < 3; ++k) dac[i][k] = uint8_t((i + k * 20) & 63);
+    Window win(1280, 960, st);
+    win.draw(screen_of(f, dac));
+    const Rect first{0, 0, 32, 20}, second{800, 710, 32, 20};
+    auto check = [&](const char* what, std::vector<Rect> want) {
+        SCOPED_TRACE(what);
+        const int n = win.draw(screen_of(f, dac));
+        EXPECT_EQ(n, int(want.size())) << rects_text(win.last);
+        for (const Rect& r : want) {
+            bool found = false;
+            for (const Rect& got : win.last) found |= same_rect(got, r);
+            EXPECT_TRUE(found) << rects_text({r}) << " not in " << rects_text(win.last);
+        }
+        EXPECT_TRUE(win.shown == whole_draw(screen_of(f, dac), 1280, 960, st));
+    };
+    dac[200][0] ^= 5; // shown nowhere
+    check("an unused colour changed", {});
+    dac[77][1] ^= 7;
+    check("a colour shown at two pixels changed", {first, second});
+    f[5 * 640 + 5] = 1;
+    check("one of them gone", {first});
+    dac[77][2] ^= 9;
+    check("the colour changed again, shown at one pixel", {second});
+    f[300 * 640 + 400] = 1;
+    check("the other gone too", {second});
+    dac[77][0] ^= 3;
+    check("the colour changed, shown nowhere now", {});
+    f[5 * 640 + 5] = 77;
+    dac[77][0] ^= 12;
+    check("shown again, in its new value", {first});
+    dac[77][1] ^= 1;
+    check("changed again where it came back", {first});
+    // A fade of the whole table over this screen: every tile.
+    for (int i = 0; i < 256; ++i) dac[i][0] = uint8_t(dac[i][0] / 2);
+    const int n = win.draw(screen_of(f, dac));
+    EXPECT_GT(n, 0);
+    EXPECT_TRUE(win.shown == whole_draw(screen_of(f, dac), 1280, 960, st));
+}
+
 // The machine's screens go to a Presenter drawing into memory, as the window draws into its
 // surface, and to the headless runner that plays the script.
 class PresentingBackend final : public zv::pc::Backend {
   public:
     PresentingBackend(zv::pc::Script script, int w, int h, Presenter::Settings st)
         : inner_(std::move(script), 80), w_(w), h_(h), pitch_(w * 4 + 64), st_(st),
-          surface_(size_t(pitch_) * size_t(h), 0x55) {
+          surface_(size_t(pitch_) * size_t(h), 0x55), window_(surface_.size(), 0x55) {
         inner_.capture_output(true);
         PixelFormat f;
         p_.set_format(f);
@@ -240,15 +433,19 @@ class PresentingBackend final : public zv::pc::Backend {
         fresh.configure(st_);
         std::vector<uint8_t> full(surface_.size(), 0x55);
         fresh.draw(s, Surface{full.data(), w_, h_, pitch_});
-        int differ = 0;
+        int differ = 0, unsent = 0;
         for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_ * 4; ++x)
+            for (int x = 0; x < w_ * 4; ++x) {
                 differ += full[size_t(y * pitch_ + x)] != surface_[size_t(y * pitch_ + x)];
+                unsent += full[size_t(y * pitch_ + x)] != window_[size_t(y * pitch_ + x)];
+            }
         ++checks_;
-        if (differ) ++failed_;
+        if (differ || unsent) ++failed_;
         EXPECT_EQ(differ, 0) << "frame " << presents_;
+        // What the window shows: only the rectangles of each draw were sent to it.
+        EXPECT_EQ(unsent, 0) << "frame " << presents_;
     }
-    int64_t presents_ = 0, drawn_ = 0, partial_pixels_ = 0;
+    int64_t presents_ = 0, drawn_ = 0, partial_pixels_ = 0, rects_ = 0;
     int checks_ = 0, failed_ = 0;
     bool idle_checked_ = false;
     bool tall_ = false; // a frame of the 640x480 mode was presented
@@ -257,15 +454,27 @@ class PresentingBackend final : public zv::pc::Backend {
     void draw(const zv::pc::Screen& s) {
         const int n = p_.draw(s, Surface{surface_.data(), w_, h_, pitch_});
         drawn_ += n > 0;
-        if (!p_.whole_surface())
-            for (int i = 0; i < n; ++i)
-                partial_pixels_ += int64_t(p_.rects()[i].w) * p_.rects()[i].h;
+        if (p_.whole_surface()) {
+            window_ = surface_;
+            return;
+        }
+        rects_ += n;
+        for (int i = 0; i < n; ++i) {
+            const Rect r = p_.rects()[i];
+            partial_pixels_ += int64_t(r.w) * r.h;
+            ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= w_ &&
+                        r.y + r.h <= h_);
+            for (int y = r.y; y < r.y + r.h; ++y)
+                std::memcpy(&window_[size_t(y * pitch_ + r.x * 4)],
+                            &surface_[size_t(y * pitch_ + r.x * 4)], size_t(r.w) * 4);
+        }
     }
     zv::pc::HeadlessBackend inner_;
     int w_, h_, pitch_;
     Presenter::Settings st_;
     Presenter p_;
     std::vector<uint8_t> surface_;
+    std::vector<uint8_t> window_; // the surface as far as the rectangles sent it
 };
 
 TEST(Presenter, ChangedTilesGiveTheWholeRedraw) {
@@ -310,6 +519,9 @@ TEST(Presenter, ChangedTilesGiveTheWholeRedraw) {
         EXPECT_EQ(b->tall_, c.mode_640x480);
         // Drawing only the changes must save work: on average well under the whole frame.
         EXPECT_LT(double(b->partial_pixels_) / double(b->presents_), 0.6 * c.w * c.h);
+        std::printf("%s %dx%d: %.1f rectangles and %.0f pixels a partial draw\n", c.script, c.w,
+                    c.h, double(b->rects_) / double(std::max<int64_t>(1, b->drawn_)),
+                    double(b->partial_pixels_) / double(std::max<int64_t>(1, b->drawn_)));
     }
 }
 
