@@ -3,7 +3,8 @@
 // progress, lays the canvas out in device pixels, turns keyboard, mouse and touch events (and the
 // number pad of a touch screen) into what a PC's keyboard and mouse would report, collects the
 // files the program writes, offers F10's picture as a download, shows the end of a run and keeps
-// the page for use without a network (service worker).
+// the page for use without a network (service worker). A learning platform that launched the page
+// is told of the quiz and of the end by web_lms.js.
 //
 // Runs before the program's runtime starts (emscripten's pre-js): `Module` is the runtime's
 // object, and FS, HEAPU8 and the exported functions are in scope once it has started.
@@ -492,6 +493,8 @@
     window.zelvoraStderr = err;
     window.zelvoraExit = code;
     window.zelvoraDone = true;
+    // The learner has left: a learning platform that launched the page hears of it now.
+    if (Module.zvLms) Module.zvLms.leave();
     setPad(false);
     document.body.classList.add(code === 0 ? 'ended' : 'failed');
     place();
@@ -528,6 +531,9 @@
   // visits (only where the browser allows one: over https, or from this machine).
   function keepOffline() {
     if (!folderForm || !learner || !('serviceWorker' in navigator) || !window.isSecureContext) return;
+    // Inside a learning platform the page is the platform's content, served and kept by it:
+    // an offline copy of its own would outlive the platform's session and its updates.
+    if (Module.zvLms && Module.zvLms.found) return;
     navigator.serviceWorker.register('sw.js').catch(e => console.warn('zelvora: no offline copy: ' + e));
   }
 
