@@ -430,6 +430,8 @@
     rows = displayRows;
     // The program draws its own pointer over the picture.
     canvas.classList.toggle('graphics', graphics !== 0);
+    // A lesson begun at the menu (&nointro=1) has no prompt: the program runs from here.
+    if (graphics !== 0) keepOffline();
   };
 
   Module.zvPrompt = function () {
@@ -529,7 +531,10 @@
   // ------------------------------------------------------------------------------------------
   // Offline: once the program runs, the service worker keeps the page's files for the next
   // visits (only where the browser allows one: over https, or from this machine).
+  let offlineAsked = false;
   function keepOffline() {
+    if (offlineAsked) return;
+    offlineAsked = true;
     if (!folderForm || !learner || !('serviceWorker' in navigator) || !window.isSecureContext) return;
     // Inside a learning platform the page is the platform's content, served and kept by it:
     // an offline copy of its own would outlive the platform's session and its updates.

@@ -396,6 +396,8 @@ test('a learner who leaves with Esc: the session time and the finish reach the p
   // No quiz was taken: no mark, and the visit stands as begun.
   assert.ok(!list.some(c => c.name === 'LMSSetValue' && /score/.test(c.args[0])));
   assert.strictEqual((await page.evaluate(() => window.lmsState())).lesson_status, 'incomplete');
+  // The platform serves and keeps its content: the page keeps no offline copy of its own.
+  assert.deepStrictEqual(await frame.evaluate(() => navigator.serviceWorker.getRegistrations().then(r => r.length)), 0);
   // The player then closes the page: nothing more is said.
   await page.evaluate(() => window.closeSco());
   await new Promise(r => setTimeout(r, 300));

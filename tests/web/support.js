@@ -56,7 +56,10 @@ async function serve() {
     let file;
     let p = url.pathname;
     const mount = mounts.find(([prefix]) => p.startsWith(prefix));
-    if (mount) file = under(mount[1], decodeURIComponent(p.slice(mount[0].length)));
+    if (mount) {
+      const rel = decodeURIComponent(p.slice(mount[0].length));
+      file = under(mount[1], rel === '' || rel.endsWith('/') ? rel + 'index.html' : rel);
+    }
     else if (p.startsWith('/secret/')) file = under(secrets, p.slice(8));
     else {
       if (p.startsWith('/app/')) p = p.slice(4);
@@ -93,7 +96,8 @@ async function serve() {
     route(pathname, handler) {
       routes.set(pathname, handler);
     },
-    // Serves `folder` at addresses starting with `prefix` ("/name/").
+    // Serves `folder` at addresses starting with `prefix` ("/name/"), a folder's address by its
+    // index.html.
     mount(prefix, folder) {
       mounts.push([prefix, folder]);
       mounts.sort((a, b) => b[0].length - a[0].length);
