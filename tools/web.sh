@@ -6,6 +6,8 @@
 #   manifest.webmanifest, sw.js, icons/                  what makes it installable and offline
 #   *.gz                                                 gzip copies, for servers that send them
 #   zelvora-single.html                                  one file that also runs from file://
+#   zelvora-scorm12.zip                                  the page as a SCORM 1.2 package, for a
+#                                                        learning platform (imsmanifest.xml)
 # Usage: tools/web.sh [build|test|serve [PORT]]
 #   build (default)  build web/dist/
 #   test             build, then run the Chromium tests (tests/web/), which compare the page's
@@ -58,6 +60,12 @@ for f in web/dist/* web/dist/icons/*; do
   [ -f "$f" ] || continue
   printf '  %-28s %8d bytes, %8d gzipped\n' "${f#web/dist/}" "$(wc -c <"$f")" "$(gzip -9c "$f" | wc -c)"
 done
+# The SCORM 1.2 package: the page's files (the ones the service worker keeps, and it) with the
+# manifest that names them.
+/usr/bin/python3 tools/web_scorm.py web/dist web/dist/zelvora-scorm12.zip index.html zelvora.js \
+  zelvora.wasm zelvora.data manifest.webmanifest sw.js icons/zelvora-32.png icons/zelvora-192.png \
+  icons/zelvora-512.png
+printf '  %-28s %8d bytes\n' zelvora-scorm12.zip "$(wc -c <web/dist/zelvora-scorm12.zip)"
 # Gzip copies beside the files that compress (a server that knows them sends them as they are).
 for f in index.html zelvora.js zelvora.wasm zelvora.data zelvora-single.html manifest.webmanifest sw.js; do
   gzip -9 -n -k web/dist/"$f"

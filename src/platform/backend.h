@@ -67,6 +67,13 @@ class Backend {
     // keyboard; a backend on a device without keys offers the keys it needs meanwhile. Nothing
     // on the screen depends on it.
     virtual void number_entry(bool open) { (void)open; }
+    // A quiz run has ended and its results are about to be shown: the mark in percent (0 to
+    // 100) and the quiz's own verdict. A backend inside a learning platform reports them there;
+    // nothing on the screen depends on it.
+    virtual void quiz_result(int percent, bool passed) {
+        (void)percent;
+        (void)passed;
+    }
 };
 
 // The backend the machine talks to (never null: a silent headless backend is installed by

@@ -970,6 +970,10 @@ void number_entry(bool open) {
     g_backend->number_entry(open);
 }
 
+void quiz_result(int percent, bool passed) {
+    g_backend->quiz_result(percent, passed);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Text console
 

@@ -207,6 +207,10 @@ bool quit_requested();
 // the backend, which may offer on-screen keys meanwhile.
 void number_entry(bool open);
 
+// A quiz run has ended with this mark in percent and this verdict; told to the backend, which
+// may report it to a learning platform.
+void quiz_result(int percent, bool passed);
+
 // ---------------------------------------------------------------------------------------------
 // For the backends: the entry points through which input reaches the machine.
 void keyboard_byte(uint8_t scancode); // a byte from the keyboard controller

@@ -463,6 +463,10 @@ void WebLiveBackend::number_entry(bool open) {
     zv_page_number_entry(open ? 1 : 0);
 }
 
+void WebLiveBackend::quiz_result(int percent, bool passed) {
+    zv_page_quiz_result(percent, passed ? 1 : 0);
+}
+
 void WebLiveBackend::present(const Screen& s) {
     const double t0 = now_ms();
     show(s);
@@ -639,6 +643,10 @@ void WebScriptBackend::idle(const Screen& s) {
         emscripten_sleep(8);
         deadline_ = 0;
     }
+}
+
+void WebScriptBackend::quiz_result(int percent, bool passed) {
+    zv_page_quiz_result(percent, passed ? 1 : 0);
 }
 
 void WebScriptBackend::console_output(std::string_view s) {

@@ -155,6 +155,7 @@ class WebLiveBackend final : public Backend {
     void error_output(std::string_view s) override;
     bool quit() override { return false; }
     void number_entry(bool open) override;
+    void quiz_result(int percent, bool passed) override;
 
     // Shows the last screen a refresh asked for, if nothing has shown it since (the program
     // has ended and will not wait again).
@@ -195,6 +196,8 @@ class WebScriptBackend final : public Backend {
     void console_output(std::string_view s) override;
     void error_output(std::string_view s) override;
     bool quit() override { return runner_.quit(); }
+    // A scripted run's quiz is reported to a learning platform as the learner's is.
+    void quiz_result(int percent, bool passed) override;
     void flush();
 
     // A script error ended the run (exit code 2, as the headless runner exits).
@@ -242,6 +245,9 @@ int zv_page_snapshot_written();
 void zv_page_snapshot(const uint8_t* rgba);
 // The program waits for a typed number (the page offers its keys on a touch screen).
 void zv_page_number_entry(int open);
+// A quiz run ended with this mark in percent and verdict (the page reports it to a learning
+// platform, when one launched it).
+void zv_page_quiz_result(int percent, int passed);
 void zv_page_prompt();
 void zv_page_frame_time(double logic_ms, double draw_ms, int pixels);
 void zv_page_finished(int code, const char* out, int out_len, const char* err, int err_len);

@@ -22,6 +22,9 @@ mergeInto(LibraryManager.library, {
   zv_page_number_entry: function (open) {
     Module.zvNumberEntry(open);
   },
+  zv_page_quiz_result: function (percent, passed) {
+    Module.zvQuizResult(percent, passed);
+  },
   zv_page_prompt: function () {
     Module.zvPrompt();
   },

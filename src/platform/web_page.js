@@ -3,7 +3,8 @@
 // progress, lays the canvas out in device pixels, turns keyboard, mouse and touch events (and the
 // number pad of a touch screen) into what a PC's keyboard and mouse would report, collects the
 // files the program writes, offers F10's picture as a download, shows the end of a run and keeps
-// the page for use without a network (service worker).
+// the page for use without a network (service worker). A learning platform that launched the page
+// is told of the quiz and of the end by web_lms.js.
 //
 // Runs before the program's runtime starts (emscripten's pre-js): `Module` is the runtime's
 // object, and FS, HEAPU8 and the exported functions are in scope once it has started.
@@ -429,6 +430,8 @@
     rows = displayRows;
     // The program draws its own pointer over the picture.
     canvas.classList.toggle('graphics', graphics !== 0);
+    // A lesson begun at the menu (&nointro=1) has no prompt: the program runs from here.
+    if (graphics !== 0) keepOffline();
   };
 
   Module.zvPrompt = function () {
@@ -492,6 +495,8 @@
     window.zelvoraStderr = err;
     window.zelvoraExit = code;
     window.zelvoraDone = true;
+    // The learner has left: a learning platform that launched the page hears of it now.
+    if (Module.zvLms) Module.zvLms.leave();
     setPad(false);
     document.body.classList.add(code === 0 ? 'ended' : 'failed');
     place();
@@ -526,8 +531,14 @@
   // ------------------------------------------------------------------------------------------
   // Offline: once the program runs, the service worker keeps the page's files for the next
   // visits (only where the browser allows one: over https, or from this machine).
+  let offlineAsked = false;
   function keepOffline() {
+    if (offlineAsked) return;
+    offlineAsked = true;
     if (!folderForm || !learner || !('serviceWorker' in navigator) || !window.isSecureContext) return;
+    // Inside a learning platform the page is the platform's content, served and kept by it:
+    // an offline copy of its own would outlive the platform's session and its updates.
+    if (Module.zvLms && Module.zvLms.found) return;
     navigator.serviceWorker.register('sw.js').catch(e => console.warn('zelvora: no offline copy: ' + e));
   }
 

@@ -200,8 +200,13 @@ void question_step() {
     }
 }
 
+// The run's mark in percent: 0, 20, 40, 60, 80 or 100.
+double mark_percent() {
+    return st.markah / 5.0 * 100;
+}
+
 void results() {
-    const double result = st.markah / 5.0 * 100;
+    const double result = mark_percent();
     _print("markah yang anda perolehi ialah:", 150, 100, static_cast<unsigned char>(kLabel));
     const bool lulus = _lulus(result) != 0;
     st.c5 = static_cast<char>(lulus ? kPass : kFail);
@@ -210,6 +215,14 @@ void results() {
     _print(app.ss, 160, 115, static_cast<unsigned char>(st.c5));
     _print("komen:", 150, 140, static_cast<unsigned char>(kLabel));
     _print(_komen(st.penilaian), 160, 147, kComment);
+}
+
+// The fifth verdict has been shown: the results come from the next frame on. The platform
+// hears of the run's mark and verdict now, once a run, whatever the learner does next.
+void finish_run() {
+    st.selesai = 1;
+    const double result = mark_percent();
+    pc::quiz_result(static_cast<int>(result), _lulus(result) != 0);
 }
 
 } // namespace
@@ -259,7 +272,7 @@ int _goto_latihan() {
             if (st.jumlah < kPerRun)
                 draw_question();
             else
-                st.selesai = 1;
+                finish_run();
         } else {
             question_step();
         }

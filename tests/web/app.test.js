@@ -85,6 +85,21 @@ test('offline: after a first visit, a reload with the network gone reaches the p
   await context.close();
 });
 
+test('offline: a lesson begun at the menu (&nointro=1) is kept for use without a network too', async () => {
+  const context = await env.browser.newContext();
+  const page = await context.newPage();
+  const graphics = () =>
+    page.waitForFunction(() => document.getElementById('screen').classList.contains('graphics'), null, { timeout: 20000 });
+  await page.goto(env.srv.base + 'index.html?nointro=1');
+  await graphics();
+  assert.strictEqual(await page.evaluate(() => window.zelvoraPromptAt), undefined, 'a prompt came');
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
+  await context.setOffline(true);
+  await page.reload();
+  await graphics();
+  await context.close();
+});
+
 test('a new build replaces the old cache', async () => {
   const context = await env.browser.newContext();
   const page = await context.newPage();

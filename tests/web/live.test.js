@@ -105,6 +105,19 @@ test('Enter at the console prompt starts the splashes, at the default frame rate
   await page.context().close();
 });
 
+test('&nointro=1 reaches the menu without an Enter and without the prompt', async () => {
+  const args = [...FAST, '--no-intro'];
+  const menu = reference('menu-no-intro', () => headlessFrames('move 320 300\nwait 80\n' + snapsEvery('m', 40, 3), args));
+  const page = await newPage();
+  await page.goto(env.srv.base + 'index.html?nointro=1&' + query(FAST));
+  await page.waitForFunction(() => document.getElementById('screen').classList.contains('graphics'), null, { timeout: 20000 });
+  await page.mouse.move(...(await at(page, 320, 300)));
+  // No key is pressed: the menu comes by itself.
+  await waitForFrame(page, menu, 'the menu');
+  assert.strictEqual(await page.evaluate(() => window.zelvoraPromptAt), undefined, 'the page waited at the prompt');
+  await page.context().close();
+});
+
 test('a click on the tutorial item opens the tutorial', async () => {
   const menu = menuFrames(),
     tutorial = tutorialFrames();

@@ -37,13 +37,15 @@ const types = {
 };
 
 // Serves web/dist at / and again at /app/, and under /t/ (and /app/t/) the scripts a test writes
-// into `scripts`; /secret/ serves files that lie outside the page's folder, and `route` answers
-// an address with a handler of the test's own. Every response is logged with its size so that
-// tests can add up what a page loaded.
+// into `scripts`; /secret/ serves files that lie outside the page's folder, `route` answers
+// an address with a handler of the test's own and `mount` serves a folder of the test's own
+// under a prefix. Every response is logged with its size so that tests can add up what a page
+// loaded.
 async function serve() {
   const scripts = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvora-web-'));
   const secrets = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvora-secret-'));
   const routes = new Map();
+  const mounts = []; // [prefix, folder], the longest prefix first
   const under = (folder, rel) => {
     const f = path.join(folder, path.normalize('/' + rel));
     return f.startsWith(folder + path.sep) ? f : '';
@@ -53,7 +55,12 @@ async function serve() {
     if (routes.has(url.pathname)) return routes.get(url.pathname)(req, res);
     let file;
     let p = url.pathname;
-    if (p.startsWith('/secret/')) file = under(secrets, p.slice(8));
+    const mount = mounts.find(([prefix]) => p.startsWith(prefix));
+    if (mount) {
+      const rel = decodeURIComponent(p.slice(mount[0].length));
+      file = under(mount[1], rel === '' || rel.endsWith('/') ? rel + 'index.html' : rel);
+    }
+    else if (p.startsWith('/secret/')) file = under(secrets, p.slice(8));
     else {
       if (p.startsWith('/app/')) p = p.slice(4);
       if (p.startsWith('/t/')) file = under(scripts, decodeURIComponent(p.slice(3)));
@@ -88,6 +95,12 @@ async function serve() {
     },
     route(pathname, handler) {
       routes.set(pathname, handler);
+    },
+    // Serves `folder` at addresses starting with `prefix` ("/name/"), a folder's address by its
+    // index.html.
+    mount(prefix, folder) {
+      mounts.push([prefix, folder]);
+      mounts.sort((a, b) => b[0].length - a[0].length);
     },
     close() {
       server.close();
