@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "files.h"
 #include "grafik.h"
@@ -162,6 +161,10 @@ void say_both(bool ok, const char* why, bool png_ok, const char* png_name, const
                       png_path.c_str(), png_why);
 }
 
+// The display as the PNG copy is made from: kept here, not made at each press (a press must not
+// allocate once the program runs). Not state: every press fills it whole.
+uint8_t png_display[640 * 480];
+
 // The PNG copy's name for number n.
 void png_name(int n, char (&name)[24]) {
     std::snprintf(name, sizeof name, "snap-%04d.png", n);
@@ -192,10 +195,11 @@ bool png_piece(void* ctx, const uint8_t* bytes, size_t n) {
 bool write_png(char (&name)[24], std::string& why) {
     png_name(png.next, name);
     const int rows = _force_mode ? 480 : 400, top = _force_mode ? 40 : 0;
-    std::vector<uint8_t> display(size_t(640) * size_t(rows), 0);
+    uint8_t* const display = png_display;
+    std::memset(display, 0, sizeof png_display);
     for (uint32_t j = 0; j < 4; j++)
         if (_bk[j].bk)
-            std::memcpy(&display[size_t(top) * 640 + j * 65536], _bk[j].bk, kBankSize[j]);
+            std::memcpy(display + size_t(top) * 640 + j * 65536, _bk[j].bk, kBankSize[j]);
     palette_t p;
     _get_palette(p);
 
@@ -205,7 +209,7 @@ bool write_png(char (&name)[24], std::string& why) {
         why = pc::dos_error_text();
         return false;
     }
-    const bool written = pc::write_shown_png(display.data(), 640, rows, p, 640, 480, png_piece, &f);
+    const bool written = pc::write_shown_png(display, 640, rows, p, 640, 480, png_piece, &f);
     const std::string write_error = written ? "" : pc::dos_error_text();
     const bool closed = _close(f.handle) == 1;
     if (!written || !closed) {

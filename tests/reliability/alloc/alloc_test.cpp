@@ -3,6 +3,7 @@
 // tutorial page, the simulation in motion and the quiz: the count over 5,000 frames must equal
 // the count over the first 1,000 of them, that is no frame allocates.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -10,26 +11,31 @@
 #include <new>
 
 #include "harness.h"
+#include "platform/png_write.h"
 #include "zelvora/app.h"
 #include "zelvora/main.h"
 
 namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocations{0};
-inline void counted() {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1);
+std::atomic<long> g_bytes{0}; // how much they asked for
+inline void counted(size_t n = 0) {
+    if (g_counting.load(std::memory_order_relaxed)) {
+        g_allocations.fetch_add(1);
+        g_bytes.fetch_add(long(n));
+    }
 }
 } // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer owns malloc; operator new is counted on its way to it.
 void* operator new(std::size_t n) {
-    counted();
+    counted(n);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) {
-    counted();
+    counted(n);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -55,27 +61,27 @@ void* __libc_memalign(size_t, size_t);
 void __libc_free(void*);
 
 void* malloc(size_t n) {
-    counted();
+    counted(n);
     return __libc_malloc(n);
 }
 void* calloc(size_t n, size_t m) {
-    counted();
+    counted(n * m);
     return __libc_calloc(n, m);
 }
 void* realloc(void* p, size_t n) {
-    counted();
+    counted(n);
     return __libc_realloc(p, n);
 }
 void* memalign(size_t a, size_t n) {
-    counted();
+    counted(n);
     return __libc_memalign(a, n);
 }
 void* aligned_alloc(size_t a, size_t n) {
-    counted();
+    counted(n);
     return __libc_memalign(a, n);
 }
 int posix_memalign(void** out, size_t a, size_t n) {
-    counted();
+    counted(n);
     *out = __libc_memalign(a, n);
     return *out ? 0 : 12; // ENOMEM
 }
@@ -158,6 +164,90 @@ TEST_P(NoAllocationPerFrame, Over1000And5000Frames) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, NoAllocationPerFrame, ::testing::ValuesIn(kScreens),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// F10 on the menu writes snap.pcx and, at each new press, a numbered 640x480 PNG copy. After a
+// first press (which may set up what the copies are made in) further presses make nothing the
+// size of a picture: five presses, each held for a few frames, then released, are counted with
+// the frames between. What is left to a press is the file layer's: for each of its two files
+// the C library's FILE and its 4 KiB buffer, the temporary name and the full names the console
+// line gives, well under 32 KiB a press; a 640x480 picture in any form is 300 KiB or more.
+TEST(NoAllocationPerSnapshot, FivePressesOfF10OnTheMenuAfterTheFirst) {
+    constexpr int64_t kFirst = 1300, kStart = 1400, kEvery = 60, kPresses = 5;
+    constexpr uint8_t kF10 = 0x44, kRelease = 0x80;
+    Folder folder;
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(folder.path().c_str()), 0);
+    LearnerBackend b;
+    // The backend keeps the error console's lines (one per press) in a string: given room first,
+    // so that the test's own keeping is not counted as the program's.
+    b.errors.reserve(size_t(1) << 16);
+    long at_start = 0, count = -1, bytes = -1;
+    bool on_menu = false;
+    b.on_frame = [&](int64_t f) {
+        const int64_t since = f - kStart;
+        if (f == kFirst || (since >= 0 && since < kPresses * kEvery && since % kEvery == 0))
+            b.key(kF10);
+        if (f == kFirst + 3 || (since >= 0 && since < kPresses * kEvery && since % kEvery == 3))
+            b.key(kF10 | kRelease);
+        if (f == kStart) {
+            on_menu = _options == 1;
+            at_start = g_allocations.load();
+            bytes = g_bytes.load();
+            g_counting = true;
+        }
+        if (f == kStart + kPresses * kEvery) {
+            g_counting = false;
+            count = g_allocations.load() - at_start;
+            bytes = g_bytes.load() - bytes;
+            pc::request_quit();
+        }
+    };
+    const int result = run_inside(b, data_dir());
+    g_counting = false;
+    ASSERT_EQ(chdir(here), 0);
+    ASSERT_EQ(result, 0);
+    std::printf("%ld allocations (%ld bytes) over %ld presses of F10\n", count, bytes,
+                long(kPresses));
+    EXPECT_TRUE(on_menu) << "the menu was not reached";
+    // Every press wrote both files: the first press's copy and the five counted ones.
+    EXPECT_TRUE(exists(folder / "snap.pcx"));
+    EXPECT_TRUE(exists(folder / "snap-0006.png")) << b.errors;
+    EXPECT_FALSE(exists(folder / "snap-0007.png"));
+    EXPECT_GE(count, 0);
+    EXPECT_LT(bytes, kPresses * 32 * 1024);
+}
+
+bool discard(void* ctx, const uint8_t*, size_t n) {
+    *static_cast<size_t*>(ctx) += n;
+    return true;
+}
+
+// The PNG encoder itself allocates nothing once it has made its first 640x480 copy: the menu's
+// kind of picture (bands of colour, text, noise) encoded three more times.
+TEST(NoAllocationPerSnapshot, PngEncoderAfterItsFirstPicture) {
+    static uint8_t picture[640 * 400];
+    uint32_t r = 12345;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 640; ++x) {
+            r = r * 1103515245u + 12345u;
+            picture[y * 640 + x] =
+                uint8_t(y < 200 ? y / 8 : (r >> 16) % 7 + (x % 64 < 8 ? 200 : 0));
+        }
+    uint8_t dac[256][3];
+    for (int i = 0; i < 256; ++i) dac[i][0] = dac[i][1] = dac[i][2] = uint8_t(i % 64);
+    size_t first = 0, later = 0;
+    ASSERT_TRUE(pc::write_shown_png(picture, 640, 400, dac, 640, 480, discard, &first));
+    const long before = g_allocations.load();
+    g_counting = true;
+    bool ok = true;
+    for (int i = 0; i < 3; ++i)
+        ok = pc::write_shown_png(picture, 640, 400, dac, 640, 480, discard, &later) && ok;
+    g_counting = false;
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(later, 3 * first); // the same picture each time
+    EXPECT_EQ(g_allocations.load() - before, 0);
+}
 
 // The counter itself counts: an allocation made while counting is seen.
 TEST(AllocationCounter, SeesAnAllocation) {
