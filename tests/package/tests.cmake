@@ -7,7 +7,8 @@ if(TARGET zelvora)
   set_tests_properties(screenshots_current PROPERTIES LABELS data TIMEOUT 300)
 endif()
 
-# tools/run.sh starts the program in the user's folder with the checkout's data by path.
+# tools/run.sh starts the program in the user's folder with the checkout's data by path;
+# it and tools/screenshots.sh build in build-run/, never in HACKING's build/.
 add_test(NAME run_sh_starts_in_the_users_folder
   COMMAND sh ${CMAKE_SOURCE_DIR}/tests/package/run_sh_test.sh)
 set_tests_properties(run_sh_starts_in_the_users_folder PROPERTIES LABELS package TIMEOUT 60)
