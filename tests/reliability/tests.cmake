@@ -33,8 +33,17 @@ find_package(X11 QUIET)
 if(TARGET zelvora AND TARGET zv_sdl AND X11_FOUND)
   add_executable(wm_close ${CMAKE_CURRENT_LIST_DIR}/window/wm_close.cpp)
   target_link_libraries(wm_close PRIVATE X11::X11)
-  add_test(NAME window_ways_out
-    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window/ways_out.sh $<TARGET_FILE:zelvora>
-      ${CMAKE_SOURCE_DIR}/data $<TARGET_FILE:wm_close>)
-  set_tests_properties(window_ways_out PROPERTIES LABELS "window;reliability" TIMEOUT 400)
+  # One test per case (each with its own Xvfb), so that they run side by side.
+  set(ways_out_cases failed-start record-hup record-refused record-full-disk)
+  foreach(when prompt splash loop)
+    foreach(how close INT TERM HUP)
+      list(APPEND ways_out_cases ${how}-at-${when})
+    endforeach()
+  endforeach()
+  foreach(c ${ways_out_cases})
+    add_test(NAME window_ways_out.${c}
+      COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window/ways_out.sh $<TARGET_FILE:zelvora>
+        ${CMAKE_SOURCE_DIR}/data $<TARGET_FILE:wm_close> ${c})
+    set_tests_properties(window_ways_out.${c} PROPERTIES LABELS "window;reliability" TIMEOUT 150)
+  endforeach()
 endif()
