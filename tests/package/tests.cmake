@@ -26,3 +26,9 @@ if(TARGET zelvora)
     COMMAND sh ${CMAKE_SOURCE_DIR}/tests/package/docs_test.sh $<TARGET_FILE:zelvora>)
   set_tests_properties(docs_follow_the_options PROPERTIES LABELS package TIMEOUT 60)
 endif()
+
+# README's "From source" on a machine without GoogleTest: the program builds, the tests are left
+# out with a warning that names what to install.
+add_test(NAME configure_without_googletest
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/no_googletest_test.sh ${CMAKE_SOURCE_DIR})
+set_tests_properties(configure_without_googletest PROPERTIES LABELS package TIMEOUT 600)
