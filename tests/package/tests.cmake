@@ -31,4 +31,4 @@ endif()
 # out with a warning that names what to install.
 add_test(NAME configure_without_googletest
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/no_googletest_test.sh ${CMAKE_SOURCE_DIR})
-set_tests_properties(configure_without_googletest PROPERTIES LABELS package TIMEOUT 600)
+set_tests_properties(configure_without_googletest PROPERTIES LABELS package TIMEOUT 120)
