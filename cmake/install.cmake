@@ -34,25 +34,32 @@ endforeach()
 # Debian compresses manual pages (gzip -9n: no name or time stamp, so the package is the same
 # from one build to the next); elsewhere the page goes in as it is.
 # The same for the package's change log (dist/changelog, in Debian's format), which Debian keeps
-# as changelog.gz beside the copyright file.
+# as changelog.gz beside the copyright file. Both are compressed by the install itself, so that
+# `cmake --install` works after any build, also one of the program alone (tools/run.sh builds
+# only --target zelvora).
 find_program(ZV_GZIP gzip)
 if(ZV_GZIP)
-  set(ZV_MAN_PAGE ${CMAKE_BINARY_DIR}/zelvora.6.gz)
-  set(ZV_CHANGELOG ${CMAKE_BINARY_DIR}/changelog.gz)
-  add_custom_command(OUTPUT ${ZV_MAN_PAGE}
-    COMMAND ${ZV_GZIP} -9nc ${CMAKE_SOURCE_DIR}/dist/zelvora.6 > ${ZV_MAN_PAGE}
-    DEPENDS ${CMAKE_SOURCE_DIR}/dist/zelvora.6
-    COMMENT "Compressing the manual page")
-  add_custom_command(OUTPUT ${ZV_CHANGELOG}
-    COMMAND ${ZV_GZIP} -9nc ${CMAKE_SOURCE_DIR}/dist/changelog > ${ZV_CHANGELOG}
-    DEPENDS ${CMAKE_SOURCE_DIR}/dist/changelog
-    COMMENT "Compressing the change log")
-  add_custom_target(zelvora_man ALL DEPENDS ${ZV_MAN_PAGE} ${ZV_CHANGELOG})
-  install(FILES ${ZV_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  foreach(pair "dist/zelvora.6|zelvora.6.gz|${CMAKE_INSTALL_MANDIR}/man6"
+               "dist/changelog|changelog.gz|${CMAKE_INSTALL_DOCDIR}")
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 from)
+    list(GET pair 1 name)
+    list(GET pair 2 dest)
+    if(NOT IS_ABSOLUTE "${dest}")
+      set(dest "\${CMAKE_INSTALL_PREFIX}/${dest}")
+    endif()
+    install(CODE "
+      execute_process(COMMAND \"${ZV_GZIP}\" -9nc \"${CMAKE_SOURCE_DIR}/${from}\"
+                      OUTPUT_FILE \"${CMAKE_BINARY_DIR}/${name}\" RESULT_VARIABLE zv_rc)
+      if(NOT zv_rc EQUAL 0)
+        message(FATAL_ERROR \"gzip could not compress ${from}\")
+      endif()
+      file(INSTALL DESTINATION \"${dest}\" TYPE FILE
+           FILES \"${CMAKE_BINARY_DIR}/${name}\")")
+  endforeach()
 else()
-  set(ZV_MAN_PAGE ${CMAKE_SOURCE_DIR}/dist/zelvora.6)
+  install(FILES dist/zelvora.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 endif()
-install(FILES ${ZV_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 install(FILES dist/copyright LICENSE src/platform/console_font_OFL.txt README.md CHANGELOG.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -225,6 +225,46 @@ def main():
     put("regressions", "archive", "picture-65536x65536", archive_entry(bytes(hdr) + b"\xff\x01" * 64))
     put("regressions", "fonts", "glyph-65536x65536", font_record(bytes(hdr) + b"\xff\x01" * 64))
 
+    # The background record as it is, empty: the loader refuses it and names it.
+    put("regressions", "background", "record-empty", b"\x01")
+    # The short form with every palette byte 0xFF, past the colour table's 6 bits, and no pixels:
+    # the blends at every level start from the largest values.
+    put("regressions", "background", "palettes-past-6-bits", b"\x00" + b"\xff" * (7 * 768))
+    # A sphere whose points are not numbers, infinite, or far past any screen (a conversion to
+    # int of such a value is undefined), with the pointer at -1,-1; and an empty sphere file.
+    odd = [float("nan"), float("inf"), -float("inf"), 1e308, -1e308, 5e-324, 2147483648.0,
+           -2147483649.0]
+    points = b"".join(struct.pack("<3d", odd[i % 8], odd[(i + 3) % 8], odd[(i + 5) % 8])
+                      for i in range(800))
+    put("regressions", "sphere", "points-nan-inf-huge-pointer-at-minus-one",
+        points + b"\xff\xff\xff\xff")
+    put("regressions", "sphere", "empty", b"")
+    # Scripts: a wait one past the largest (refused with its line), a pointer sent far outside
+    # the screen from the menu, lines ending in CR LF.
+    put("regressions", "script", "wait-past-the-largest", b"press enter\nwait 1000000001\n")
+    put("regressions", "script", "pointer-far-outside-the-screen",
+        b"# menu\nmove -5 99999\nclick 700 500\nmotion -100000 -100000\nclick 0 0\nwait 20\n")
+    put("regressions", "script", "crlf-lines",
+        b"press enter\r\nrelease enter\r\nwait 900\r\npress escape\r\nwait 5\r\n")
+    # Start-up with every facility short at once: no XMS, no mouse, a far heap of 1 KiB, the
+    # oldest VESA BIOS, the 640x480 mode; what start-up took is given back.
+    put("regressions", "startup", "nothing-but-the-least",
+        b"\0".join([b"--no-xms", b"--no-mouse", b"--far-heap-kb", b"1", b"--vesa", b"1.0", b"-x"]))
+    # The largest motions both ways (-128000 and 127000 a step), many times over, then frames:
+    # the pointer's sums stay clamped.
+    big = bytes([MOTION | 1 | 0x30])
+    put("regressions", "latch", "motion-at-the-largest",
+        (big + b"\x80\x80" + big + b"\x7f\x7f") * 20 + (big + b"\x7f\x7f") * 40
+        + frame * 3 + bytes([POLL]) + frame)
+    # An extended key whose code byte is the prefix itself, pressed and repeated between polls.
+    put("regressions", "latch", "extended-prefix-as-code",
+        k(0xE0, True) + k(0xE0, True, True) * 2 + bytes([POLL]) + k(0xE0, True) + frame * 2
+        + bytes([POLL]) + frame)
+    # The script's writer at width 0 and at the widest width the input can ask (131071): both
+    # refused, leaving no file.
+    put("regressions", "snapshots", "script-width-0", b"\x03" + table + b"\x00\x00\x07")
+    put("regressions", "snapshots", "script-width-131071", b"\x07" + table + b"\xff\xff\x07")
+
 
 if __name__ == "__main__":
     main()

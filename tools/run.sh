@@ -7,7 +7,10 @@ here="$(pwd)"
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
 tools/deps.sh run
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZV_TESTS=OFF -DZV_BENCH=OFF >/dev/null
-cmake --build build -j"$(nproc)" --target zelvora
+# A build folder of its own (build-run/, shared with tools/screenshots.sh): a Release build
+# without tests in HACKING's build/ would leave ZV_TESTS=OFF in its cache, and the test command
+# there would then find no test.
+cmake -S . -B build-run -DCMAKE_BUILD_TYPE=Release -DZV_TESTS=OFF -DZV_BENCH=OFF >/dev/null
+cmake --build build-run -j"$(nproc)" --target zelvora
 cd "$here"
-exec "$top/build/src/zelvora" --data "$top/data" "$@"
+exec "$top/build-run/src/zelvora" --data "$top/data" "$@"

@@ -6,7 +6,7 @@
 # of an output row).
 #
 # Usage: tools/screenshots.sh [--exe PATH] [--out DIR] [--check]
-#   --exe PATH  use this zelvora instead of building one (in build/)
+#   --exe PATH  use this zelvora instead of building one (in build-run/)
 #   --out DIR   write there instead of docs/screenshots/
 #   --check     write nothing: fail if docs/screenshots/ differs from what the program shows
 set -e
@@ -25,10 +25,11 @@ done
 
 if [ -z "$exe" ]; then
   (cd "$top" && tools/deps.sh shots)
-  cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=Release -DZV_TESTS=OFF -DZV_BENCH=OFF \
+  # tools/run.sh's build folder (build-run/), not HACKING's build/: this one has no tests.
+  cmake -S "$top" -B "$top/build-run" -DCMAKE_BUILD_TYPE=Release -DZV_TESTS=OFF -DZV_BENCH=OFF \
     >/dev/null
-  cmake --build "$top/build" -j"$(nproc)" --target zelvora
-  exe="$top/build/src/zelvora"
+  cmake --build "$top/build-run" -j"$(nproc)" --target zelvora
+  exe="$top/build-run/src/zelvora"
 fi
 case "$exe" in
   /*) ;;

@@ -14,7 +14,7 @@ find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -not -path '*/node_
 
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_WERROR=ON >/dev/null
 cmake --build build-test -j"$jobs"
-(cd build-test && ctest --output-on-failure -j"$jobs")
+(cd build-test && ctest --output-on-failure --no-tests=error -j"$jobs")
 
 echo "--- the Debian package: built, installed with apt, run from another folder, purged"
 tests/package/deb_test.sh
@@ -27,10 +27,9 @@ cmake --build build-test-sanitize -j"$jobs"
 cd build-test-sanitize
 # Leaks are not checked: the program, like the original, leaves its buffers to the system at exit.
 # This pass includes the 200,000-frame soak (label soak) and the allocation count (label alloc).
-ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs" -LE 'window|data'
-# The window's present path and input latch run without a display: their unit tests join this
-# pass, the Xvfb tests of the same label do not.
-ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs" -R '^(InputLatch|PlaceFrame|Scaler|Presenter)\.'
+# The tests that need a display (label window: tests/window/ holds nothing else) are left out;
+# the window's present path and input latch are tested without one (tests/present/) and run here.
+ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure --no-tests=error -j"$jobs" -LE 'window|data'
 cd ..
 
 echo "--- every fuzz target for 30 seconds from its seeds (clang's libFuzzer, with the sanitizers)"

@@ -62,9 +62,42 @@
 #define ZV_HAVE_WINDOW_ICON 1
 #endif
 
+#if defined(ZV_WITH_X11) && defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
+
 namespace zv::pc {
 
 namespace {
+
+// The window's title, in UTF-8 (an em dash between the names).
+constexpr char kTitle[] = "zelvora \xE2\x80\x94 Kezelvoraan";
+
+#if defined(ZV_WITH_X11) && defined(SDL_VIDEO_DRIVER_X11)
+// SDL sets the title on X11 through the C library's locale: in a program that has not called
+// setlocale() (this one does not) it leaves _NET_WM_NAME unset and puts the UTF-8 bytes in
+// WM_NAME as a STRING, which X reads as Latin-1, so a window manager falling back to WM_NAME
+// (openbox and fluxbox) shows "zelvora â". Both are set here, as the X conventions have them:
+// _NET_WM_NAME (and the icon's name) the title in UTF-8, WM_NAME in Latin-1, where a hyphen
+// stands for the em dash.
+void set_x11_title(Display* d, Window w) {
+    static constexpr char kLatin1Title[] = "zelvora - Kezelvoraan";
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    const auto put = [&](const char* name, Atom type, const char* text) {
+        XChangeProperty(d, w, XInternAtom(d, name, False), type, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text), int(std::strlen(text)));
+    };
+    put("_NET_WM_NAME", utf8, kTitle);
+    put("_NET_WM_ICON_NAME", utf8, kTitle);
+    XChangeProperty(d, w, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(kLatin1Title),
+                    int(sizeof kLatin1Title - 1));
+    XChangeProperty(d, w, XA_WM_ICON_NAME, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(kLatin1Title),
+                    int(sizeof kLatin1Title - 1));
+    XFlush(d);
+}
+#endif
 
 int64_t monotonic_ns() {
     timespec t{};
@@ -240,8 +273,7 @@ bool SdlWindow::open(const WindowOptions& o, std::string& error) {
     windowed_ = SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h};
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    win_ = SDL_CreateWindow("zelvora \xE2\x80\x94 Kezelvoraan", SDL_WINDOWPOS_CENTERED,
-                            SDL_WINDOWPOS_CENTERED, w, h, flags);
+    win_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!win_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -259,8 +291,10 @@ bool SdlWindow::open(const WindowOptions& o, std::string& error) {
 #if defined(ZV_WITH_X11) && defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(win_, &info) && info.subsystem == SDL_SYSWM_X11)
+    if (SDL_GetWindowWMInfo(win_, &info) && info.subsystem == SDL_SYSWM_X11) {
         display_fd_ = ConnectionNumber(info.info.x11.display);
+        set_x11_title(info.info.x11.display, info.info.x11.window);
+    }
 #endif
     if (!o.record.empty() && !rec_.open(o.record, error)) return false;
     // The window shows the text console from the start.

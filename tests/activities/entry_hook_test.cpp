@@ -64,11 +64,10 @@ std::string key(const std::string& name) {
 TEST(NumberEntry, ThePlatformIsToldWhileTheGravityEntryIsOnTheScreen) {
     // Into the simulation; the entry opened and closed with Enter, opened again and left open
     // while the main button returns to the menu; then back and out with Esc.
-    const std::string text = "press enter\nrelease enter\nwait 1000\n" + click(62, 188) +
-                             "wait 130\n" + click(290, 382) + "wait 20\n" + key("3") +
-                             key("enter") + "wait 20\n" + click(290, 382) + "wait 20\n" +
-                             click(560, 386) + "wait 200\n" + click(62, 188) + "wait 130\n" +
-                             "press esc\nwait 2\n";
+    const std::string text = zv::test::enter_and_wait(1000) + click(62, 188) + "wait 130\n" +
+                             click(290, 382) + "wait 20\n" + key("3") + key("enter") + "wait 20\n" +
+                             click(290, 382) + "wait 20\n" + click(560, 386) + "wait 200\n" +
+                             click(62, 188) + "wait 130\n" + "press esc\nwait 2\n";
     zv::pc::Script script;
     std::string error;
     ASSERT_TRUE(zv::pc::parse_script(text, script, error)) << error;

@@ -53,8 +53,8 @@ std::string key(const std::string& name) {
 // From the start to the menu, then into the item at `item_y`: 64 frames of the menu fading out
 // and 63 of the activity fading in. The pointer is parked in the top right corner.
 std::string start_in(int item_y, int after = 130) {
-    return "press enter\nrelease enter\nwait 1000\n" + click(62, item_y + 8) +
-           "move 630 60\nwait " + std::to_string(after) + "\n";
+    return zv::test::enter_and_wait(1000) + click(62, item_y + 8) + "move 630 60\nwait " +
+           std::to_string(after) + "\n";
 }
 
 std::string snap(const std::string& name) {
@@ -872,7 +872,7 @@ TEST_F(Activities, FadeInsStopAtTheirOwnLevels) {
         int hi;      // last entry of the upper range
         int level;
     } cases[] = {
-        {"menu", "press enter\nrelease enter\nwait 1000\n", 0, 255, 63},
+        {"menu", zv::test::enter_and_wait(1000), 0, 255, 63},
         {"simulation", start_in(kInteraktifY, 200), 1, 239, 62},
         {"quiz", start_in(kLatihanY, 200), 3, 239, 62},
         {"formula sheet", start_in(kRumusY, 200), 1, 239, 62},

@@ -28,7 +28,7 @@ using zv::test::RunResult;
 
 // Enter at the prompt and the two splash sequences (1 + 407 + 467 presents): the commands after
 // this are seen in the first frame of the loop. Then the 63 frames of the menu's fade-in.
-const std::string kToMenu = "press enter\nrelease enter\nwait 875\nwait 70\n";
+const std::string kToMenu = zv::test::enter_and_wait(875) + "wait 70\n";
 
 std::string snaps_every(const std::string& prefix, int count, int step) {
     std::ostringstream s;
@@ -51,7 +51,7 @@ Pcx snap(const RunResult& r, const std::string& name) {
 
 // Pixels that neither the drifting stars nor the turning sphere ever take.
 bool steady(uint8_t c) {
-    return c != 186 && !(c >= 192 && c <= 197);
+    return c != 186 && !zv::test::star_colour(c);
 }
 
 // Pixels of the window (x0..x1, y0..y1) that differ between two frames, leaving out the stars
@@ -350,9 +350,8 @@ TEST(MenuScript, TypedTextRunsThroughAllLinesAndStartsAgain) {
     // At 20 frames a second a character comes every third frame and a line is held 77 frames;
     // a snap every 30 frames sees every held line at least twice in a row.
     const int kSnaps = 340;
-    const RunResult r =
-        run_zelvora({"--fps", "20"},
-                    "press enter\nrelease enter\nwait 875\n" + snaps_every("t", kSnaps, 30), 300);
+    const RunResult r = run_zelvora(
+        {"--fps", "20"}, zv::test::enter_and_wait(875) + snaps_every("t", kSnaps, 30), 300);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     // The typed colour on the text row.
     auto text = [](const Pcx& f) {

@@ -6,6 +6,7 @@
 # Usage: tests/package/prefix_test.sh BUILD_DIR
 set -eu
 build="$1"
+src="$(cd "$(dirname "$0")/../.." && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 fail() {
@@ -13,6 +14,10 @@ fail() {
   exit 1
 }
 
+# Whatever the build made beside the program (as after `--target zelvora` alone, which
+# tools/run.sh builds) is not needed: the compressed manual page and change log made by an
+# earlier install are removed first.
+rm -f "$build/zelvora.6.gz" "$build/changelog.gz"
 cmake --install "$build" --prefix "$work/opt/zelvora" >"$work/install.log" ||
   { cat "$work/install.log" >&2; fail "cmake --install"; }
 p="$work/opt/zelvora"
@@ -26,6 +31,12 @@ for f in bin/zelvora share/zelvora/data.vo share/zelvora/fonts.dat share/zelvora
 done
 [ -f "$p/share/man/man6/zelvora.6.gz" ] || [ -f "$p/share/man/man6/zelvora.6" ] ||
   fail "no manual page in share/man/man6"
+if command -v gzip >/dev/null; then
+  gzip -dc "$p/share/man/man6/zelvora.6.gz" | cmp -s - "$src/dist/zelvora.6" ||
+    fail "the manual page is not dist/zelvora.6 compressed"
+  gzip -dc "$p/share/doc/zelvora/changelog.gz" | cmp -s - "$src/dist/changelog" ||
+    fail "share/doc/zelvora/changelog.gz is not dist/changelog compressed"
+fi
 grep -q "SIL OPEN FONT LICENSE Version 1.1" "$p/share/doc/zelvora/console_font_OFL.txt" ||
   fail "the console font's licence text"
 

@@ -165,7 +165,7 @@ TEST(Recorder, AKeyAfterPresentedFramesComesAfterTheirWait) {
 
 // Enter at the prompt, the two splash sequences (1 + 407 + 467 presents at 70 frames a second),
 // then the 63 frames of the menu's fade-in and a few more; the pointer out of the overlay's way.
-const std::string kToMenu = "press enter\nrelease enter\nwait 875\nwait 70\nmove 300 390\nwait 2\n";
+const std::string kToMenu = zv::test::enter_and_wait(875) + "wait 70\nmove 300 390\nwait 2\n";
 
 // Pixels of the overlay's corner (frame rate at (10, 30), pointer at (10, 50) and (50, 50), free
 // memory at (50, 70)) that differ from the frame without it; the stars and the sphere's points
@@ -176,7 +176,7 @@ int overlay_pixels(const Pcx& ref, const Pcx& f) {
         for (int x = 5; x < 140; ++x) {
             const uint8_t a = ref.at(x, y), b = f.at(x, y);
             const bool moving =
-                a == 186 || b == 186 || (a >= 192 && a <= 197) || (b >= 192 && b <= 197);
+                a == 186 || b == 186 || zv::test::star_colour(a) || zv::test::star_colour(b);
             n += !moving && a != b;
         }
     return n;

@@ -46,7 +46,10 @@ TEST_P(FuzzReplay, SeedCorpusRunsClean) {
 }
 
 TEST_P(FuzzReplay, RegressionsRunClean) {
-    replay(GetParam(), "regressions");
+    // Every target keeps at least one regression (a past finding, or an edge case made by hand):
+    // a target with none would pass here having run nothing of its own.
+    EXPECT_GT(replay(GetParam(), "regressions"), 0)
+        << "fuzz/regressions/" << GetParam().name << "/ holds no input";
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn(zv::fuzz::kTargets),

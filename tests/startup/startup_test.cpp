@@ -273,7 +273,7 @@ TEST(NoIntro, BeginsAtTheMenuWithoutEnter) {
         for (int x = 0; x < 640; x++) {
             const uint8_t a = menu.at(x, y), b = usual.at(x, y);
             const bool sphere = x >= 290 && x < 470 && y >= 100 && y < 290;
-            if (sphere || (a >= 192 && a <= 197) || (b >= 192 && b <= 197)) continue;
+            if (sphere || zv::test::star_colour(a) || zv::test::star_colour(b)) continue;
             (a == b ? same : differ)++;
         }
     EXPECT_EQ(differ, 0);
@@ -337,7 +337,7 @@ TEST(Splash, LogoFadesInCentredOnTheScreenCentre) {
     for (int y = 0; y < 400; y++)
         for (int x = 0; x < 640; x++) {
             const uint8_t c = stars.at(x, y);
-            ASSERT_TRUE(c == 0 || (c >= 192 && c <= 197)) << x << "," << y << " " << int(c);
+            ASSERT_TRUE(c == 0 || zv::test::star_colour(c)) << x << "," << y << " " << int(c);
         }
 }
 

@@ -58,4 +58,16 @@ struct Pcx {
 // Reads an 8-bit, one-plane, run-length encoded PCX picture with a 256-colour palette.
 Pcx read_pcx(const std::string& path);
 
+// A script's opening: Enter pressed and released at the prompt, then `frames` frames. The
+// splashes take 874 frames after Enter, so 875 or more reach the main menu.
+inline std::string enter_and_wait(int frames) {
+    return "press enter\nrelease enter\nwait " + std::to_string(frames) + "\n";
+}
+
+// The starfield's colours: a star is born in 192..196 and twinkles within 195..197, so any of
+// 192..197 may show a star. Screens compared frame to frame leave these out.
+inline bool star_colour(uint8_t c) {
+    return c >= 192 && c <= 197;
+}
+
 } // namespace zv::test

@@ -68,7 +68,7 @@ class Session {
 
 // Star colours: the starfield twinkles behind everything and is left out of every comparison.
 inline bool star(uint8_t c) {
-    return c >= 192 && c <= 197;
+    return zv::test::star_colour(c);
 }
 
 // Pixels in the rectangle (edges included) that something other than the starfield drew, the

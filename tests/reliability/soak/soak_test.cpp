@@ -8,8 +8,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <ostream>
 #include <string>
-#include <thread>
 
 #include "harness.h"
 
@@ -146,7 +147,35 @@ SoakRun soak(uint64_t seed, int64_t frames, const Rect& yes, const Rect& no, int
     return run;
 }
 
-TEST(Soak, SeededLearner200000Frames) {
+constexpr uint64_t kSeed = 20261222;
+
+// The three runs are tests of their own, so that ctest runs them side by side (and counts each
+// as one job): two whole runs of the same learner and one that stops after about 20,000 frames.
+// Each leaves its final frame and its peak memory in soak-results/ of the tests' folder, where
+// Soak.SameFinalFrameAndFlatMemory, which ctest runs after all three, compares them.
+struct RunKind {
+    const char* name;
+    int64_t stop_at;
+};
+
+void PrintTo(const RunKind& k, std::ostream* os) {
+    *os << k.name;
+}
+
+std::string result_path(const std::string& run, const char* what) {
+    return "soak-results/" + run + "." + what;
+}
+
+class SoakRuns : public ::testing::TestWithParam<RunKind> {};
+
+TEST_P(SoakRuns, SeededLearner200000Frames) {
+    const RunKind& k = GetParam();
+    // What an earlier run left is gone before this one starts: a failed run leaves nothing to
+    // compare.
+    std::filesystem::create_directories("soak-results");
+    std::filesystem::remove(result_path(k.name, "pcx"));
+    std::filesystem::remove(result_path(k.name, "rss"));
+
     const Size ys = archive_picture_size(data_dir() + "/data.vo", 7);
     const Size ns = archive_picture_size(data_dir() + "/data.vo", 8);
     ASSERT_GT(ys.w, 0);
@@ -155,29 +184,42 @@ TEST(Soak, SeededLearner200000Frames) {
     const Rect yes{424 - 3, 213 - 3, 424 + ys.w + 3, 213 + ys.h + 3};
     const Rect no{456, 213, 456 + ns.w - 1, 213 + ns.h - 1};
 
-    constexpr uint64_t kSeed = 20261222;
-    SoakRun a, b, short_run;
-    std::thread ta([&] { a = soak(kSeed, 200000, yes, no); });
-    std::thread tb([&] { b = soak(kSeed, 200000, yes, no); });
-    std::thread ts([&] { short_run = soak(kSeed, 200000, yes, no, 20000); });
-    ta.join();
-    tb.join();
-    ts.join();
-
-    for (const SoakRun* r : {&a, &b, &short_run}) {
-        EXPECT_FALSE(r->result.timed_out);
-        EXPECT_EQ(r->result.exit_code, 0) << r->result.err.substr(0, 4000);
-        EXPECT_EQ(r->result.err.find("runtime error"), std::string::npos)
-            << r->result.err.substr(0, 4000);
-        EXPECT_EQ(r->result.err.find("Sanitizer"), std::string::npos)
-            << r->result.err.substr(0, 4000);
-    }
-    // The frame that the script snaps last: a whole picture, the same on both runs.
-    EXPECT_EQ(a.final_frame.size() >= 128 + 256000 + 769, true);
-    EXPECT_TRUE(a.final_frame == b.final_frame)
-        << "the same learner gave two different final frames";
+    const SoakRun r = soak(kSeed, 200000, yes, no, k.stop_at);
+    ASSERT_FALSE(r.result.timed_out);
+    ASSERT_EQ(r.result.exit_code, 0) << r.result.err.substr(0, 4000);
+    ASSERT_EQ(r.result.err.find("runtime error"), std::string::npos)
+        << r.result.err.substr(0, 4000);
+    ASSERT_EQ(r.result.err.find("Sanitizer"), std::string::npos) << r.result.err.substr(0, 4000);
+    // The frame that the script snaps last: a whole picture.
+    ASSERT_GE(r.final_frame.size(), size_t(128 + 256000 + 769));
     // F10 was pressed, and each press said where the picture went.
-    EXPECT_GT(a.snapshots_said, 10);
+    if (!k.stop_at) {
+        EXPECT_GT(r.snapshots_said, 10);
+    }
+    write_file(result_path(k.name, "pcx"), r.final_frame);
+    write_file(result_path(k.name, "rss"), std::to_string(r.result.max_rss_kb));
+}
+
+INSTANTIATE_TEST_SUITE_P(Soak, SoakRuns,
+                         ::testing::Values(RunKind{"first", 0}, RunKind{"second", 0},
+                                           RunKind{"stop20000", 20000}),
+                         [](const ::testing::TestParamInfo<RunKind>& i) {
+                             return std::string(i.param.name);
+                         });
+
+long rss_of(const std::string& run) {
+    const std::string text = read_file(result_path(run, "rss"));
+    return text.empty() ? -1 : std::stol(text);
+}
+
+TEST(Soak, SameFinalFrameAndFlatMemory) {
+    const std::string a = read_file(result_path("first", "pcx"));
+    const std::string b = read_file(result_path("second", "pcx"));
+    const long rss_a = rss_of("first"), rss_b = rss_of("second"), rss_short = rss_of("stop20000");
+    ASSERT_FALSE(a.empty()) << "no result of Soak/SoakRuns.SeededLearner200000Frames/first";
+    ASSERT_FALSE(b.empty()) << "no result of Soak/SoakRuns.SeededLearner200000Frames/second";
+    ASSERT_GT(rss_short, 0) << "no result of Soak/SoakRuns.SeededLearner200000Frames/stop20000";
+    EXPECT_TRUE(a == b) << "the same learner gave two different final frames";
 
     // Peak memory: the same at 20,000 frames as at 200,000, within what the peak of resident
     // memory varies between two identical runs. Measured here: up to 0.36 MiB in an optimised
@@ -190,8 +232,8 @@ TEST(Soak, SeededLearner200000Frames) {
 #else
     constexpr long kNoiseKib = 1024;
 #endif
-    EXPECT_LE(a.result.max_rss_kb, short_run.result.max_rss_kb + kNoiseKib);
-    EXPECT_LE(b.result.max_rss_kb, short_run.result.max_rss_kb + kNoiseKib);
+    EXPECT_LE(rss_a, rss_short + kNoiseKib);
+    EXPECT_LE(rss_b, rss_short + kNoiseKib);
 }
 
 } // namespace

@@ -7,9 +7,24 @@
 # on SIGTERM and SIGINT too, with exit code 255. Last, recordings (--record): closed with `quit`
 # on SIGHUP, refused at the start with the reason, and onto a disk that fills up, where the file
 # left must still replay.
-# Usage: ways_out.sh ZELVORA_BINARY DATA_DIR WM_CLOSE_BINARY
+# Each case runs alone with a server of its own, so that ctest runs them side by side (one test
+# per case, tests/reliability/tests.cmake); without CASE every case runs, one after another.
+# Usage: ways_out.sh ZELVORA_BINARY DATA_DIR WM_CLOSE_BINARY [CASE]
+#   CASE: HOW-at-WHEN (HOW close, INT, TERM or HUP; WHEN prompt, splash or loop), failed-start,
+#         record-hup, record-refused, record-full-disk
 set -u
-bin=$1 data=$2 wm_close=$3
+bin=$1 data=$2 wm_close=$3 only=${4:-}
+all_cases=""
+for when in prompt splash loop; do
+    for how in close INT TERM HUP; do all_cases="$all_cases $how-at-$when"; done
+done
+all_cases="$all_cases failed-start record-hup record-refused record-full-disk"
+if [ -n "$only" ]; then
+    case " $all_cases " in
+        *" $only "*) ;;
+        *) echo "ways_out: no case '$only' (cases:$all_cases)"; exit 2 ;;
+    esac
+fi
 name=ways_out
 source "$(dirname "${BASH_SOURCE[0]}")/../../window/lib.sh"
 # The program under test may be the one that no longer answers signals: killed outright.
@@ -52,14 +67,9 @@ run() {
     fi
 }
 
-for when in ${ZV_WAYS_OUT_WHEN:-prompt splash loop}; do
-    for how in close INT TERM HUP; do
-        run "$how" "$when"
-    done
-done
-
 # A failed start (no data files): the window keeps the console and waits for a key, but a
 # supervisor's SIGTERM or a Ctrl+C ends it at once, as closing the window does.
+failed_start() {
 mkdir -p "$work/nodata"
 for sig in TERM INT; do
     "$bin" --data "$work/nodata" >"$work/out" 2>"$work/err" &
@@ -78,6 +88,7 @@ for sig in TERM INT; do
         [ -n "$zv_pid" ] && { kill -9 "$zv_pid"; wait "$zv_pid" 2>/dev/null; zv_pid=; }
     fi
 done
+}
 
 # Replays a recording headless; true when it is a whole script the runner plays to its end.
 replays() {
@@ -85,6 +96,7 @@ replays() {
 }
 
 # A recording ended by SIGHUP (the terminal closed) is closed with its `quit` line and replays.
+record_hup() {
 "$bin" --data "$data" --record "$work/hup.txt" >"$work/out" 2>"$work/err" &
 zv_pid=$!
 if wait_window; then
@@ -104,6 +116,7 @@ else
     cat "$work/err" "$work/replay.err" 2>/dev/null | head -n 5
     failures=$((failures + 1))
 fi
+}
 
 # A recording that cannot be made is refused at the start, with the reason, in one line that
 # writes the name's control bytes as \xHH.
@@ -122,12 +135,15 @@ check_refusal() {
         [ -n "$zv_pid" ] && { kill -9 "$zv_pid"; wait "$zv_pid" 2>/dev/null; zv_pid=; }
     fi
 }
+record_refused() {
 check_refusal "$work/no folder/s.txt" "cannot write the recording '$work/no folder/s.txt': the folder '$work/no folder' does not exist"
 check_refusal "$work/recdir" "cannot write the recording '$work/recdir': it is a folder"
 check_refusal "/dev/full" "cannot write the recording '/dev/full': No space left on device"
 check_refusal "$work/a${esc}[2Jb/s.txt" "the folder '$work/a\x1b[2Jb' does not exist"
+}
 # A recording onto a disk that fills up: every write and the close are checked, the failure is
 # named on standard error and the exit code says the session was not kept (1).
+record_full_disk() {
 if [ "$(id -u)" = 0 ] && mkdir "$work/full" && mount -t tmpfs -o size=16k tmpfs "$work/full" 2>/dev/null; then
     # One block of 4 KiB left: the start of the recording fits, the rest of the session not.
     dd if=/dev/zero of="$work/full/filler" bs=1k count=12 2>/dev/null
@@ -163,6 +179,17 @@ if [ "$(id -u)" = 0 ] && mkdir "$work/full" && mount -t tmpfs -o size=16k tmpfs 
 else
     echo "ways_out: recording onto a full disk: skipped (needs root to mount a small tmpfs)"
 fi
+}
+
+for c in ${only:-$all_cases}; do
+    case "$c" in
+        *-at-*) run "${c%%-at-*}" "${c#*-at-}" ;;
+        failed-start) failed_start ;;
+        record-hup) record_hup ;;
+        record-refused) record_refused ;;
+        record-full-disk) record_full_disk ;;
+    esac
+done
 
 [ "$failures" = 0 ] && echo "ways_out: ok"
 exit $((failures != 0))

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -477,52 +478,88 @@ class PresentingBackend final : public zv::pc::Backend {
     std::vector<uint8_t> window_; // the surface as far as the rectangles sent it
 };
 
-TEST(Presenter, ChangedTilesGiveTheWholeRedraw) {
-    struct Case {
-        const char* script;
-        int w, h;
-        Presenter::Settings st;
-        bool mode_640x480; // the program's -x: the picture on rows 40..439 of 480
-    };
-    const std::vector<Case> cases = {
-        {"menu_tutorial.script", 1280, 960, {true, false, false}, false},
-        {"simulation_quiz.script", 1024, 768, {true, false, false}, false},
-        {"menu_tutorial.script", 1920, 1080, {false, false, false}, false},
-        {"simulation_quiz.script", 1280, 960, {true, true, true}, false},
-        {"simulation_quiz.script", 1000, 700, {true, false, false}, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.script) + " at " + std::to_string(c.w) + "x" +
-                     std::to_string(c.h) + (c.mode_640x480 ? " in 640x480" : ""));
-        zv::pc::Script script;
-        std::string error;
-        const std::string text =
-            zv::test::read_file(std::string(ZV_SOURCE_DIR) + "/tests/sessions/" + c.script);
-        ASSERT_FALSE(text.empty());
-        ASSERT_TRUE(zv::pc::parse_script(text, script, error)) << error;
-        auto b = std::make_unique<PresentingBackend>(std::move(script), c.w, c.h, c.st);
-        zv::pc::config().data_dir = ZV_DATA_DIR;
-        zv::reset_all();
-        zv::pc::set_backend(b.get());
-        std::vector<std::string> args = {"zelvora"};
-        if (c.mode_640x480) args.push_back("-x");
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const int rc = zv::zelvora_main(int(args.size()), argv.data());
-        zv::pc::set_backend(nullptr);
-        zv::reset_all();
-        EXPECT_EQ(rc, 0);
-        EXPECT_GT(b->presents_, 3000); // a long session
-        EXPECT_GT(b->checks_, 50);
-        EXPECT_EQ(b->failed_, 0);
-        EXPECT_EQ(b->tall_, c.mode_640x480);
-        // Drawing only the changes must save work: on average well under the whole frame.
-        EXPECT_LT(double(b->partial_pixels_) / double(b->presents_), 0.6 * c.w * c.h);
-        std::printf("%s %dx%d: %.1f rectangles and %.0f pixels a partial draw\n", c.script, c.w,
-                    c.h, double(b->rects_) / double(std::max<int64_t>(1, b->drawn_)),
-                    double(b->partial_pixels_) / double(std::max<int64_t>(1, b->drawn_)));
-    }
+// One case per session, surface size and filter, each its own test so that they run side by
+// side.
+struct RedrawCase {
+    const char* name;
+    const char* script;
+    int w, h;
+    Presenter::Settings st;
+    bool mode_640x480; // the program's -x: the picture on rows 40..439 of 480
+};
+
+// (the case's name where GoogleTest would print its bytes)
+void PrintTo(const RedrawCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class ChangedTiles : public ::testing::TestWithParam<RedrawCase> {};
+
+TEST_P(ChangedTiles, GiveTheWholeRedraw) {
+    const RedrawCase& c = GetParam();
+    zv::pc::Script script;
+    std::string error;
+    const std::string text =
+        zv::test::read_file(std::string(ZV_SOURCE_DIR) + "/tests/sessions/" + c.script);
+    ASSERT_FALSE(text.empty());
+    ASSERT_TRUE(zv::pc::parse_script(text, script, error)) << error;
+    auto b = std::make_unique<PresentingBackend>(std::move(script), c.w, c.h, c.st);
+    zv::pc::config().data_dir = ZV_DATA_DIR;
+    zv::reset_all();
+    zv::pc::set_backend(b.get());
+    std::vector<std::string> args = {"zelvora"};
+    if (c.mode_640x480) args.push_back("-x");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int rc = zv::zelvora_main(int(args.size()), argv.data());
+    zv::pc::set_backend(nullptr);
+    zv::reset_all();
+    EXPECT_EQ(rc, 0);
+    EXPECT_GT(b->presents_, 3000); // a long session
+    EXPECT_GT(b->checks_, 50);
+    EXPECT_EQ(b->failed_, 0);
+    EXPECT_EQ(b->tall_, c.mode_640x480);
+    // Drawing only the changes must save work: on average well under the whole frame.
+    EXPECT_LT(double(b->partial_pixels_) / double(b->presents_), 0.6 * c.w * c.h);
+    std::printf("%s %dx%d: %.1f rectangles and %.0f pixels a partial draw\n", c.script, c.w, c.h,
+                double(b->rects_) / double(std::max<int64_t>(1, b->drawn_)),
+                double(b->partial_pixels_) / double(std::max<int64_t>(1, b->drawn_)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Presenter, ChangedTiles,
+                         ::testing::Values(RedrawCase{"MenuTutorialSharp1280x960",
+                                                      "menu_tutorial.script",
+                                                      1280,
+                                                      960,
+                                                      {true, false, false},
+                                                      false},
+                                           RedrawCase{"SimulationQuizSharp1024x768",
+                                                      "simulation_quiz.script",
+                                                      1024,
+                                                      768,
+                                                      {true, false, false},
+                                                      false},
+                                           RedrawCase{"MenuTutorialNearest1920x1080",
+                                                      "menu_tutorial.script",
+                                                      1920,
+                                                      1080,
+                                                      {false, false, false},
+                                                      false},
+                                           RedrawCase{"SimulationQuizSharpWholeSquare1280x960",
+                                                      "simulation_quiz.script",
+                                                      1280,
+                                                      960,
+                                                      {true, true, true},
+                                                      false},
+                                           RedrawCase{"SimulationQuiz640x480Sharp1000x700",
+                                                      "simulation_quiz.script",
+                                                      1000,
+                                                      700,
+                                                      {true, false, false},
+                                                      true}),
+                         [](const ::testing::TestParamInfo<RedrawCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 } // namespace
