@@ -54,7 +54,7 @@ else()
 endif()
 install(FILES ${ZV_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
-install(FILES dist/copyright LICENSE src/platform/console_font_OFL.txt README.md CHANGELOG.md
+install(FILES dist/copyright LICENSE src/host/console_font_OFL.txt README.md CHANGELOG.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # --- the Debian package: tools/package.sh runs `cpack -G DEB` in a Release build -------------

@@ -1,4 +1,4 @@
-#include "zelvora/effects.h"
+#include "effects.h"
 
 #include <cmath>
 

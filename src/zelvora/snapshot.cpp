@@ -1,4 +1,4 @@
-#include "zelvora/snapshot.h"
+#include "snapshot.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "app.h"
 #include "files.h"
 #include "grafik.h"
 #include "images.h"
-#include "platform/pc.h"
-#include "zelvora/app.h"
+#include "pc.h"
 
 #ifndef __EMSCRIPTEN__
-#include "platform/png_write.h"
+#include "png_write.h"
 #endif
 
 namespace zv {

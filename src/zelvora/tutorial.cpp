@@ -1,16 +1,16 @@
-#include "zelvora/tutorial.h"
+#include "tutorial.h"
 
+#include "app.h"
+#include "buttons.h"
+#include "effects.h"
 #include "grafik.h"
 #include "images.h"
+#include "menu.h"
 #include "mouse.h"
 #include "myobj.h"
-#include "zelvora/app.h"
-#include "zelvora/buttons.h"
-#include "zelvora/effects.h"
-#include "zelvora/menu.h"
-#include "zelvora/pages.h"
-#include "zelvora/store.h"
-#include "zelvora/text.h"
+#include "pages.h"
+#include "store.h"
+#include "text.h"
 
 namespace zv {
 

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/script.h"
+#include "script.h"
 #include "support/support.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "app.h"
 #include "harness.h"
-#include "zelvora/app.h"
-#include "zelvora/main.h"
+#include "main.h"
 
 namespace {
 std::atomic<bool> g_counting{false};
