@@ -1,6 +1,6 @@
 #include "options.h"
 
-#include "script.h"
+#include "escape.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "script.h"
+#include "escape.h"
 
 namespace zv::pc {
 

@@ -25,7 +25,7 @@ class Recorder {
 
     // Starts a recording; false when the file cannot be created or takes not even its first
     // line, with `error` set to the whole message: "cannot write the recording 'NAME': REASON"
-    // (the name quoted with script.h's printable()).
+    // (the name quoted with escape.h's printable()).
     bool open(const std::string& path, std::string& error);
     bool open(const std::string& path) {
         std::string error;

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "escape.h"
+
 namespace zv::pc {
 
 namespace {
@@ -373,30 +375,6 @@ bool read_script(const std::string& name, std::string& text, std::string& why) {
 }
 
 } // namespace
-
-std::string printable(std::string_view s) {
-    static const char hex[] = "0123456789abcdef";
-    // A message quotes the start of a long word, not a megabyte of it.
-    constexpr size_t kQuoted = 64;
-    const size_t whole = s.size();
-    if (whole > kQuoted) s = s.substr(0, kQuoted);
-    std::string out;
-    out.reserve(s.size() + 32);
-    for (const char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (c >= 0x20 && c < 0x7F) {
-            out += ch;
-        } else {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    if (whole > kQuoted) out += "... (" + std::to_string(whole) + " bytes)";
-    return out;
-}
 
 int key_make_codes(const std::string& name, uint8_t codes[2]) {
     for (const NamedKey& k : kKeys) {

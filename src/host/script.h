@@ -85,11 +85,6 @@ class ScriptReader {
 // the 0xE0 prefix of the extended keys. Returns the number of bytes, 0 for an unknown name.
 int key_make_codes(const std::string& name, uint8_t codes[2]);
 
-// `s` with every byte that is not printable ASCII written as \xHH (and a backslash as \\), for
-// messages that quote what a user gave: a binary line cannot garble the terminal. Only the first
-// 64 bytes are quoted, then "... (N bytes)".
-std::string printable(std::string_view s);
-
 // Reads the script file `name` ("-": standard input) and checks it as load_script does. On a
 // failure returns false and sets `error` to the whole message, without the program's name:
 // "cannot read the script 'NAME': REASON" (a folder, an unreadable file, one longer than 256

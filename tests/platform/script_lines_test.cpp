@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "escape.h"
 #include "script.h"
 #include "support/support.h"
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "escape.h"
 #include "headless.h"
 #include "options.h"
 #include "pc.h"

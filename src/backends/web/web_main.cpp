@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "escape.h"
 #include "main.h"
 #include "options.h"
 #include "pc.h"
