@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "backend.h"
 #include "pc.h"
 
 namespace zv::pc {
@@ -23,7 +24,7 @@ struct Options {
     bool headless = false;
     std::string script; // "-" = standard input
     std::string record;
-    int fps = 70;
+    int fps = kFramesPerSecond;
     bool fullscreen = false;
     Config machine; // VESA, XMS, mouse, far heap and data folder as the options set them
     // What the program itself receives: argv[0] first, then every argument that is not ours.

@@ -635,7 +635,7 @@ void Presenter::set_format(const PixelFormat& f) {
 int Presenter::draw(const Screen& s, const Surface& surf) {
     whole_ = false;
     if (!surf.pixels || surf.w <= 0 || surf.h <= 0) return 0;
-    const bool text = !(s.mode == 0x100 || s.mode == 0x101) || !s.vram || !s.dac;
+    const bool text = !is_graphics_mode(s.mode) || !s.vram || !s.dac;
     const uint8_t* src;
     const uint32_t* table;
     int src_w, src_h;

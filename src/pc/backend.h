@@ -9,6 +9,19 @@
 
 namespace zv::pc {
 
+// The display refresh the program was written for: its VESA modes ran at 70 frames a second,
+// and its animations count frames at that rate. Every backend paces to it unless told otherwise.
+constexpr int kFramesPerSecond = 70;
+// Where a clock that is not the host's starts (the default and headless backends): 2000-01-01
+// 00:00:00 UTC in seconds since 1970, so that runs and their snapshots are reproducible.
+constexpr int64_t kClockStartSeconds = 946684800;
+
+// The two VESA modes the program draws in (640x400 and 640x480, one byte a pixel); every other
+// mode it sets is the 80x25 text console.
+constexpr bool is_graphics_mode(uint16_t mode) {
+    return mode == 0x100 || mode == 0x101;
+}
+
 // What the display shows right now, filled by the machine at every call.
 struct Screen {
     uint16_t mode;       // 3 = 80x25 text, 0x100 = 640x400, 0x101 = 640x480

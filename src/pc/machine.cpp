@@ -20,13 +20,14 @@ class SilentBackend final : public Backend {
     void refresh(const Screen&) override {}
     void delay(const Screen&, unsigned) override {}
     void idle(const Screen&) override {}
-    int64_t clock_us() override { return kStart * 1000000 + presents_ * 1000000 / 70; }
+    int64_t clock_us() override {
+        return kClockStartSeconds * 1000000 + presents_ * 1000000 / kFramesPerSecond;
+    }
     void console_output(std::string_view) override {}
     bool quit() override { return false; }
     void restart() { presents_ = 0; }
 
   private:
-    static constexpr int64_t kStart = 946684800; // 2000-01-01 00:00:00 UTC
     int64_t presents_ = 0;
 };
 

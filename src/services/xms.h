@@ -7,6 +7,10 @@
 
 namespace zv {
 
+// The screen store's XMS block: the virtual screen's four bank slots and the 12-byte trailer
+// after them (see store.cpp); start-up allocates it and counts it in the extended memory used.
+constexpr uint32_t kScreenStoreBytes = 256012;
+
 // The XMS move request, 16 bytes packed as the XMS driver interface lays it out.
 #pragma pack(push, 1)
 struct _XMSstruct {

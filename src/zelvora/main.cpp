@@ -235,17 +235,17 @@ void buffers_failure() {
 }
 
 bool store_step() {
-    _xms_h = _xms_alloc(256012);
+    _xms_h = _xms_alloc(kScreenStoreBytes);
     if (_xms_error != 0) return false;
-    pc::con_printf("256012 bytes\n");
+    pc::con_printf("%lu bytes\n", static_cast<unsigned long>(kScreenStoreBytes));
     return true;
 }
 void store_failure() {
     pc::con_printf("allocation failed! code [%d]", _xms_error);
     _keyb_clear();
-    pc::con_error("the extended memory pool is too small for the 256012-byte screen store (XMS "
+    pc::con_error("the extended memory pool is too small for the %lu-byte screen store (XMS "
                   "error 0x%02X)",
-                  unsigned(_xms_error));
+                  static_cast<unsigned long>(kScreenStoreBytes), unsigned(_xms_error));
 }
 
 // The data files: the loader has recorded why it refused its file.

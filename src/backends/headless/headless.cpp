@@ -1,4 +1,5 @@
 #include "headless.h"
+#include "escape.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,17 +12,13 @@
 
 namespace zv::pc {
 
-namespace {
-constexpr int64_t kStartSeconds = 946684800; // 2000-01-01 00:00:00 UTC
-}
-
 HeadlessBackend::HeadlessBackend(Script script, int fps)
-    : script_(std::move(script)), fps_(fps > 0 ? fps : 70) {}
+    : script_(std::move(script)), fps_(fps > 0 ? fps : kFramesPerSecond) {}
 
 void HeadlessBackend::present(const Screen& s) {
     ++presents_;
-    if ((s.mode == 0x100 || s.mode == 0x101) && s.vram && s.width > 0 && s.frame_rows > 0 &&
-        s.frame_top >= 0 && s.frame_top + s.frame_rows <= s.height) {
+    if (is_graphics_mode(s.mode) && s.vram && s.width > 0 && s.frame_rows > 0 && s.frame_top >= 0 &&
+        s.frame_top + s.frame_rows <= s.height) {
         // Only the picture's rows are kept; the size changes at most once, so no frame
         // allocates.
         const size_t bytes = size_t(s.width) * size_t(s.frame_rows);
@@ -58,7 +55,7 @@ void HeadlessBackend::idle(const Screen& s) {
 
 int64_t HeadlessBackend::clock_us() {
     if (clock_fixed_) return clock_fixed_us_;
-    return kStartSeconds * 1000000 + presents_ * 1000000 / fps_;
+    return kClockStartSeconds * 1000000 + presents_ * 1000000 / fps_;
 }
 
 void HeadlessBackend::console_output(std::string_view s) {

@@ -34,10 +34,6 @@ double catch_up_ms(double frame_ms) {
     return std::max(4 * frame_ms, 100.0);
 }
 
-bool is_graphics(uint16_t mode) {
-    return mode == 0x100 || mode == 0x101;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -232,7 +228,7 @@ WebCanvas::~WebCanvas() {
 
 bool WebCanvas::show(const Screen& s) {
     drawn_ = 0;
-    const bool graphics = is_graphics(s.mode) && s.vram && s.dac;
+    const bool graphics = is_graphics_mode(s.mode) && s.vram && s.dac;
     const int rows = graphics && s.height == 480 ? 480 : 400;
     if (graphics) {
         frame_top_ = s.frame_top;
@@ -303,7 +299,7 @@ bool WebCanvas::show(const Screen& s) {
 
 int WebCanvas::source(const uint8_t*& src, const uint32_t*& table) {
     const Screen& s = last_;
-    if (have_last_ && is_graphics(s.mode) && s.vram && s.dac) {
+    if (have_last_ && is_graphics_mode(s.mode) && s.vram && s.dac) {
         picture_colours_.update(s.dac);
         src = s.vram;
         table = picture_colours_.pixels();
@@ -409,7 +405,7 @@ void WebInput::buttons(uint16_t b) {
 }
 
 void WebInput::screen_shown(const WebCanvas& c, const Screen& s) {
-    const bool g = is_graphics(c.mode());
+    const bool g = is_graphics_mode(c.mode());
     if (g && !graphics_) {
         // Graphics has begun and the mouse driver has put the pointer at its start position:
         // motion is reported from there, so the drawn pointer goes to where the page's

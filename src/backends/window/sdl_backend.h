@@ -10,7 +10,7 @@
 namespace zv::pc {
 
 struct WindowOptions {
-    int fps = 70;               // frames per second the presents are paced to
+    int fps = kFramesPerSecond; // frames per second the presents are paced to
     bool fullscreen = false;    // start in full screen (Alt+Enter toggles)
     Scale scale = Scale::sharp; // how the frame is fitted into the window
     bool square_aspect = false; // the frame's pixels square instead of the display at 4:3

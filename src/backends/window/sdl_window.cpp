@@ -57,10 +57,7 @@
 #include "sdl_backend.h"
 #include "sdl_keys.h"
 #include "signals.h"
-#if __has_include("window_icon.h")
 #include "window_icon.h"
-#define ZV_HAVE_WINDOW_ICON 1
-#endif
 
 namespace zv::pc {
 
@@ -81,7 +78,7 @@ void sleep_until_ns(int64_t deadline) {
 }
 
 bool graphics(const Screen& s) {
-    return s.mode == 0x100 || s.mode == 0x101;
+    return is_graphics_mode(s.mode);
 }
 
 // The last line of the console while a failed start waits for the learner.
@@ -144,7 +141,7 @@ class SdlWindow final : public Backend, private InputSink {
     SDL_Surface* staging_ = nullptr; // only when the window surface is not 32 bits a pixel
     SDL_Rect sdl_rects_[Scaler::kMaxRects] = {};
 
-    int64_t frame_ns_ = 1000000000 / 70;
+    int64_t frame_ns_ = 1000000000 / kFramesPerSecond;
     int64_t next_deadline_ = 0;
     bool quit_ = false;
     Recorder rec_;
@@ -247,14 +244,12 @@ bool SdlWindow::open(const WindowOptions& o, std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(win_, 320, 240);
-#ifdef ZV_HAVE_WINDOW_ICON
     if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
             const_cast<uint8_t*>(window_icon_rgba), window_icon_width, window_icon_height, 32,
             window_icon_width * 4, SDL_PIXELFORMAT_RGBA32)) {
         SDL_SetWindowIcon(win_, icon);
         SDL_FreeSurface(icon);
     }
-#endif
     if (o.fullscreen) fullscreen_check_ns_ = monotonic_ns() + 300000000;
 #if defined(ZV_WITH_X11) && defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
