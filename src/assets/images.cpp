@@ -132,7 +132,7 @@ void report_load_error() {
 }
 
 uint16_t _load_img_big(uint16_t l) {
-    if (l >= 100) return 0;
+    if (l >= kCatalogueSize) return 0;
     _objitem& e = _objlist[l];
     load.entries++;
     std::snprintf(load.what, sizeof load.what, "data.vo: entry %d (picture %u)", load.entries,
@@ -156,7 +156,7 @@ uint16_t _load_img_big(uint16_t l) {
 }
 
 uint16_t _read_pcx(uint16_t l) {
-    if (l >= 100 || !_buf1 || !_buf2) return 0;
+    if (l >= kCatalogueSize || !_buf1 || !_buf2) return 0;
     _objitem& e = _objlist[l];
     const char* what = load.what[0] ? load.what : "data.vo";
     if (!header_fits(what)) return 0;
@@ -198,7 +198,7 @@ uint16_t _read_pcx(uint16_t l) {
 }
 
 const unsigned char* _fetch_img(unsigned int h) {
-    if (h >= 100 || !_buf1) return nullptr;
+    if (h >= unsigned(kCatalogueSize) || !_buf1) return nullptr;
     const _objitem& e = _objlist[h];
     if (e.handle == 0 || e.x <= 0 || e.y <= 0 || uint32_t(e.x) * uint32_t(e.y) > e.sz)
         return nullptr;

@@ -64,9 +64,6 @@ constexpr unsigned char kArchiveOrder[53] = {_img_tutor,
                                              _img_vosk,
                                              _img_splash};
 
-// Size of the screen store, which the byte total includes.
-constexpr uint32_t kStoreBytes = 256012;
-
 } // namespace
 
 int _load_myobj() {
@@ -81,13 +78,13 @@ int _load_myobj() {
     _cptr = _tell(_big_h);
     pc::con_printf("\n\n     * total xms bank used = %d bank(s)", totalxmsbankused);
     pc::con_printf("\n     * total xms used      = %lu byte(s)\n",
-                   static_cast<unsigned long>(totalimgsize + kStoreBytes));
+                   static_cast<unsigned long>(totalimgsize + kScreenStoreBytes));
     return 1;
 }
 
 void _dealloc_myobj() {
     // Several pictures share a bank: free each handle once, at its first entry.
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < kCatalogueSize; ++i) {
         const uint16_t h = _objlist[i].handle;
         if (h == 0) continue;
         bool seen = false;
@@ -99,11 +96,11 @@ void _dealloc_myobj() {
 }
 
 int img_w(unsigned int i) {
-    return i < 100 ? _objlist[i].x : 0;
+    return i < kCatalogueSize ? _objlist[i].x : 0;
 }
 
 int img_h(unsigned int i) {
-    return i < 100 ? _objlist[i].y : 0;
+    return i < kCatalogueSize ? _objlist[i].y : 0;
 }
 
 void reset_myobj() {

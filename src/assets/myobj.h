@@ -19,17 +19,20 @@ struct _objitem {
     uint16_t offset; // pictures: byte offset in the bank
 };
 
+// How many entries the catalogue has; a picture index at or beyond it names no picture.
+constexpr int kCatalogueSize = 100;
+
 // The catalogue and the archive it was loaded from: all that start-up fills in and shutdown
 // gives back.
 struct myobj_state {
-    _objitem _objlist[100] = {};
+    _objitem _objlist[kCatalogueSize] = {};
     int _big_h = -1;    // the archive, open from loading until shutdown; -1 when not open
     uint32_t _cptr = 0; // archive position just after the 53rd picture: the background record
     int totalxmsbankused = 0;
     int32_t totalimgsize = 0;
 };
 inline myobj_state catalogue_st;
-inline _objitem (&_objlist)[100] = catalogue_st._objlist;
+inline _objitem (&_objlist)[kCatalogueSize] = catalogue_st._objlist;
 inline int& _big_h = catalogue_st._big_h;
 inline uint32_t& _cptr = catalogue_st._cptr;
 inline int& totalxmsbankused = catalogue_st.totalxmsbankused;

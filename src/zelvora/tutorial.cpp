@@ -162,7 +162,7 @@ void _tutorial_menu() {
 }
 
 void _selection(unsigned int h, int y, int i) {
-    if (i < 0 || i >= 10 || h >= 100) return;
+    if (i < 0 || i >= 10 || h >= unsigned(kCatalogueSize)) return;
     const int x = 320 - (static_cast<int>(_objlist[h].x) >> 1);
     if (isinobj(_mx, _my, x, y, h)) {
         _selbrightness[i]++;
