@@ -1,14 +1,12 @@
 #include "input_latch.h"
 
+#include "backend.h"
+
 namespace zv::pc {
 
 namespace {
 constexpr uint8_t kExtendedPrefix = 0xE0;
 
-int clamp_sum(int a, int b) {
-    const long long v = static_cast<long long>(a) + b;
-    return v < -1000000 ? -1000000 : v > 1000000 ? 1000000 : int(v);
-}
 } // namespace
 
 void InputLatch::key_byte(uint8_t b, bool repeat) {
@@ -54,8 +52,8 @@ void InputLatch::forget_oldest_change() {
     int removed = 1;
     if (i > 0 && i + 1 < mouse_count_ && !mouse_at(i + 1).is_buttons) {
         MouseEvent& before = mouse_at(i - 1);
-        before.dx = clamp_sum(before.dx, mouse_at(i + 1).dx);
-        before.dy = clamp_sum(before.dy, mouse_at(i + 1).dy);
+        before.dx = add_motion(before.dx, mouse_at(i + 1).dx);
+        before.dy = add_motion(before.dy, mouse_at(i + 1).dy);
         removed = 2;
     }
     for (int k = i; k + removed < mouse_count_; ++k) mouse_at(k) = mouse_at(k + removed);
@@ -67,8 +65,8 @@ void InputLatch::mouse_motion(int dx, int dy) {
     if (mouse_count_ > 0) {
         MouseEvent& tail = mouse_at(mouse_count_ - 1);
         if (!tail.is_buttons) {
-            tail.dx = clamp_sum(tail.dx, dx);
-            tail.dy = clamp_sum(tail.dy, dy);
+            tail.dx = add_motion(tail.dx, dx);
+            tail.dy = add_motion(tail.dy, dy);
             return;
         }
     }

@@ -22,6 +22,13 @@ constexpr bool is_graphics_mode(uint16_t mode) {
     return mode == 0x100 || mode == 0x101;
 }
 
+// The sum of two mouse motions as the driver's counters and the input latches keep it: held
+// within a million counts either way, so that no run of host events can overflow it.
+constexpr int add_motion(int a, int b) {
+    const long long v = static_cast<long long>(a) + b;
+    return v < -1000000 ? -1000000 : v > 1000000 ? 1000000 : int(v);
+}
+
 // What the display shows right now, filled by the machine at every call.
 struct Screen {
     uint16_t mode;       // 3 = 80x25 text, 0x100 = 640x400, 0x101 = 640x480

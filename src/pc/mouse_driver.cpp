@@ -44,12 +44,8 @@ void int33(MouseRegs& r) {
 
 void mouse_motion(int dx, int dy) {
     Machine& mc = m();
-    auto add = [](int32_t& c, int d) {
-        const int64_t v = int64_t(c) + d;
-        c = int32_t(v < -1000000 ? -1000000 : v > 1000000 ? 1000000 : v);
-    };
-    add(mc.mickeys_x, dx);
-    add(mc.mickeys_y, dy);
+    mc.mickeys_x = add_motion(mc.mickeys_x, dx);
+    mc.mickeys_y = add_motion(mc.mickeys_y, dy);
     mc.mouse_x = std::clamp(mc.mouse_x + std::clamp(dx, -1000, 1000), 0, kPictureWidth - 1);
     mc.mouse_y = std::clamp(mc.mouse_y + std::clamp(dy, -1000, 1000), 0, kPictureRows - 1);
 }
