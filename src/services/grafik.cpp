@@ -28,7 +28,8 @@ constexpr uint32_t kTopBorder = 25600;
 // Bytes of a virtual bank that still fit into the video bank it starts in (65536 - 25600).
 constexpr uint32_t kUpperPart = 39936;
 
-// The one pixel store every shape goes through. Coordinates arrive as 64-bit values so that a
+// The pixel store every shape (_line, _circle, _bar) goes through; pictures and glyphs use
+// _putpixel. Coordinates arrive as 64-bit values so that a
 // caller's x + j or x - c can never overflow before the clipping test sees it.
 inline void plot(long long x, long long y, unsigned char c) {
     if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
