@@ -6,17 +6,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "backend.h"
 #include "buffers.h"
+#include "effects.h"
 #include "grafik.h"
 #include "images.h"
 #include "myobj.h"
-#include "platform/backend.h"
-#include "platform/pc.h"
+#include "pc.h"
+#include "random.h"
+#include "stars.h"
+#include "store.h"
 #include "xms.h"
-#include "zelvora/effects.h"
-#include "zelvora/random.h"
-#include "zelvora/stars.h"
-#include "zelvora/store.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
+#include "backend.h"
 #include "grafik.h"
-#include "platform/backend.h"
-#include "platform/pc.h"
+#include "pc.h"
 
 namespace {
 

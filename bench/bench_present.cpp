@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
-#include "platform/pc.h"
-#include "platform/present.h"
-#include "platform/script.h"
-#include "zelvora/main.h"
+#include "headless.h"
+#include "main.h"
+#include "pc.h"
+#include "present.h"
+#include "script.h"
 
 namespace {
 

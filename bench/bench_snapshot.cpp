@@ -12,16 +12,16 @@
 #include <cstring>
 #include <string>
 
+#include "app.h"
+#include "backend.h"
 #include "grafik.h"
+#include "headless.h"
 #include "images.h"
-#include "platform/backend.h"
-#include "platform/headless.h"
-#include "platform/pc.h"
-#include "platform/png_write.h"
-#include "platform/script.h"
-#include "zelvora/app.h"
-#include "zelvora/main.h"
-#include "zelvora/snapshot.h"
+#include "main.h"
+#include "pc.h"
+#include "png_write.h"
+#include "script.h"
+#include "snapshot.h"
 
 namespace {
 

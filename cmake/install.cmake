@@ -61,7 +61,7 @@ else()
   install(FILES dist/zelvora.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 endif()
 
-install(FILES dist/copyright LICENSE src/platform/console_font_OFL.txt README.md CHANGELOG.md
+install(FILES dist/copyright LICENSE src/host/console_font_OFL.txt README.md CHANGELOG.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # --- the Debian package: tools/package.sh runs `cpack -G DEB` in a Release build -------------

@@ -559,10 +559,10 @@ def check_picture(rule, ms, en):
 
 # --- the Malay originals, held to the program's sources ------------------------------------------
 
-C_SOURCES = ["src/zelvora/*.cpp", "src/zelvora/*.h", "src/platform/sdl_window.cpp",
+C_SOURCES = ["src/zelvora/*.cpp", "src/zelvora/*.h", "src/backends/window/sdl_window.cpp",
              "tests/golden/golden.h"]
 PY_SOURCES = ["tools/mkdata/*.py"]
-PAGE_SOURCES = ["web/shell.html", "src/platform/web_page.js"]
+PAGE_SOURCES = ["src/backends/web/shell.html", "src/backends/web/web_page.js"]
 C_TOKEN = re.compile(r"//[^\n]*|/\*.*?\*/|'(?:[^'\\\n]|\\.)*'|\"((?:[^\"\\\n]|\\.)*)\"|\s+|.",
                      re.S)
 

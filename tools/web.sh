@@ -43,18 +43,19 @@ jobs="$(nproc)"
 emcmake cmake -S web -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-web -j"$jobs"
 
+page=src/backends/web
 rm -rf web/dist
 mkdir -p web/dist/icons
 cp build-web/zelvora.html web/dist/index.html
 cp build-web/zelvora.js build-web/zelvora.wasm build-web/zelvora.data web/dist/
 cp build-web/zelvora-single.html web/dist/zelvora-single.html
-cp web/manifest.webmanifest web/dist/
-cp web/icons/zelvora-192.png web/icons/zelvora-512.png web/dist/icons/
+cp "$page"/manifest.webmanifest web/dist/
+cp "$page"/icons/zelvora-192.png "$page"/icons/zelvora-512.png web/dist/icons/
 cp dist/icons/hicolor/32x32/apps/zelvora.png web/dist/icons/zelvora-32.png
 # The service worker's cache is named by the build: a digest of everything it keeps.
 build_id="$(cd web/dist && cat index.html zelvora.js zelvora.wasm zelvora.data manifest.webmanifest \
   icons/zelvora-32.png icons/zelvora-192.png icons/zelvora-512.png | sha256sum | cut -c1-16)"
-sed "s/@ZV_BUILD@/$build_id/" web/sw.js >web/dist/sw.js
+sed "s/@ZV_BUILD@/$build_id/" "$page"/sw.js >web/dist/sw.js
 echo "web/dist (build $build_id):"
 for f in web/dist/* web/dist/icons/*; do
   [ -f "$f" ] || continue

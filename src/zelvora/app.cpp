@@ -1,4 +1,4 @@
-#include "zelvora/app.h"
+#include "app.h"
 
 namespace zv {
 

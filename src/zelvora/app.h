@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "zelvora/handover.h"
+#include "handover.h"
 
 namespace zv {
 

@@ -1,12 +1,12 @@
-#include "zelvora/buttons.h"
+#include "buttons.h"
 
+#include "app.h"
 #include "fonts.h"
 #include "grafik.h"
 #include "images.h"
+#include "menu.h"
 #include "mouse.h"
 #include "myobj.h"
-#include "zelvora/app.h"
-#include "zelvora/menu.h"
 
 namespace zv {
 

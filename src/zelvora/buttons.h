@@ -2,7 +2,7 @@
 // exit dialog that slides in from the right edge of the screen.
 #pragma once
 
-#include "zelvora/handover.h"
+#include "handover.h"
 
 namespace zv {
 

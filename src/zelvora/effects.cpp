@@ -1,4 +1,4 @@
-#include "zelvora/effects.h"
+#include "effects.h"
 
 #include <cmath>
 
@@ -110,7 +110,7 @@ void _put_img_wave(unsigned int h, int x, int y, int sp) {
 }
 
 void _put_img_center(unsigned int h, int x, int y) {
-    if (h >= 100) return;
+    if (h >= unsigned(kCatalogueSize)) return;
     const _objitem& e = _objlist[h];
     _put_img(uint16_t(h), int16_t(x - e.x / 2), int16_t(y - e.y / 2));
 }

@@ -1,12 +1,12 @@
-#include "zelvora/formula.h"
+#include "formula.h"
 
+#include "app.h"
+#include "buttons.h"
 #include "grafik.h"
 #include "images.h"
+#include "menu.h"
 #include "myobj.h"
-#include "zelvora/app.h"
-#include "zelvora/buttons.h"
-#include "zelvora/menu.h"
-#include "zelvora/store.h"
+#include "store.h"
 
 namespace zv {
 

@@ -1,9 +1,9 @@
-#include "zelvora/handover.h"
+#include "handover.h"
 
+#include "app.h"
+#include "buttons.h"
 #include "grafik.h"
-#include "zelvora/app.h"
-#include "zelvora/buttons.h"
-#include "zelvora/store.h"
+#include "store.h"
 
 namespace zv {
 

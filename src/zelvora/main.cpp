@@ -1,31 +1,31 @@
-#include "zelvora/main.h"
+#include "main.h"
 
 #include <cstdio>
 
+#include "app.h"
 #include "buffers.h"
+#include "buttons.h"
+#include "effects.h"
 #include "files.h"
 #include "fonts.h"
+#include "formula.h"
 #include "grafik.h"
+#include "handover.h"
 #include "images.h"
 #include "keyb.h"
+#include "menu.h"
 #include "mouse.h"
 #include "myobj.h"
-#include "platform/pc.h"
+#include "pc.h"
+#include "quiz.h"
+#include "random.h"
+#include "simulation.h"
+#include "snapshot.h"
+#include "stars.h"
+#include "store.h"
+#include "text.h"
+#include "tutorial.h"
 #include "xms.h"
-#include "zelvora/app.h"
-#include "zelvora/buttons.h"
-#include "zelvora/effects.h"
-#include "zelvora/formula.h"
-#include "zelvora/handover.h"
-#include "zelvora/menu.h"
-#include "zelvora/quiz.h"
-#include "zelvora/random.h"
-#include "zelvora/simulation.h"
-#include "zelvora/snapshot.h"
-#include "zelvora/stars.h"
-#include "zelvora/store.h"
-#include "zelvora/text.h"
-#include "zelvora/tutorial.h"
 
 namespace zv {
 
@@ -235,17 +235,17 @@ void buffers_failure() {
 }
 
 bool store_step() {
-    _xms_h = _xms_alloc(256012);
+    _xms_h = _xms_alloc(kScreenStoreBytes);
     if (_xms_error != 0) return false;
-    pc::con_printf("256012 bytes\n");
+    pc::con_printf("%lu bytes\n", static_cast<unsigned long>(kScreenStoreBytes));
     return true;
 }
 void store_failure() {
     pc::con_printf("allocation failed! code [%d]", _xms_error);
     _keyb_clear();
-    pc::con_error("the extended memory pool is too small for the 256012-byte screen store (XMS "
+    pc::con_error("the extended memory pool is too small for the %lu-byte screen store (XMS "
                   "error 0x%02X)",
-                  unsigned(_xms_error));
+                  static_cast<unsigned long>(kScreenStoreBytes), unsigned(_xms_error));
 }
 
 // The data files: the loader has recorded why it refused its file.

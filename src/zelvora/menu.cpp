@@ -1,16 +1,16 @@
-#include "zelvora/menu.h"
+#include "menu.h"
 
 #include <cmath>
 #include <initializer_list>
 
+#include "effects.h"
 #include "grafik.h"
+#include "handover.h"
 #include "images.h"
 #include "mouse.h"
 #include "myobj.h"
-#include "zelvora/effects.h"
-#include "zelvora/handover.h"
-#include "zelvora/store.h"
-#include "zelvora/text.h"
+#include "store.h"
+#include "text.h"
 
 namespace zv {
 

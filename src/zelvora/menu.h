@@ -4,8 +4,8 @@
 // the program uses.
 #pragma once
 
-#include "zelvora/app.h"
-#include "zelvora/handover.h"
+#include "app.h"
+#include "handover.h"
 
 namespace zv {
 

@@ -1,14 +1,14 @@
-#include "zelvora/pages.h"
+#include "pages.h"
 
+#include "app.h"
+#include "buttons.h"
+#include "effects.h"
 #include "fonts.h"
 #include "grafik.h"
 #include "images.h"
 #include "myobj.h"
-#include "zelvora/app.h"
-#include "zelvora/buttons.h"
-#include "zelvora/effects.h"
-#include "zelvora/store.h"
-#include "zelvora/text.h"
+#include "store.h"
+#include "text.h"
 
 namespace zv {
 

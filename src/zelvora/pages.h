@@ -2,7 +2,7 @@
 // the reset of the pages' own statics.
 #pragma once
 
-#include "zelvora/tutorial.h"
+#include "tutorial.h"
 
 namespace zv {
 

@@ -1,19 +1,19 @@
-#include "zelvora/quiz.h"
+#include "quiz.h"
 
 #include <cstdio>
 
+#include "app.h"
+#include "buttons.h"
+#include "effects.h"
 #include "fonts.h"
 #include "grafik.h"
+#include "menu.h"
 #include "mouse.h"
 #include "myobj.h"
-#include "platform/pc.h"
-#include "zelvora/app.h"
-#include "zelvora/buttons.h"
-#include "zelvora/effects.h"
-#include "zelvora/menu.h"
-#include "zelvora/random.h"
-#include "zelvora/store.h"
-#include "zelvora/text.h"
+#include "pc.h"
+#include "random.h"
+#include "store.h"
+#include "text.h"
 
 namespace zv {
 

@@ -1,4 +1,4 @@
-#include "zelvora/random.h"
+#include "random.h"
 
 namespace zv {
 

@@ -1,22 +1,22 @@
-#include "zelvora/simulation.h"
+#include "simulation.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "app.h"
+#include "buttons.h"
+#include "effects.h"
 #include "fonts.h"
 #include "grafik.h"
 #include "images.h"
 #include "keyb.h"
+#include "menu.h"
 #include "mouse.h"
 #include "myobj.h"
-#include "platform/pc.h"
-#include "zelvora/app.h"
-#include "zelvora/buttons.h"
-#include "zelvora/effects.h"
-#include "zelvora/menu.h"
-#include "zelvora/store.h"
+#include "pc.h"
+#include "store.h"
 
 namespace zv {
 

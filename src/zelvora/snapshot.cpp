@@ -1,18 +1,18 @@
-#include "zelvora/snapshot.h"
+#include "snapshot.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "app.h"
 #include "files.h"
 #include "grafik.h"
 #include "images.h"
-#include "platform/pc.h"
-#include "zelvora/app.h"
+#include "pc.h"
 
 #ifndef __EMSCRIPTEN__
-#include "platform/png_write.h"
+#include "png_write.h"
 #endif
 
 namespace zv {

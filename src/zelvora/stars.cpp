@@ -1,8 +1,8 @@
-#include "zelvora/stars.h"
+#include "stars.h"
 
 #include "grafik.h"
 #include "mouse.h"
-#include "zelvora/random.h"
+#include "random.h"
 
 namespace zv {
 

@@ -1,14 +1,14 @@
-#include "zelvora/store.h"
+#include "store.h"
 
 #include <cstring>
 
+#include "app.h"
 #include "buffers.h"
 #include "files.h"
 #include "grafik.h"
 #include "myobj.h"
-#include "platform/pc.h"
+#include "pc.h"
 #include "xms.h"
-#include "zelvora/app.h"
 
 namespace zv {
 

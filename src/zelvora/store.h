@@ -1,5 +1,6 @@
-// The screen store (a 256012-byte XMS copy of the virtual screen that every frame starts
-// from), the menu background loaded into it, the clock's seconds and the frame-counted waits.
+// The screen store (an XMS copy of the virtual screen that every frame starts from,
+// kScreenStoreBytes in xms.h), the menu background loaded into it, the clock's seconds and the
+// frame-counted waits.
 #pragma once
 
 #include <cstdint>

@@ -1,12 +1,12 @@
-#include "zelvora/text.h"
+#include "text.h"
 
 #include <cstring>
 
+#include "app.h"
 #include "fonts.h"
 #include "grafik.h"
 #include "images.h"
-#include "zelvora/app.h"
-#include "zelvora/store.h"
+#include "store.h"
 
 namespace zv {
 

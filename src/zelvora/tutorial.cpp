@@ -1,16 +1,16 @@
-#include "zelvora/tutorial.h"
+#include "tutorial.h"
 
+#include "app.h"
+#include "buttons.h"
+#include "effects.h"
 #include "grafik.h"
 #include "images.h"
+#include "menu.h"
 #include "mouse.h"
 #include "myobj.h"
-#include "zelvora/app.h"
-#include "zelvora/buttons.h"
-#include "zelvora/effects.h"
-#include "zelvora/menu.h"
-#include "zelvora/pages.h"
-#include "zelvora/store.h"
-#include "zelvora/text.h"
+#include "pages.h"
+#include "store.h"
+#include "text.h"
 
 namespace zv {
 
@@ -162,7 +162,7 @@ void _tutorial_menu() {
 }
 
 void _selection(unsigned int h, int y, int i) {
-    if (i < 0 || i >= 10 || h >= 100) return;
+    if (i < 0 || i >= 10 || h >= unsigned(kCatalogueSize)) return;
     const int x = 320 - (static_cast<int>(_objlist[h].x) >> 1);
     if (isinobj(_mx, _my, x, y, h)) {
         _selbrightness[i]++;

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
-#include "platform/pc.h"
-#include "platform/script.h"
+#include "headless.h"
+#include "main.h"
+#include "pc.h"
+#include "script.h"
 #include "support/support.h"
-#include "zelvora/main.h"
 
 namespace {
 

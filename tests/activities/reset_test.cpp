@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
-#include "platform/pc.h"
-#include "platform/script.h"
+#include "app.h"
+#include "headless.h"
+#include "main.h"
+#include "pc.h"
+#include "script.h"
 #include "support/support.h"
-#include "zelvora/app.h"
-#include "zelvora/main.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include "fonts.h"
 #include "golden/golden.h"
 #include "grafik.h"
-#include "platform/pc.h"
+#include "main.h"
+#include "pc.h"
 #include "support/archive.h"
 #include "support/screen.h"
 #include "support/support.h"
-#include "zelvora/main.h"
 
 namespace {
 

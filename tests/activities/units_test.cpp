@@ -9,13 +9,13 @@
 
 #include "grafik.h"
 #include "images.h"
-#include "platform/pc.h"
+#include "main.h"
+#include "pc.h"
+#include "quiz.h"
+#include "simulation.h"
+#include "snapshot.h"
 #include "support/screen.h"
 #include "support/support.h"
-#include "zelvora/main.h"
-#include "zelvora/quiz.h"
-#include "zelvora/simulation.h"
-#include "zelvora/snapshot.h"
 
 namespace {
 

@@ -15,25 +15,25 @@
 #include <utility>
 #include <vector>
 
+#include "app.h"
+#include "backend.h"
 #include "buffers.h"
+#include "effects.h"
 #include "files.h"
 #include "fonts.h"
 #include "grafik.h"
 #include "images.h"
+#include "main.h"
 #include "mouse.h"
 #include "myobj.h"
-#include "platform/backend.h"
-#include "platform/pc.h"
+#include "pc.h"
+#include "random.h"
+#include "stars.h"
+#include "store.h"
 #include "support/screen.h"
 #include "support/support.h"
+#include "text.h"
 #include "xms.h"
-#include "zelvora/app.h"
-#include "zelvora/effects.h"
-#include "zelvora/main.h"
-#include "zelvora/random.h"
-#include "zelvora/stars.h"
-#include "zelvora/store.h"
-#include "zelvora/text.h"
 
 namespace zv::test {
 

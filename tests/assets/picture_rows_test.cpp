@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "assets/assets_test.h"
-#include "zelvora/effects.h"
+#include "effects.h"
 
 namespace zv::test {
 namespace {

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "backend.h"
 #include "buffers.h"
 #include "files.h"
 #include "grafik.h"
 #include "keyb.h"
+#include "main.h"
 #include "mouse.h"
-#include "platform/backend.h"
-#include "platform/pc.h"
+#include "pc.h"
 #include "support/screen.h"
 #include "xms.h"
-#include "zelvora/main.h"
 
 namespace zv::test {
 

@@ -644,7 +644,7 @@ class IconTest(unittest.TestCase):
                 self.assertEqual(int(a[size // 2, size // 2, 3]), 255)
 
     def test_window_icon_header_holds_the_64_pixel_icon(self):
-        with open(os.path.join(self.ROOT, "src", "platform", "window_icon.h")) as f:
+        with open(os.path.join(self.ROOT, "src", "backends", "window", "window_icon.h")) as f:
             text = f.read()
         w = int(text.split("window_icon_width = ")[1].split(";")[0])
         h = int(text.split("window_icon_height = ")[1].split(";")[0])

@@ -10,9 +10,9 @@
 
 #include "fonts.h"
 #include "golden/golden.h"
-#include "platform/headless.h"
+#include "headless.h"
+#include "quiz.h"
 #include "support/fixture.h"
-#include "zelvora/quiz.h"
 
 namespace zv::test {
 namespace {

@@ -7,11 +7,11 @@
 #include <set>
 #include <string>
 
+#include "buttons.h"
 #include "fonts.h"
 #include "golden/golden.h"
+#include "quiz.h"
 #include "support/fixture.h"
-#include "zelvora/buttons.h"
-#include "zelvora/quiz.h"
 
 namespace zv::test {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
+#include "buttons.h"
+#include "simulation.h"
 #include "support/fixture.h"
-#include "zelvora/buttons.h"
-#include "zelvora/simulation.h"
 
 namespace zv::test {
 namespace {

@@ -9,11 +9,11 @@
 #include "fonts.h"
 #include "golden/golden.h"
 #include "images.h"
+#include "menu.h"
+#include "quiz.h"
 #include "support/support.h"
+#include "text.h"
 #include "tutorial/fixture.h"
-#include "zelvora/menu.h"
-#include "zelvora/quiz.h"
-#include "zelvora/text.h"
 
 namespace zv::test {
 namespace {

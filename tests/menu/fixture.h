@@ -4,9 +4,9 @@
 // from the colour table.
 #pragma once
 
+#include "buttons.h"
+#include "menu.h"
 #include "support/fixture.h"
-#include "zelvora/buttons.h"
-#include "zelvora/menu.h"
 
 namespace zv::test {
 

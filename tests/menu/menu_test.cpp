@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "zelvora/store.h"
+#include "store.h"
 
 namespace {
 

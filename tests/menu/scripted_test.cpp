@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "app.h"
 #include "files.h"
 #include "grafik.h"
+#include "main.h"
+#include "menu.h"
 #include "support/support.h"
-#include "zelvora/app.h"
-#include "zelvora/main.h"
-#include "zelvora/menu.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/present.h"
-#include "platform/recorder.h"
-#include "platform/script.h"
+#include "backend.h"
+#include "present.h"
+#include "recorder.h"
+#include "script.h"
 #include "support/support.h"
 
 namespace {

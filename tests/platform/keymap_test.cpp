@@ -2,7 +2,7 @@
 #ifdef ZV_WITH_SDL
 #include <gtest/gtest.h>
 
-#include "platform/sdl_keys.h"
+#include "sdl_keys.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/backend.h"
-#include "platform/console_font.h"
-#include "platform/pc.h"
+#include "backend.h"
+#include "console_font.h"
+#include "pc.h"
 #include "support/support.h"
 
 namespace pc = zv::pc;

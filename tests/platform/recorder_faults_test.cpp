@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/recorder.h"
-#include "platform/script.h"
+#include "recorder.h"
+#include "script.h"
 #include "support/support.h"
 
 namespace {

@@ -7,7 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/script.h"
+#include "escape.h"
+#include "script.h"
 #include "support/support.h"
 
 namespace {

@@ -11,11 +11,12 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/headless.h"
-#include "platform/options.h"
-#include "platform/pc.h"
-#include "platform/recorder.h"
-#include "platform/script.h"
+#include "escape.h"
+#include "headless.h"
+#include "options.h"
+#include "pc.h"
+#include "recorder.h"
+#include "script.h"
 #include "support/support.h"
 
 namespace pc = zv::pc;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pcx_snap.h"
+#include "pcx_snap.h"
 #include "support/support.h"
 
 namespace {

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/headless.h"
-#include "platform/input_latch.h"
-#include "platform/pc.h"
-#include "platform/script.h"
-#include "zelvora/main.h"
-#include "zelvora/simulation.h"
+#include "backend.h"
+#include "headless.h"
+#include "input_latch.h"
+#include "main.h"
+#include "pc.h"
+#include "script.h"
+#include "simulation.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/input_latch.h"
+#include "input_latch.h"
 
 namespace {
 

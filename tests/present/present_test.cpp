@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/headless.h"
-#include "platform/pc.h"
-#include "platform/present.h"
-#include "platform/script.h"
+#include "backend.h"
+#include "headless.h"
+#include "main.h"
+#include "pc.h"
+#include "present.h"
+#include "script.h"
 #include "support/support.h"
-#include "zelvora/main.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "harness.h"
-#include "platform/pc.h"
-#include "zelvora/main.h"
+#include "main.h"
+#include "pc.h"
 
 namespace zv::rel {
 namespace {

@@ -17,8 +17,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/pc.h"
-#include "zelvora/main.h"
+#include "main.h"
+#include "pc.h"
 
 namespace zv::rel {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/pc.h"
+#include "backend.h"
+#include "pc.h"
 
 namespace zv::rel {
 

@@ -9,7 +9,7 @@
 
 #include "buffers.h"
 #include "images.h"
-#include "platform/pc.h"
+#include "pc.h"
 #include "support/fixture.h"
 
 namespace zv::rel {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "harness.h"
-#include "platform/pc.h"
-#include "platform/signals.h"
+#include "main.h"
+#include "pc.h"
+#include "signals.h"
+#include "store.h"
 #include "xms.h"
-#include "zelvora/main.h"
-#include "zelvora/store.h"
 
 namespace zv::rel {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_write.h"
+#include "png_write.h"
 #include "support/support.h"
 
 namespace zv::test {

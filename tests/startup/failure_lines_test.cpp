@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/pc.h"
+#include "backend.h"
+#include "main.h"
+#include "pc.h"
 #include "support/support.h"
-#include "zelvora/main.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "backend.h"
 #include "grafik.h"
 #include "keyb.h"
+#include "main.h"
 #include "myobj.h"
-#include "platform/backend.h"
-#include "platform/pc.h"
+#include "pc.h"
 #include "support/support.h"
-#include "zelvora/main.h"
 
 namespace zv::test {
 namespace {

@@ -12,9 +12,9 @@
 #include "buffers.h"
 #include "grafik.h"
 #include "images.h"
-#include "platform/pc.h"
+#include "main.h"
+#include "pc.h"
 #include "support/support.h"
-#include "zelvora/main.h"
 
 namespace zv::test {
 namespace {

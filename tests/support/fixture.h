@@ -11,15 +11,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "app.h"
 #include "buffers.h"
 #include "grafik.h"
+#include "main.h"
 #include "mouse.h"
 #include "myobj.h"
-#include "platform/pc.h"
+#include "pc.h"
 #include "support/screen.h"
 #include "xms.h"
-#include "zelvora/app.h"
-#include "zelvora/main.h"
 
 namespace zv::test {
 

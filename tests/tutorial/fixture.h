@@ -4,9 +4,9 @@
 // palettes are distinct ramps, so fades can be read back from the colour table.
 #pragma once
 
+#include "buttons.h"
 #include "support/fixture.h"
-#include "zelvora/buttons.h"
-#include "zelvora/tutorial.h"
+#include "tutorial.h"
 
 namespace zv::test {
 

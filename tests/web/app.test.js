@@ -53,7 +53,7 @@ test('installable: the manifest, its 192 and 512 icons and the favicon load', as
   const favBody = await (await page.request.get(fav)).body();
   assert.deepStrictEqual(pngSize(favBody), [32, 32]);
   // The icons are the committed pictures of the art pipeline, as the build copied them.
-  assert.ok(fs.readFileSync(path.join(root, 'web', 'icons', 'zelvora-512.png')).equals(
+  assert.ok(fs.readFileSync(path.join(root, 'src', 'backends', 'web', 'icons', 'zelvora-512.png')).equals(
     await (await page.request.get(new URL('icons/zelvora-512.png', href).href)).body()));
   await context.close();
 });

@@ -1,11 +1,11 @@
 #!/usr/bin/python3
 """Converts an 8x16 PC console font (PSF 1 or 2, optionally gzip-compressed, with a Unicode
-table) into the C++ array of src/platform/console_font.cpp: 256 glyphs in the order of code
+table) into the C++ array of src/host/console_font.cpp: 256 glyphs in the order of code
 page 437, the character set of the PC's text mode, 16 bytes a glyph, top row first, bit 7 the
 leftmost pixel.
 
     tools/console_font/psf_to_cpp.py /usr/share/consolefonts/Uni2-Terminus16.psf.gz \
-        > src/platform/console_font.cpp
+        > src/host/console_font.cpp
 """
 import gzip
 import struct
@@ -76,7 +76,7 @@ def main():
     out.write("// The glyphs are converted from the Terminus Font 8x16 bitmaps,\n")
     out.write("// Copyright (c) 2010 Dimitar Toshkov Zhekov, with Reserved Font Name \"Terminus Font\",\n")
     out.write("// licensed under the SIL Open Font License, Version 1.1 (console_font_OFL.txt beside this file).\n")
-    out.write("#include \"platform/console_font.h\"\n\nnamespace zv::pc {\n\n")
+    out.write("#include \"console_font.h\"\n\nnamespace zv::pc {\n\n")
     out.write("// clang-format off\n")
     out.write("const uint8_t kConsoleFont[256][16] = {\n")
     for code in range(256):

@@ -1,7 +1,7 @@
 """The program's icon: the ringed planet of the studio's logo, drawn for square pixels (a desktop
 shows icons 1:1), in the usual hicolor sizes as PNG, as a C++ header holding the 64x64
 RGBA picture the window hands to the window system, and in the two sizes a browser asks of an
-installable page (web/icons/, named in web/manifest.webmanifest)."""
+installable page (src/backends/web/icons/, named in src/backends/web/manifest.webmanifest)."""
 
 import io
 
@@ -81,7 +81,7 @@ def build():
     files = {}
     for s in SIZES:
         files["dist/icons/hicolor/%dx%d/apps/zelvora.png" % (s, s)] = png_bytes(icon_rgba(s))
-    files["src/platform/window_icon.h"] = header_text(icon_rgba(HEADER_SIZE)).encode("ascii")
+    files["src/backends/window/window_icon.h"] = header_text(icon_rgba(HEADER_SIZE)).encode("ascii")
     for s in WEB_SIZES:
-        files["web/icons/zelvora-%d.png" % s] = png_bytes(icon_rgba(s))
+        files["src/backends/web/icons/zelvora-%d.png" % s] = png_bytes(icon_rgba(s))
     return files

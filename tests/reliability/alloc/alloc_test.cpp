@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <new>
 
+#include "app.h"
 #include "harness.h"
-#include "platform/png_write.h"
-#include "zelvora/app.h"
-#include "zelvora/main.h"
+#include "main.h"
+#include "png_write.h"
 
 namespace {
 std::atomic<bool> g_counting{false};
