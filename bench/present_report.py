@@ -31,11 +31,13 @@ def main():
         runs.setdefault(b["run_name"], []).append(b)
     print(f"{'present':38s} {'time':>9s} {'full frame':>11s} {'ratio':>6s}  repetitions")
     for name, reps in sorted(runs.items()):
-        m = re.match(r"BM_PresentScreen/(\d)/(\d)/(\d)/(\d)$", name)
+        m = re.match(r"BM_PresentScreen/(\d)/(\d)/(\d)/(\d)(/iterations:\d+)?$", name)
         if not m:
             continue
-        screen, size, sharp, cold = map(int, m.groups())
-        base = runs.get(f"BM_PresentBaselineFull/{size}/{cold}")
+        screen, size, sharp, cold = map(int, m.groups()[:4])
+        base = next((v for k, v in runs.items()
+                     if re.match(rf"BM_PresentBaselineFull/{size}/{cold}(/iterations:\d+)?$", k)),
+                    None)
         if not base:
             continue
         t = [r["cpu_time"] for r in reps]
