@@ -160,6 +160,17 @@ TEST(Scaler, NearestShowsThePixelUnderEachCentre) {
     }
 }
 
+zv::pc::Screen screen_of(const std::vector<uint8_t>& f, const uint8_t (*dac)[3]) {
+    zv::pc::Screen s{};
+    s.mode = 0x100;
+    s.vram = f.data();
+    s.width = 640;
+    s.height = 400;
+    s.frame_rows = 400;
+    s.dac = dac;
+    return s;
+}
+
 TEST(Presenter, TinyAndOddSurfaces) {
     // Surfaces narrower than a tile's share of the frame, and odd sizes: a frame, then a
     // changed one (a dot, a line, a recoloured entry), against a fresh whole draw.
@@ -171,16 +182,6 @@ TEST(Presenter, TinyAndOddSurfaces) {
     for (int i = 0; i < 256; ++i)
         for (int k = 0; k < 3; ++k) dac_a[i][k] = dac_b[i][k] = uint8_t((i * (k + 3)) & 63);
     dac_b[200][1] ^= 9;
-    auto screen = [](const std::vector<uint8_t>& f, const uint8_t(*dac)[3]) {
-        zv::pc::Screen s{};
-        s.mode = 0x100;
-        s.vram = f.data();
-        s.width = 640;
-        s.height = 400;
-        s.frame_rows = 400;
-        s.dac = dac;
-        return s;
-    };
     for (const auto& [w, h] : {std::pair{30, 20}, std::pair{1, 1}, std::pair{37, 500},
                                std::pair{641, 401}, std::pair{1283, 967}}) {
         for (const Presenter::Settings st :
@@ -191,9 +192,9 @@ TEST(Presenter, TinyAndOddSurfaces) {
             Presenter p, q;
             p.configure(st);
             q.configure(st);
-            p.draw(screen(a, dac_a), Surface{inc.data(), w, h, w * 4});
-            p.draw(screen(b, dac_b), Surface{inc.data(), w, h, w * 4});
-            q.draw(screen(b, dac_b), Surface{full.data(), w, h, w * 4});
+            p.draw(screen_of(a, dac_a), Surface{inc.data(), w, h, w * 4});
+            p.draw(screen_of(b, dac_b), Surface{inc.data(), w, h, w * 4});
+            q.draw(screen_of(b, dac_b), Surface{full.data(), w, h, w * 4});
             EXPECT_EQ(inc, full);
         }
     }
@@ -228,17 +229,6 @@ struct Window {
         return n;
     }
 };
-
-zv::pc::Screen screen_of(const std::vector<uint8_t>& f, const uint8_t (*dac)[3]) {
-    zv::pc::Screen s{};
-    s.mode = 0x100;
-    s.vram = f.data();
-    s.width = 640;
-    s.height = 400;
-    s.frame_rows = 400;
-    s.dac = dac;
-    return s;
-}
 
 // What a fresh presenter draws of `s`: the picture the window must show.
 std::vector<uint8_t> whole_draw(const zv::pc::Screen& s, int w, int h, Presenter::Settings st) {
