@@ -103,6 +103,19 @@ const OptionEntry kOptions[] = {
      "(the start-up lines are printed as usual)",
      [](Options& o, const std::string&, std::string&) { return o.machine.no_intro = true; },
      [](const Options& o) { return on_off(o.machine.no_intro); }},
+    {"--lang", "LANG",
+     "the edition: ms (Malay) or en (English: its texts, and its\n"
+     "data files looked for in each data folder's en/ first)",
+     [](Options& o, const std::string& v, std::string& e) {
+         if (v == "ms")
+             o.machine.lang = Lang::ms;
+         else if (v == "en")
+             o.machine.lang = Lang::en;
+         else
+             return bad(e, v, "--lang", "ms or en");
+         return true;
+     },
+     [](const Options& o) { return std::string(o.machine.lang == Lang::en ? "en" : "ms"); }},
     {"--fullscreen", nullptr, "start in full screen (Alt+Enter toggles)",
      [](Options& o, const std::string&, std::string&) { return o.fullscreen = true; },
      [](const Options& o) { return on_off(o.fullscreen); }},
@@ -206,7 +219,8 @@ const OptionEntry* find_option(std::string_view name) {
 std::string build_usage() {
     std::string u =
         "Usage: zelvora [OPTION]... [ARGUMENT]...\n"
-        "Courseware on gravitation, in Malay: tutorial, simulation, quiz, formula sheet.\n"
+        "Courseware on gravitation, in Malay or English: tutorial, simulation, quiz,\n"
+        "formula sheet.\n"
         "\n"
         "Arguments that do not start with -- go to the program itself, in order;\n"
         "so do all arguments after a lone --.\n"

@@ -80,10 +80,16 @@ std::vector<std::string> data_dirs() {
     return dirs;
 }
 
+// In each folder, an edition's own copy (its subfolder) comes before the shared one: the
+// English edition's pictures carry English words, its fonts and sphere are the Malay ones.
 std::vector<std::string> data_candidates(const char* name) {
     if (name[0] == '/') return {name};
+    const std::string edition = edition_folder(g_config.lang);
     std::vector<std::string> paths;
-    for (const std::string& d : data_dirs()) paths.push_back(join(d, name));
+    for (const std::string& d : data_dirs()) {
+        if (!edition.empty()) paths.push_back(join(join(d, edition.c_str()), name));
+        paths.push_back(join(d, name));
+    }
     return paths;
 }
 
@@ -139,6 +145,10 @@ std::string what_is_at(const std::string& path) {
 }
 
 } // namespace
+
+const char* edition_folder(Lang lang) {
+    return lang == Lang::en ? "en" : "";
+}
 
 std::string resolve_data_file(const char* name) {
     if (!name || !*name) return "";

@@ -24,6 +24,13 @@
 namespace zv::pc {
 
 // ---------------------------------------------------------------------------------------------
+// The edition the learner chose: the language of every text, and of the data set its data files
+// are read from first.
+enum class Lang : uint8_t {
+    ms, // Malay, the courseware as it first shipped: its data files in the data folder
+    en, // English: a data file is looked for in the data folder's "en" first
+};
+
 // Machine configuration: what start-up will find when it probes the machine. The front end sets
 // it from the command line before the program starts; tests set it directly.
 struct Config {
@@ -40,6 +47,7 @@ struct Config {
     // --no-intro: the program begins at the menu, without the Enter prompt and the two opening
     // splash sequences (a lesson that starts at the menu).
     bool no_intro = false;
+    Lang lang = Lang::ms; // --lang
 };
 
 Config& config();
@@ -163,6 +171,9 @@ std::string dos_full_name(const char* name);
 // Function 0x59: why the last failed create, write, close, rename or delete failed, in words
 // ("No space left on device").
 std::string dos_error_text();
+// The subfolder of each data folder that holds the data files of an edition of its own ("en"),
+// tried before the folder itself; "" for the Malay edition, which reads the data folder alone.
+const char* edition_folder(Lang lang);
 // The full path a data file name resolves to ("" when it is found nowhere); for messages.
 std::string resolve_data_file(const char* name);
 // The folders data files are looked for in, in order, for messages ("data, beside ...").

@@ -24,6 +24,7 @@
 #include "stars.h"
 #include "store.h"
 #include "text.h"
+#include "texts.h"
 #include "tutorial.h"
 #include "xms.h"
 
@@ -153,7 +154,7 @@ void _frame(FrameState& state, void (*probe)()) {
     if (state.overlay) draw_overlay();
 
     if (_newconfirm) {
-        const int r = _confirm("keluar", "adakah anda pasti untuk keluar?");
+        const int r = _confirm(texts().dialog_title, texts().dialog_question);
         if (_newconfirm == 0 && r) _tamat = 1;
     }
     _mouse_effect();
@@ -311,6 +312,9 @@ int zelvora_main(int argc, char** argv) {
     // 1. The only switch: a first argument starting with "-x" forces the 640x480 mode.
     _force_mode = (argc > 1 && argv[1][0] == '-' && argv[1][1] == 'x') ? 1 : 0;
 
+    // The quiz bank in the edition's words.
+    _load_bank();
+
     // 2. From here on every key goes through our keyboard handler.
     _init_keyb();
 
@@ -334,7 +338,7 @@ int zelvora_main(int argc, char** argv) {
     // A lesson that begins at the menu (--no-intro) has neither the prompt nor the splashes.
     const bool intro = !pc::config().no_intro;
     if (intro) {
-        pc::con_printf("\n--------[ tekan ENTER ]--------\n");
+        pc::con_printf("%s", texts().prompt_enter);
         while (_p60 != kScanEnter) {
             if (pc::quit_requested()) {
                 // Closing the window at the prompt ends the program as a normal exit would.

@@ -11,6 +11,7 @@
 #include "myobj.h"
 #include "store.h"
 #include "text.h"
+#include "texts.h"
 
 namespace zv {
 
@@ -22,57 +23,9 @@ constexpr int kSphereY = 200;
 constexpr unsigned char kSphereColour = 186;
 constexpr int kTextRow = 110;
 
-// The text typed across the sphere, one line at a time; the empty lines are pauses.
-constexpr int kLines = 47;
-const char* const s2[kLines] = {
-    "kezelvoraan semester 1",
-    "memperkenalkan tajuk kezelvoraan kepada pelajar",
-    "dilengkapi dengan nota yang ringkas dan teranimasi",
-    "persembahan yang 'simple' tapi menarik",
-    "diperkuatkan dengan interaktif dan soalan yang 'mencabar'",
-    "menyediakan keseronokan belajar kepada pelajar",
-    "sistem yang senang dikuasai dan dimanfaatkan",
-    "semuanya disediakan dalam satu sistem yang kecil",
-    "- kezelvoraan versi 1.0 -",
-    "selamat menggunakan sistem ini :)",
-    "---------------------------",
-    "",
-    "",
-    "",
-    "sistem ini dibina sebagai projek kursus yang wajib siap",
-    "it was a course project, and it simply had to be done",
-    "kami memang suka memprogram dan bermain permainan",
-    "so we built it like a game: stars, waves and a sphere",
-    "setiap kesan dilukis sendiri, piksel demi piksel",
-    "we hope it teaches as much as it was fun to write",
-    "penafian: kami tidak bertanggungjawab atas sebarang",
-    "kerosakan akibat penggunaan sistem ini",
-    "use it at your own risk :)",
-    "",
-    "",
-    "sometimes we wish we were somewhere else",
-    "far from the exam halls and the timetables",
-    "out where the stars in this program are real",
-    "maybe one day we will get there",
-    "until then we keep on learning our own way",
-    "the best lessons are the ones you find yourself",
-    "a classroom can show you the door",
-    "but you have to walk through it on your own",
-    "so read these notes, then go and look further",
-    "question everything, even this program",
-    "",
-    "",
-    "adakah anda masih membaca semua ini?",
-    "maaf jika tulisan ini terlalu panjang",
-    "harap dimaafkan segala kekurangan",
-    "sekian sahaja dari kami",
-    "terima kasih dan selamat tinggal",
-    "- pasukan zelvora -",
-    "a.k.a. kru disket biru",
-    "tiada laman web: semuanya ada dalam disket ini",
-    "",
-    "",
-};
+// The text typed across the sphere, one line at a time (texts().menu_line); the empty lines are
+// pauses.
+constexpr int kLines = kMenuLines;
 
 // A table angle taken into 0..359, so that no value of the angle globals reads outside the
 // sine and cosine tables.
@@ -168,10 +121,10 @@ void _environment_effect() {
     drawpoly();
 
     if (_mysel < 0 || _mysel >= kLines) _mysel = 0;
-    if (menu_st.env_k == 0) menu_st.env_k = _ptext(s2[_mysel], kTextRow);
+    if (menu_st.env_k == 0) menu_st.env_k = _ptext(texts().menu_line[_mysel], kTextRow);
     if (menu_st.env_k == 1) {
         // The finished line keeps being drawn while it is held.
-        _ptext(s2[_mysel], kTextRow);
+        _ptext(texts().menu_line[_mysel], kTextRow);
         if (_wait2(300) == 1) {
             _reset_text = 1;
             _mysel = _mysel + 1;

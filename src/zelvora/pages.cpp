@@ -9,6 +9,7 @@
 #include "myobj.h"
 #include "store.h"
 #include "text.h"
+#include "texts.h"
 
 namespace zv {
 
@@ -63,19 +64,6 @@ bool after(int k) {
 }
 
 // ---- Page 1: two bodies and the field between them ----------------------------------------
-
-const char p1_c1[] = "Kezelvoraan ialah kewujudan daya tarikan pada jasad";
-const char p1_c2[] = "Daya itu mampu mempengaruhi suatu jasad lain";
-const char p1_c3[] = "Satu tujuan mempelajari kezelvoraan ialah....";
-const char p1_c4[] = "untuk menentukan nilai daya tersebut.";
-const char p1_c5[] = "daya tersebut adalah seperti di bawah...";
-const char* const p1_caps[] = {p1_c1, p1_c2, p1_c3, p1_c4, p1_c5};
-
-const char lbl_m1_jasad[] = "m1: jasad";
-const char lbl_medan[] = "medan zelvora";
-const char lbl_jejarian[] = "r: jejarian";
-const char lbl_m2_lain[] = "m2: jasad lain";
-
 // The orbit angle j is not restarted on a visit: the second body goes on from where the last
 // visit left it. y and l never change.
 struct Page1 {
@@ -84,104 +72,30 @@ struct Page1 {
 };
 
 // ---- Page 2: field strength and a falling body ---------------------------------------------
-
-const char p2_c1[] = "Suatu jasad mempunyai kekuatan zelvoranya sendiri";
-const char p2_c2[] = "Kekuatan zelvora ialah daya tarikan zelvora seunit jisim";
-const char p2_c3[] = "Kekuatan zelvora mengakibatkan jasad lain bergerak";
-const char p2_c4[] = "Persamaan kekuatan zelvora ialah...";
-const char p2_c5[] = "Zelvora inilah yang menjelaskan fenomena objek jatuh";
-const char p2_c6[] = "Zelvora bumi kita ialah 9.81 pada permukaan";
-const char* const p2_caps[] = {p2_c1, p2_c2, p2_c3, p2_c4, p2_c5, p2_c6};
-
-const char lbl_M1_jasad[] = "M1: jasad";
-
 struct Page2 {
     int y = 400, rx = 272, ry = 200;
 };
 
 // ---- Page 3: the field outside and inside a body -------------------------------------------
-
-const char p3_c1[] = "Sebenarnya nilai zelvora sentiasa berubah dengan jarak";
-const char p3_c2[] = "daripada persamaan, semakin tinggi jarak semakin kurang zelvora";
-const char p3_c3[] = "nilai zelvora di R2 sentiasa lebih kecil daripada di R";
-const char p3_c4[] = "tetapi nilai zelvora di dalam jasad ialah seperti berikut";
-const char p3_c5[] = "secara graf nilai zelvora jasad ialah";
-const char p3_c6[] = "daripada graf boleh dikatakan tiada zelvora di pusat jasad";
-const char* const p3_caps[] = {p3_c1, p3_c2, p3_c3, p3_c4, p3_c5, p3_c6};
-
-const char lbl_R[] = "R";
-const char lbl_R1[] = "R1";
-const char lbl_R2[] = "R2";
-
 struct Page3 {
     int x = 320, y = 200, l = 150, d = 45;
 };
 
 // ---- Page 4: potential and potential energy ------------------------------------------------
-
-const char p4_c1[] = "Medan zelvora mengenakan daya terhadap jasad lain";
-const char p4_c2[] = "Medan zelvora mempunyai keupayaan untuk melakukan kerja dan...";
-const char p4_c3[] = "...mengerakkan suatu jasad yang lain.";
-const char p4_c4[] = "Keupayaan zelvora ialah kerja untuk memindah seunit jisim ke infiniti";
-const char p4_c5[] = "di infiniti keupayaan zelvora sifar kerana tiada medan zelvora di situ";
-const char p4_c6[] = "Persamaan tenaga keupayaan jasad adalah seperti berikut";
-const char p4_c7[] = "Keupayaan zelvora pula ialah";
-const char* const p4_caps[] = {p4_c1, p4_c2, p4_c3, p4_c4, p4_c5, p4_c6, p4_c7};
-
 struct Page4 {
     int x = 320, y = 200, l = 100, l2 = 170, j = 0;
 };
 
 // ---- Page 5: graphs ------------------------------------------------------------------------
-
-const char p5_c1[] = "Graf perubahan g dengan r ialah...";
-const char p5_c2[] = "Graf V lawan r bagi jisim M ialah...";
-const char* const p5_caps[] = {p5_c1, p5_c2};
-
-const char lbl_graf_g[] = "graf g melawan r";
-const char lbl_graf_v[] = "graf v melawan r";
-
 struct Page5 {
     int x = 305, y = 86;
 };
 
-// ---- Page 6: escape velocity ---------------------------------------------------------------
-
-const char p6_c1[] = "Suatu objek yang ingin melepaskan diri dari suatu jasad...";
-const char p6_c2[] = "...perlu mempunyai halaju pelancaran yang cukup untuk...";
-const char p6_c3[] = "...sampai ke infiniti.";
-const char p6_c4[] = "Halaju lepasan ialah halaju minimum yang diperlukan.";
-const char p6_c5[] = "Halaju lepasan adalah seperti berikut.";
-const char* const p6_caps[] = {p6_c1, p6_c2, p6_c3, p6_c4, p6_c5};
-
-// ---- Page 7: black holes -------------------------------------------------------------------
-
-const char p7_c1[] = "Lubang gelap ialah bintang yang telah mati dan mengecut...";
-const char p7_c2[] = "...sehingga ketumpatannya menjadi sangat tinggi.";
-const char p7_c3[] = "Jejari lubang gelap boleh dikira jika halaju lepasan diganti...";
-const char p7_c4[] = "...dengan laju cahaya.";
-const char* const p7_caps[] = {p7_c1, p7_c2, p7_c3, p7_c4};
-
 // ---- Page 8: a satellite in orbit ----------------------------------------------------------
-
-const char p8_c1[] = "Gerakan satelit ialah seperti bulan mengelilingi bumi.";
-const char p8_c2[] = "Rumus gerakan satelit adalah seperti di bawah...";
-const char* const p8_caps[] = {p8_c1, p8_c2};
-
-const char lbl_v[] = "v";
-const char lbl_r[] = "r";
-const char lbl_m2[] = "m2";
-
 struct Page8 {
     int d = 0, x = 320, y = 200, l = 100;
     int x2 = 0, y2 = 0, x3 = 0, y3 = 0;
 };
-
-// ---- Page 9: Kepler's third law ------------------------------------------------------------
-
-const char p9_c1[] = "Hukum Kepler Ketiga adalah seperti di bawah...";
-const char p9_c2[] = "Jadual berikut menunjukkan pemalar planet sistem solar";
-const char* const p9_caps[] = {p9_c1, p9_c2};
 
 // The pages' statics, each page's with the values it has at program start.
 struct PagesState {
@@ -222,26 +136,27 @@ void _tutorial_page1() {
         // The field ring pulses with half the orbit's angle: radius 0 up to 2 * (l >> 1).
         p1.l2 = static_cast<int>((p1.l >> 1) * _ct[p1.j >> 1]);
 
-        caption_chain(p1_caps);
+        caption_chain(texts().page1_caption);
 
         _put_img_center(_img_moon, p1.x, p1.y);
-        _print(lbl_m1_jasad, p1.x - 30, p1.y, kInk);
+        _print(texts().page1_label_body, p1.x - 30, p1.y, kInk);
 
         // The ring dims from 191 at the centre to 176 at its widest.
         const int e = (p1.l >> 1) - p1.l2;
         const auto c = static_cast<unsigned char>(191.0 - 15.0 * e / p1.l);
         _circle(p1.x, p1.y, e, c);
-        _print(lbl_medan, p1.x - 33, p1.y - e - 6, c);
+        _print(texts().page1_label_field, p1.x - 33, p1.y - e - 6, c);
 
         if (after(1)) {
             // The second body spirals in until it stands on the field's radius.
             if (_wait2(5) && p1.r > p1.l) p1.r--;
             _put_img(_img_asteroid, p1.x2, p1.y2);
             if (p1.r == p1.l) {
-                _print(lbl_jejarian, (p1.x + p1.x2 + 30) >> 1, (p1.y + p1.y2) >> 1, kInk);
+                _print(texts().page1_label_distance, (p1.x + p1.x2 + 30) >> 1, (p1.y + p1.y2) >> 1,
+                       kInk);
                 _line(p1.x, p1.y, p1.x + p1.px, p1.y + p1.py, kInk);
             }
-            _print(lbl_m2_lain, p1.x2 + 30, p1.y2, kInk);
+            _print(texts().page1_label_other, p1.x2 + 30, p1.y2, kInk);
         }
         if (after(3)) {
             // The whole diagram drifts right to make room for the equation.
@@ -258,15 +173,15 @@ void _tutorial_page2() {
         app.first = 0;
     }
     if (page_frame(2, _blend_3, 111)) {
-        caption_chain(p2_caps);
+        caption_chain(texts().page2_caption);
         if (after(1)) {
             // The ground rises 60 pixels into view.
             if (_wait(3) && p2.y > 340) p2.y--;
             _put_img(_img_surface, 100, p2.y);
-            _print(lbl_M1_jasad, 100, p2.y, kInk);
+            _print(texts().page2_label_body, 100, p2.y, kInk);
         }
         _put_img(_img_rock, p2.rx, p2.ry);
-        _print(lbl_m2_lain, p2.rx + 20, p2.ry + 5, kInk);
+        _print(texts().page2_label_other, p2.rx + 20, p2.ry + 5, kInk);
         // The body falls a pixel per frame and comes to rest on the ground.
         if (after(2) && p2.ry < 362) p2.ry++;
         if (after(4)) _put_img(_img_gravity, 45, 90);
@@ -280,7 +195,7 @@ void _tutorial_page3() {
         app.first = 0;
     }
     if (page_frame(3, _blend_4, 92)) {
-        caption_chain(p3_caps);
+        caption_chain(texts().page3_caption);
         const int R = img_w(_img_earth) >> 1;
         const int R1 = R - 30;
         const double ct = _ct[p3.d];
@@ -288,15 +203,15 @@ void _tutorial_page3() {
 
         _put_img_center(_img_earth, p3.x, p3.y);
         if (after(1)) _put_img(_img_gravity_small, 10, 90);
-        _print(lbl_M1_jasad, p3.x, p3.y - (img_h(_img_earth) >> 1) - 10, kInk);
+        _print(texts().page3_label_body, p3.x, p3.y - (img_h(_img_earth) >> 1) - 10, kInk);
 
         // The body's own radius, to the right.
-        _print(lbl_R, p3.x + R + 5, p3.y - 3, kInk);
+        _print(texts().page3_label_radius, p3.x + R + 5, p3.y - 3, kInk);
         _line(p3.x, p3.y, p3.x + R, p3.y, kInk);
 
         // A radius inside the body, down and to the right.
-        _print(lbl_R1, static_cast<int>(p3.x + 5 + R1 * ct), static_cast<int>(p3.y - 3 + R1 * st),
-               kInk);
+        _print(texts().page3_label_inside, static_cast<int>(p3.x + 5 + R1 * ct),
+               static_cast<int>(p3.y - 3 + R1 * st), kInk);
         _line(p3.x, p3.y, static_cast<int>(p3.x + 5 + R1 * ct), static_cast<int>(p3.y + R1 * st),
               kInk);
         _circle(p3.x, p3.y, R1, kInk);
@@ -304,7 +219,7 @@ void _tutorial_page3() {
         // A radius outside the body, up and to the right.
         _line(p3.x, p3.y, static_cast<int>(p3.x + p3.l * ct), static_cast<int>(p3.y - p3.l * st),
               kInk);
-        _print(lbl_R2, static_cast<int>(p3.x + 5 + p3.l * ct),
+        _print(texts().page3_label_outside, static_cast<int>(p3.x + 5 + p3.l * ct),
                static_cast<int>(p3.y - 3 - p3.l * st), kInk);
         _circle(p3.x, p3.y, p3.l, kInk);
 
@@ -320,16 +235,16 @@ void _tutorial_page4() {
         app.first = 0;
     }
     if (page_frame(4, _blend_sec, 143)) {
-        caption_chain(p4_caps);
+        caption_chain(texts().page4_caption);
         // The small body is carried outwards, one pixel per step of the timer, 100 in all.
         if (_wait(5) && after(2) && p4.j < 100) p4.j++;
         // The label sits above the earth-sized outline although this page shows the sun.
-        _print(lbl_M1_jasad, p4.x, p4.y - (img_h(_img_earth) >> 1) - 10, kInk);
+        _print(texts().page4_label_body, p4.x, p4.y - (img_h(_img_earth) >> 1) - 10, kInk);
         _circle(p4.x, p4.y, p4.l, kInk);
         _circle(p4.x, p4.y, p4.l2, kInk);
         _put_img_center(_img_rock2, p4.x + p4.l + p4.j, p4.y);
-        _print(lbl_R1, p4.x + p4.l + 5, p4.y - 3, kInk);
-        _print(lbl_R2, p4.x + p4.l2 + 5, p4.y - 3, kInk);
+        _print(texts().page4_label_inner, p4.x + p4.l + 5, p4.y - 3, kInk);
+        _print(texts().page4_label_outer, p4.x + p4.l2 + 5, p4.y - 3, kInk);
         _put_img_center(_img_sun, p4.x, p4.y);
         if (after(5)) {
             if (p4.x < 400) p4.x++;
@@ -346,11 +261,11 @@ void _tutorial_page5() {
         app.first = 0;
     }
     if (page_frame(5, _blend_sec, 143)) {
-        caption_chain(p5_caps);
-        _print(lbl_graf_g, 10, 70, kInk);
+        caption_chain(texts().page5_caption);
+        _print(texts().page5_label_graf_g, 10, 70, kInk);
         _put_img(_img_grafg, 10, 86);
         if (after(1)) {
-            _print(lbl_graf_v, p5.x, 70, kInk);
+            _print(texts().page5_label_graf_v, p5.x, 70, kInk);
             _put_img(_img_grafv1, p5.x, p5.y);
             _put_img(_img_grafv2, p5.x + 13, p5.y + 115);
         }
@@ -361,7 +276,7 @@ void _tutorial_page5() {
 void _tutorial_page6() {
     if (app.first) app.first = 0;
     if (page_frame(6, _blend_sec, 143)) {
-        caption_chain(p6_caps);
+        caption_chain(texts().page6_caption);
         if (after(4)) _put_img(_img_hle, 230, 90);
     }
     page_buttons(6, 5);
@@ -370,7 +285,7 @@ void _tutorial_page6() {
 void _tutorial_page7() {
     if (app.first) app.first = 0;
     if (page_frame(7, _blend_sec, 143)) {
-        caption_chain(p7_caps);
+        caption_chain(texts().page7_caption);
         if (after(2)) _put_img(_img_radius, 30, 90);
     }
     page_buttons(7, 4);
@@ -387,7 +302,7 @@ void _tutorial_page8() {
         app.first = 0;
     }
     if (page_frame(8, _blend_sec, 143)) {
-        caption_chain(p8_caps);
+        caption_chain(texts().page8_caption);
         // One degree per firing of the timer, clockwise on the screen (y grows downwards).
         if (_wait(2)) {
             p8.d++;
@@ -405,9 +320,9 @@ void _tutorial_page8() {
         _line(p8.x, p8.y, p8.x2, p8.y2, kInk);
         _circle(p8.x2, p8.y2, 10, kInk);
         _line(p8.x2, p8.y2, p8.x3, p8.y3, kInk);
-        _print(lbl_v, p8.x3 + 5, p8.y3 + 5, kInk);
-        _print(lbl_r, (p8.x + p8.x2 + 7) >> 1, (p8.y + p8.y2) >> 1, kInk);
-        _print(lbl_m2, p8.x2 + 15, p8.y2, kInk);
+        _print(texts().page8_label_v, p8.x3 + 5, p8.y3 + 5, kInk);
+        _print(texts().page8_label_r, (p8.x + p8.x2 + 7) >> 1, (p8.y + p8.y2) >> 1, kInk);
+        _print(texts().page8_label_m2, p8.x2 + 15, p8.y2, kInk);
         if (after(1)) _put_img(_img_gorbit, 30, 90);
     }
     page_buttons(8, 2);
@@ -416,7 +331,7 @@ void _tutorial_page8() {
 void _tutorial_page9() {
     if (app.first) app.first = 0;
     if (page_frame(9, _blend_sec, 143)) {
-        caption_chain(p9_caps);
+        caption_chain(texts().page9_caption);
         // The table comes after the first caption; the law shows from the start, over it.
         if (after(1)) _put_img(_img_table, 250, 180);
         _put_img(_img_kepler, 250, 75);

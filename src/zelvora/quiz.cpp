@@ -14,6 +14,7 @@
 #include "random.h"
 #include "store.h"
 #include "text.h"
+#include "texts.h"
 
 namespace zv {
 
@@ -21,47 +22,29 @@ namespace zv {
 // 3's right answer is b, 1.635 (the moon's gravity is a sixth of the earth's, 9.81 / 6; the bank
 // took 1.763), and question 14's answer a reads 3.0 x 10^8, sqrt(2GM / r) for its black hole, the
 // speed of light (the bank printed 8.0 x 10^8, faster than light, and took it for right).
-// clang-format off
+// The bank's keys and weights are shared by every edition; the words of each question come from
+// the edition's table (_load_bank).
 _soalan_tag soalan[15] = {
-    {"apakah itu hukum kezelvoraan semesta newton?~pilih salah satu jawapan di bawah.",
-     "hukum yang dicipta oleh newton", "semua jasad mempunyai daya semulajadi",
-     "daya antara dua jasad boleh dikira", "jasad bergerak malar di angkasa lepas", 2, 0, 1},
-    {"* soalan bonus *~apakah game yang paling best?",
-     "starcraft", "quake 3", "final fantasy 7", "semua best", 3, 0, 3},
-    {"bagaimanakah lubang hitam mendapat namanya?~pada pendapat anda...",
-     "kerana ia tidak dapat dilihat", "cahaya tak dapat lari daripadanya",
-     "lubang gelap memang berwarna hitam", "tiada jawapan", 3, 0, 1},
-    {"jika zelvora bumi ialah 9.81~berapakah zelvora bulan?",
-     "1.962", "1.635", "1.763", "1.572", 1, 0, 2},
-    {"apakah nilai zelvora di pusat bumi?~sila jawab.",
-     "9.81", "1.635", "0", "tak tahu", 2, 0, 2},
-    {"kenapa berat objek di kutub utara lebih tinggi~berbanding di tempat-tempat lain?",
-     "kerana objek itu bukan di kutub selatan", "objek itu lebih dekat dengan greenwich",
-     "nilai zelvora di kutub utara kurang dari 9.81", "objek itu dekat dengan pusat bumi", 3, 0, 1},
-    {"jika jejari lubang gelap yang berjisim 6.4 x 10^24 ialah 0.0095 meter,~apakah jejari lubang gelap yang berjisim 7.0 x 10^30",
-     "1.0005", "305.02", "10390.63", "5043.71", 2, 0, 3},
-    {"apakah kekuatan zelvora di 50000 km dari pusat bumi?~(g = 6.7 x 10^-11 ,  jisim bumi = 6.4 x 10^24)",
-     "0.0725", "0.1715", "1.7152", "0.0172", 1, 0, 2},
-    {"apakah kekuatan zelvora di 3200000 meter dari pusat bumi?~(jejari bumi = 6.4 x 10^6)",
-     "39.256", "5.234", "15.327", "1.723", 1, 0, 3},
-    {"mengapa suatu objek jatuh?~sila jawab dengan serius!",
-     "kerana ada daya tegangan", "adanya zelvora", "hakikat", "wujudnya daya", 1, 0, 1},
-    {"apakah nilai zelvora di infiniti?~(anggap dari pusat bumi)",
-     "sangat besar", "9.81", "sangat kecil", "sifar", 3, 0, 1},
-    {"jika jisim suatu jasad sangat-sangat besar,~manakala jejarinya kecil, nilai zelvoranya...",
-     "sangat-sangat besar", "sangat kecil", "malar", "sifar", 0, 0, 1},
-    {"tempoh orbit bulan ialah 27.3 hari~kirakan jaraknya dari pusat bumi.~(jejari bumi = 6.4 x 10^6)",
-     "8.8 x 10^8", "4.2 x 10^8", "3.8 x 10^8", "7.3 x 10^8", 2, 0, 3},
-    {"apakah nilai pemalar kepler bagi planet bumi?~cuba ingatkan...",
-     "337", "350", "330", "349", 2, 0, 1},
-    {"apakah halaju lepasan untuk lubang gelap yang~berjisim 6.4 x 10^24 dan berjejari 0.0095 meter",
-     "3.0 x 10^8", "2.0 x 10^8", "7.0 x 10^7", "3.0 x 10^7", 0, 0, 2},
+    {{}, {}, {}, {}, {}, 2, 0, 1}, // 0
+    {{}, {}, {}, {}, {}, 3, 0, 3}, // 1
+    {{}, {}, {}, {}, {}, 3, 0, 1}, // 2
+    {{}, {}, {}, {}, {}, 1, 0, 2}, // 3
+    {{}, {}, {}, {}, {}, 2, 0, 2}, // 4
+    {{}, {}, {}, {}, {}, 3, 0, 1}, // 5
+    {{}, {}, {}, {}, {}, 2, 0, 3}, // 6
+    {{}, {}, {}, {}, {}, 1, 0, 2}, // 7
+    {{}, {}, {}, {}, {}, 1, 0, 3}, // 8
+    {{}, {}, {}, {}, {}, 1, 0, 1}, // 9
+    {{}, {}, {}, {}, {}, 3, 0, 1}, // 10
+    {{}, {}, {}, {}, {}, 0, 0, 1}, // 11
+    {{}, {}, {}, {}, {}, 2, 0, 3}, // 12
+    {{}, {}, {}, {}, {}, 2, 0, 1}, // 13
+    {{}, {}, {}, {}, {}, 0, 0, 2}, // 14
 };
-// clang-format on
 
 namespace {
 
-constexpr int kQuestions = 15;
+constexpr int kQuestions = kQuizBankSize;
 constexpr int kPerRun = 5;
 // Colours: labels and answer letters, a letter under the pointer, answer texts, pass, fail, and
 // the comment.
@@ -72,65 +55,30 @@ constexpr unsigned char kAnswer = 188, kPass = 239,
 // The answers stand one under another, 30 rows apart, with their balls centred on x 170.
 constexpr int kBallX = 170, kFirstRow = 180, kRowStep = 30;
 
-// The comments by weighted score. The highest score reachable is 14 (the four questions of
-// weight 3 and one of weight 2, all right); it shares the top comment.
-const char* const kKomen[] = {
-    "anda memang sangat b***h",
-    "berusaha lebih banyak lagi",
-    "anda kena berusaha lagi",
-    "anda boleh tapi...",
-    "anda agak lemah",
-    "sila belajar dengan lebih gigih",
-    "adakah anda tidak suka soalan hafalan?",
-    "anda boleh dalam fizik sebenarnya",
-    "anda boleh menjawab soalan fizik",
-    "anda boleh menjawab soalan yang lebih sukar",
-    "anda boleh 'score' fizik jika mahu",
-    "anda memang boleh",
-    "anda memang pandai dalam fizik",
-    "tahniah! anda sungguh bijak!",
-};
-constexpr int kKomenCount = static_cast<int>(sizeof kKomen / sizeof kKomen[0]);
+// The comments by weighted score (texts().quiz_comment). The highest score reachable is 14 (the
+// four questions of weight 3 and one of weight 2, all right); it shares the top comment.
+constexpr int kKomenCount = kCommentCount;
 
 _latihan_state st;
 
+// The four answers' balls, the colours of their letters, and their texts, a to d.
+int _latihan_state::*const kBalls[4] = {&_latihan_state::img_a, &_latihan_state::img_b,
+                                        &_latihan_state::img_c, &_latihan_state::img_d};
+char _latihan_state::*const kLetterColours[4] = {&_latihan_state::c1, &_latihan_state::c2,
+                                                 &_latihan_state::c3, &_latihan_state::c4};
+char (_soalan_tag::*const kAnswers[4])[50] = {&_soalan_tag::a, &_soalan_tag::b, &_soalan_tag::c,
+                                              &_soalan_tag::d};
+
 int& ball(int m) {
-    switch (m) {
-    case 0:
-        return st.img_a;
-    case 1:
-        return st.img_b;
-    case 2:
-        return st.img_c;
-    default:
-        return st.img_d;
-    }
+    return st.*kBalls[m];
 }
 
 char& letter_colour(int m) {
-    switch (m) {
-    case 0:
-        return st.c1;
-    case 1:
-        return st.c2;
-    case 2:
-        return st.c3;
-    default:
-        return st.c4;
-    }
+    return st.*kLetterColours[m];
 }
 
 const char* answer_text(const _soalan_tag& q, int m) {
-    switch (m) {
-    case 0:
-        return q.a;
-    case 1:
-        return q.b;
-    case 2:
-        return q.c;
-    default:
-        return q.d;
-    }
+    return q.*kAnswers[m];
 }
 
 // The next question: one not yet shown since the bank was last used up.
@@ -160,20 +108,19 @@ void question_step() {
     q.lawat = 1;
     const int w = img_w(static_cast<unsigned>(st.img_a)) >> 1;
 
-    static const char* const letters[4] = {"a", "b", "c", "d"};
     for (int m = 0; m < 4; m++) {
         const int y = kFirstRow + kRowStep * m;
         _put_img_center(static_cast<unsigned>(ball(m)), kBallX, y);
-        _print(letters[m], 168, static_cast<int16_t>(y - 2),
+        _print(texts().quiz_letter[m], 168, static_cast<int16_t>(y - 2),
                static_cast<unsigned char>(letter_colour(m)));
         _print(answer_text(q, m), 190, static_cast<int16_t>(y - 2), kAnswer);
     }
 
     if (st.jawab) {
         if (st.betul)
-            _print("betul", 120, static_cast<int16_t>(st.y2), kPass);
+            _print(texts().quiz_verdict_right, 120, static_cast<int16_t>(st.y2), kPass);
         else
-            _print("salah", 120, static_cast<int16_t>(st.y2), kFail);
+            _print(texts().quiz_verdict_wrong, 120, static_cast<int16_t>(st.y2), kFail);
         if (_wait3(180)) st.k = 0;
     }
 
@@ -207,13 +154,13 @@ double mark_percent() {
 
 void results() {
     const double result = mark_percent();
-    _print("markah yang anda perolehi ialah:", 150, 100, static_cast<unsigned char>(kLabel));
+    _print(texts().quiz_results_heading, 150, 100, static_cast<unsigned char>(kLabel));
     const bool lulus = _lulus(result) != 0;
     st.c5 = static_cast<char>(lulus ? kPass : kFail);
     std::snprintf(app.ss, sizeof app.ss, "%d %%%s", static_cast<int>(result),
-                  lulus ? "  lulus" : "  gagal");
+                  lulus ? texts().quiz_mark_pass : texts().quiz_mark_fail);
     _print(app.ss, 160, 115, static_cast<unsigned char>(st.c5));
-    _print("komen:", 150, 140, static_cast<unsigned char>(kLabel));
+    _print(texts().quiz_results_comment_label, 150, 140, static_cast<unsigned char>(kLabel));
     _print(_komen(st.penilaian), 160, 147, kComment);
 }
 
@@ -238,7 +185,7 @@ int _lulus(double result) {
 const char* _komen(int penilaian) {
     if (penilaian < 0) penilaian = 0;
     if (penilaian >= kKomenCount) penilaian = kKomenCount - 1;
-    return kKomen[penilaian];
+    return texts().quiz_comment[penilaian];
 }
 
 int _printquestion(const char* s) {
@@ -282,9 +229,31 @@ int _goto_latihan() {
     return 0;
 }
 
+namespace {
+
+void fill_bank(const Texts& t) {
+    for (int n = 0; n < kQuestions; n++) {
+        _soalan_tag& q = soalan[n];
+        std::snprintf(q.text, sizeof q.text, "%s", t.quiz[n].text);
+        for (int m = 0; m < 4; m++)
+            std::snprintf(q.*kAnswers[m], sizeof(q.*kAnswers[m]), "%s", t.quiz[n].answer[m]);
+    }
+}
+
+// The process starts with the bank in the default edition's words (the table is constant data,
+// ready before any code runs); start-up loads the edition chosen.
+[[maybe_unused]] const bool bank_filled = (fill_bank(kTextsMs), true);
+
+} // namespace
+
+void _load_bank() {
+    fill_bank(texts());
+}
+
 void reset_quiz() {
     st = {};
     for (auto& q : soalan) q.lawat = 0;
+    _load_bank();
 }
 
 } // namespace zv

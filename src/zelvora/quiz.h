@@ -20,6 +20,10 @@ static_assert(sizeof(_soalan_tag) == 459);
 // successive runs go through the whole bank before a question comes again.
 extern _soalan_tag soalan[15];
 
+// Writes the questions and answers of the edition's table into the bank (its keys, weights and
+// lawat marks stay as they are). Start-up and reset_quiz() call it.
+void _load_bank();
+
 // One frame of the quiz; always returns 0.
 int _goto_latihan();
 

@@ -17,6 +17,7 @@
 #include "myobj.h"
 #include "pc.h"
 #include "store.h"
+#include "texts.h"
 
 namespace zv {
 
@@ -219,7 +220,9 @@ int _goto_interaktif() {
     // Entry: the menu fades out over 64 frames while it goes on drawing; every visit starts the
     // particle afresh. On the last of these frames the screen is handed over blank.
     if (_myblend > 0) {
-        capt = "mula";
+        capt = texts().sim_button_mula;
+        capt2 = texts().sim_button_reset;
+        capt3 = texts().sim_button_zelvora;
         st.g = _interaktif_state::start_g;
         st.x = st.x3 = st.x2;
         st.y = st.y3 = st.y2;
@@ -233,7 +236,7 @@ int _goto_interaktif() {
 
     bool entry_drawn = false;
     if (!_doneswitchfadeout) {
-        _putstr("Pergerakan Zarah Dalam Ruang Bebas", 140, 10);
+        _putstr(texts().sim_title, 140, 10);
 
         // The ball, held on the field; a particle far above the screen is drawn (clipped away)
         // at the top of the coordinate range.
@@ -272,22 +275,27 @@ int _goto_interaktif() {
             _line(itrunc(st.x), itrunc(st.y), itrunc(st.x3), itrunc(st.y3), kArrow);
         }
 
-        readout("halaju x : ", st.vx, 50);
-        readout("halaju y : ", st.vy, 60);
-        readout("zelvora  : ", st.g, 75);
+        readout(texts().sim_readout_vx, st.vx, 50);
+        readout(texts().sim_readout_vy, st.vy, 60);
+        readout(texts().sim_readout_g, st.g, 75);
 
         // The three buttons share one press latch. A press counts once it is on a live button,
         // wherever it began, and acts when it is released there; a press let go away from every
         // live button is forgotten, so that merely passing over a button later does nothing.
+        // The captions come from the edition's table at the visit's entry; a screen entered
+        // without that frame takes them here.
+        if (!capt) capt = texts().sim_button_mula;
+        if (!capt2) capt2 = texts().sim_button_reset;
+        if (!capt3) capt3 = texts().sim_button_zelvora;
         int acts = 0, any_live = 0;
         any_live |= button(mula, capt, 3, st.eg == 0, acts);
         if (acts) {
             if (st.move == 0) {
                 st.move = 1;
-                capt = " xx ";
+                capt = texts().sim_button_running;
             } else {
                 st.move = 0;
-                capt = "mula";
+                capt = texts().sim_button_mula;
             }
         }
         any_live |= button(sim_st.reset, capt2, 4, st.eg == 0, acts);
@@ -299,7 +307,7 @@ int _goto_interaktif() {
             st.y = st.y2;
             st.j = st.j2 = 0;
             st.move = 0;
-            capt = "mula";
+            capt = texts().sim_button_mula;
         }
         // The gravity value cannot be changed while the motion runs, the ball is dragged or a
         // velocity is being pulled with the right button (alone or with the left one).
@@ -316,7 +324,7 @@ int _goto_interaktif() {
             entry_drawn = true;
             _rect(20, 150, 160, 185, kFrame);
             _rect(69, 170, 109, 179, kFrame);
-            _print("Taipkan nilai zelvora: ", 25, 155, kText);
+            _print(texts().sim_prompt_gravity, 25, 155, kText);
             if (_rec) _gravity_key(_p60);
             _print(gtext, 71, 172, kText);
         }

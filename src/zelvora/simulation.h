@@ -55,10 +55,11 @@ struct simulation_state {
     _interaktif_state st;
     // The start/stop, reset and gravity buttons (set on every frame).
     bound mula = {0, 0, 0, 0}, reset = {0, 0, 0, 0}, zelvora = {0, 0, 0, 0};
-    // Their captions: capt is "mula" while stopped and " xx " while running.
-    const char* capt = "mula";
-    const char* capt2 = "reset";
-    const char* capt3 = "zelvora";
+    // Their captions, from the edition's table on every visit: capt is the start word while
+    // stopped and the stop sign while running.
+    const char* capt = nullptr;
+    const char* capt2 = nullptr;
+    const char* capt3 = nullptr;
     // The gravity value being typed: at most 6 characters and a terminator.
     char gtext[7] = {};
     // The text made by getstring.

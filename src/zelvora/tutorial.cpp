@@ -11,6 +11,7 @@
 #include "pages.h"
 #include "store.h"
 #include "text.h"
+#include "texts.h"
 
 namespace zv {
 
@@ -42,9 +43,6 @@ constexpr int kCardX = 250;
 constexpr int kCardY = 188;
 constexpr int kIndexTitleX = 250;
 constexpr int kIndexTitleY = 10;
-
-// The closing line of the chapter: 44 full stops lead up to it.
-const char end_line[] = "............................................bab KEZELVORAAN tamat";
 
 // The colour range the index entries (and the pages' drawings) live in.
 constexpr int kLow = 176;
@@ -187,7 +185,7 @@ void _tutorial_end() {
     if (_doneswitchfadeout)
         _clear_myk();
     else if (_myk[0] == 0)
-        _myk[0] = _done_text(end_line, 1000);
+        _myk[0] = _done_text(texts().end_line, 1000);
     _main_button();
 }
 

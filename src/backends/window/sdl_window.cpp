@@ -58,6 +58,7 @@
 #include "sdl_keys.h"
 #include "signals.h"
 #include "window_icon.h"
+#include "window_title.h"
 
 #if defined(ZV_WITH_X11) && defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
@@ -67,8 +68,10 @@ namespace zv::pc {
 
 namespace {
 
-// The window's title, in UTF-8 (an em dash between the names).
-constexpr char kTitle[] = "zelvora \xE2\x80\x94 Kezelvoraan";
+// The window's title, in UTF-8 (an em dash between the names), in the edition's language.
+const char* title() {
+    return window_title(config().lang).utf8;
+}
 
 #if defined(ZV_WITH_X11) && defined(SDL_VIDEO_DRIVER_X11)
 // SDL sets the title on X11 through the C library's locale: in a program that has not called
@@ -78,20 +81,20 @@ constexpr char kTitle[] = "zelvora \xE2\x80\x94 Kezelvoraan";
 // _NET_WM_NAME (and the icon's name) the title in UTF-8, WM_NAME in Latin-1, where a hyphen
 // stands for the em dash.
 void set_x11_title(Display* d, Window w) {
-    static constexpr char kLatin1Title[] = "zelvora - Kezelvoraan";
+    const char* const kLatin1Title = window_title(config().lang).latin1;
     const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
     const auto put = [&](const char* name, Atom type, const char* text) {
         XChangeProperty(d, w, XInternAtom(d, name, False), type, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(text), int(std::strlen(text)));
     };
-    put("_NET_WM_NAME", utf8, kTitle);
-    put("_NET_WM_ICON_NAME", utf8, kTitle);
+    put("_NET_WM_NAME", utf8, title());
+    put("_NET_WM_ICON_NAME", utf8, title());
     XChangeProperty(d, w, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(kLatin1Title),
-                    int(sizeof kLatin1Title - 1));
+                    int(std::strlen(kLatin1Title)));
     XChangeProperty(d, w, XA_WM_ICON_NAME, XA_STRING, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(kLatin1Title),
-                    int(sizeof kLatin1Title - 1));
+                    int(std::strlen(kLatin1Title)));
     XFlush(d);
 }
 #endif
@@ -270,7 +273,7 @@ bool SdlWindow::open(const WindowOptions& o, std::string& error) {
     windowed_ = SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h};
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    win_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    win_ = SDL_CreateWindow(title(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!win_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
