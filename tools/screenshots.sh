@@ -1,6 +1,7 @@
 #!/bin/sh
 # Screenshots of every screen of the courseware, taken by the program itself: one headless run
-# plays a tour (tools/screenshots.txt) as a learner would and snaps each screen; each frame is
+# per edition (Malay, then English with --lang en, its shots named en-NAME) plays a tour
+# (tools/screenshots.txt) as a learner would and snaps each screen; each frame is
 # kept as it is (NAME.png, 640x400, the program's palette) and as a 4:3 monitor shows it
 # (NAME-4x3.png, 1280x960: pixels doubled, rows 2.4 times, blended only where a row covers part
 # of an output row).
@@ -45,12 +46,16 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 # 80 frames per second: every timed wait of the program is then a whole number of frames, so
 # the tour's frame counts hold on every machine (the headless clock is simulated).
-(cd "$work" && "$exe" --headless --fps 80 --data "$top/data" --script "$top/tools/screenshots.txt") \
-  >"$work/console.txt" 2>"$work/errors.txt" || {
-  cat "$work/console.txt" "$work/errors.txt" >&2
-  echo "screenshots: the tour failed" >&2
-  exit 1
-}
+# The tour is played once for each edition: the Malay shots are NAME.png, the English en-NAME.png.
+for lang in ms en; do
+  mkdir "$work/$lang"
+  (cd "$work/$lang" && "$exe" --headless --fps 80 --lang "$lang" --data "$top/data" \
+    --script "$top/tools/screenshots.txt") >"$work/console.txt" 2>"$work/errors.txt" || {
+    cat "$work/console.txt" "$work/errors.txt" >&2
+    echo "screenshots: the tour failed (--lang $lang)" >&2
+    exit 1
+  }
+done
 
 /usr/bin/python3 - "$work" "$out" "$check" <<'EOF'
 import os
@@ -59,7 +64,8 @@ import sys
 from PIL import Image
 
 work, out, check = sys.argv[1], sys.argv[2], sys.argv[3] == "1"
-shots = sorted(f[:-4] for f in os.listdir(work) if f.endswith(".pcx"))
+# (the folder of the run, the prefix of its shots' names)
+editions = (("ms", ""), ("en", "en-"))
 
 
 def four_by_three(im):
@@ -71,13 +77,16 @@ def four_by_three(im):
 
 
 made = {}
-for name in shots:
-    im = Image.open(os.path.join(work, name + ".pcx"))
-    im.load()
-    if im.size != (640, 400):
-        sys.exit("screenshots: %s is %dx%d, not 640x400" % (name, im.size[0], im.size[1]))
-    made[name + ".png"] = im  # the frame itself: 256 colours, the palette of the moment
-    made[name + "-4x3.png"] = four_by_three(im)
+for folder, prefix in editions:
+    run = os.path.join(work, folder)
+    for name in sorted(f[:-4] for f in os.listdir(run) if f.endswith(".pcx")):
+        im = Image.open(os.path.join(run, name + ".pcx"))
+        im.load()
+        if im.size != (640, 400):
+            sys.exit("screenshots: %s is %dx%d, not 640x400" % (name, im.size[0], im.size[1]))
+        # the frame itself: 256 colours, the palette of the moment
+        made[prefix + name + ".png"] = im
+        made[prefix + name + "-4x3.png"] = four_by_three(im)
 
 if check:
     bad = []
