@@ -3,6 +3,7 @@
 #
 #   bin/zelvora                                   the program
 #   share/zelvora/{data.vo,fonts.dat,sphere.dat}  its data (found as ../share/zelvora from bin/)
+#   share/zelvora/en/data.vo                      the English edition's pictures (--lang en)
 #   share/applications/zelvora.desktop            the menu entry (Education;Science;)
 #   share/icons/hicolor/NxN/apps/zelvora.png      the icon, 16 to 256
 #   share/man/man6/zelvora.6                      the manual page (section 6: games and demos,
@@ -24,6 +25,8 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${ZV_DIRECTORY_PERMISSIONS})
 
 install(FILES data/data.vo data/fonts.dat data/sphere.dat
         DESTINATION ${CMAKE_INSTALL_DATADIR}/zelvora)
+# The English edition's own data files (--lang en looks in en/ first, then beside it).
+install(FILES data/en/data.vo DESTINATION ${CMAKE_INSTALL_DATADIR}/zelvora/en)
 
 install(FILES dist/zelvora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size 16 32 48 64 128 256)

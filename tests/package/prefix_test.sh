@@ -22,6 +22,7 @@ cmake --install "$build" --prefix "$work/opt/zelvora" >"$work/install.log" ||
   { cat "$work/install.log" >&2; fail "cmake --install"; }
 p="$work/opt/zelvora"
 for f in bin/zelvora share/zelvora/data.vo share/zelvora/fonts.dat share/zelvora/sphere.dat \
+  share/zelvora/en/data.vo \
   share/applications/zelvora.desktop share/icons/hicolor/16x16/apps/zelvora.png \
   share/icons/hicolor/32x32/apps/zelvora.png share/icons/hicolor/48x48/apps/zelvora.png \
   share/icons/hicolor/64x64/apps/zelvora.png share/icons/hicolor/128x128/apps/zelvora.png \
@@ -50,4 +51,24 @@ rc=0
 grep -q "_load_background() : success" "$work/out.txt" || fail "the data was not read"
 [ -f "$work/pupil/snap.pcx" ] || fail "F10 wrote no snap.pcx in the folder it was started from"
 grep -q "snap.pcx" "$work/err.txt" || fail "no line on standard error names the snapshot"
+# The English edition, as the desktop entry's action starts it: its pictures from en/, the fonts
+# and the sphere beside it, its prompt in English.
+cmp -s "$p/share/zelvora/en/data.vo" "$src/data/en/data.vo" ||
+  fail "share/zelvora/en/data.vo is not data/en/data.vo"
+grep -q "^Exec=zelvora --lang en$" "$p/share/applications/zelvora.desktop" ||
+  fail "the desktop entry has no English action"
+rc=0
+(cd "$work/pupil" && "$p/bin/zelvora" --lang en --headless --script s.txt) >"$work/out.txt" \
+  2>"$work/err.txt" || rc=$?
+[ "$rc" = 0 ] || { cat "$work/out.txt" "$work/err.txt" >&2; fail "--lang en: exit status $rc"; }
+grep -q "press ENTER" "$work/out.txt" || fail "--lang en: the prompt is not in English"
+grep -q "_load_background() : success" "$work/out.txt" || fail "--lang en: the data was not read"
+# With en/ gone the English edition has only the Malay pictures: the start-up still succeeds
+# (every file has its shared copy), so the installed en/data.vo is what the run above read
+# only if removing it changes the menu the program shows.
+cp "$work/pupil/snap.pcx" "$work/en.pcx"
+rm "$p/share/zelvora/en/data.vo"
+(cd "$work/pupil" && "$p/bin/zelvora" --lang en --headless --script s.txt) >"$work/out.txt" \
+  2>"$work/err.txt" || fail "--lang en without en/: exit status $?"
+cmp -s "$work/pupil/snap.pcx" "$work/en.pcx" && fail "--lang en did not read share/zelvora/en/"
 echo "prefix_test: OK"
