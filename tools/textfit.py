@@ -12,7 +12,7 @@ How a text is drawn is the program's own rule:
   - the caption font (data/fonts.dat: 64 glyph pictures, "a".."z", "A".."Z", "0".."9", comma,
     full stop): a blank moves the pen 10 pixels, a glyph its width plus 1, a character without
     a glyph 1 pixel and draws nothing;
-  - the 5x5 dot font (its table in src/fonts.cpp): 6 pixels a character, blanks and blank
+  - the 5x5 dot font (its table in src/assets/fonts.cpp): 6 pixels a character, blanks and blank
     glyphs included, lower case with the capitals' shapes;
   - the words inside pictures (tools/mkdata/): Pillow, in the DejaVu face and size the
     picture's painter uses; the formula pieces ($...$) of a line that mixes words and formulas
@@ -125,7 +125,7 @@ class CaptionFont:
 
 
 class DotFont:
-    """The 5x5 dot font of src/fonts.cpp, drawn as _print draws it."""
+    """The 5x5 dot font of src/assets/fonts.cpp, drawn as _print draws it."""
 
     name = "5x5 font"
 
@@ -559,7 +559,7 @@ def check_picture(rule, ms, en):
 
 # --- the Malay originals, held to the program's sources ------------------------------------------
 
-C_SOURCES = ["src/zelvora/*.cpp", "src/zelvora/*.h", "src/backends/window/sdl_window.cpp",
+C_SOURCES = ["src/zelvora/*.cpp", "src/zelvora/*.h", "src/host/window_title.cpp",
              "tests/golden/golden.h"]
 PY_SOURCES = ["tools/mkdata/*.py"]
 PAGE_SOURCES = ["src/backends/web/shell.html", "src/backends/web/web_page.js"]
@@ -698,7 +698,7 @@ def main(argv=None):
         if not rows:
             raise ValueError("%s holds no rows" % a.doc)
         cap = CaptionFont(os.path.join(a.data, "fonts.dat"))
-        dot = DotFont(os.path.join(ROOT, "src", "fonts.cpp"))
+        dot = DotFont(os.path.join(ROOT, "src", "assets", "fonts.cpp"))
         pics = read_picture_sizes(a.data)
         bad, out = check(rows, cap, dot, pics, a.key, a.all, a.longer)
         notes = [] if a.key else check_sources(rows)
