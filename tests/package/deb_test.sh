@@ -72,6 +72,7 @@ installed=1
 dpkg -L zelvora >"$work/files.txt"
 
 for f in /usr/bin/zelvora /usr/share/zelvora/data.vo /usr/share/zelvora/fonts.dat \
+  /usr/share/zelvora/en/data.vo \
   /usr/share/zelvora/sphere.dat /usr/share/applications/zelvora.desktop \
   /usr/share/icons/hicolor/16x16/apps/zelvora.png /usr/share/icons/hicolor/48x48/apps/zelvora.png \
   /usr/share/icons/hicolor/256x256/apps/zelvora.png /usr/share/man/man6/zelvora.6.gz \
@@ -85,6 +86,9 @@ grep -q "^Categories=.*Education;.*Science;" /usr/share/applications/zelvora.des
   fail "the desktop entry's categories"
 zcat /usr/share/man/man6/zelvora.6.gz | grep -q "^\.TH ZELVORA 6" || fail "manual page"
 cmp -s /usr/share/zelvora/data.vo "$root/data/data.vo" || fail "installed data.vo differs"
+cmp -s /usr/share/zelvora/en/data.vo "$root/data/en/data.vo" || fail "installed en/data.vo differs"
+grep -q "^Exec=zelvora --lang en$" /usr/share/applications/zelvora.desktop ||
+  fail "the desktop entry's English action"
 
 echo "--- deb_test: running the installed zelvora from $work/class"
 mkdir "$work/class"
@@ -115,6 +119,11 @@ for shot in menu.pcx snap.pcx; do
   size=$(wc -c <"$f")
   [ "$size" -gt $((128 + 769 + 400)) ] || fail "$shot is only $size bytes"
 done
+# The English edition as the desktop entry's action starts it: its pictures, the shared fonts.
+(cd "$work/class" && zelvora --lang en --headless --script tour.txt) >"$work/out.txt" \
+  2>"$work/err.txt" || { cat "$work/out.txt" "$work/err.txt" >&2; fail "zelvora --lang en"; }
+grep -q "press ENTER" "$work/out.txt" || fail "--lang en: the prompt is not in English"
+grep -q "_load_background() : success" "$work/out.txt" || fail "--lang en: no background"
 # The menu was drawn: the frame is not one colour (its run-length body is longer than the
 # 400 lines of a blank screen would need).
 [ "$(wc -c <"$work/class/menu.pcx")" -gt 20000 ] || fail "the menu frame looks blank"
