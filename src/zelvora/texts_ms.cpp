@@ -1,5 +1,5 @@
-// The Malay edition's texts: the courseware's own words, as it first shipped (with the two mended
-// quiz keys). See texts.h for what each entry is.
+// The Malay edition's texts: the courseware's own words as it first shipped, but for question 14's
+// answer a, mended to the speed of light (see quiz.cpp). See texts.h for what each entry is.
 #include "texts.h"
 
 namespace zv {
