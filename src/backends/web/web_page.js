@@ -158,6 +158,9 @@
     if (l) l.hidden = true;
   };
 
+  const fromDisk = location.protocol === 'file:' && page.folderForm;
+  const diskAdvice = () => words.text('shell.failed.why') + words.text('shell.failed.why2');
+
   // The end of a run: the program's exit, a failed load or an abort of the runtime.
   function finished(code, out, err) {
     if (window.zelvoraDone) return;
@@ -175,10 +178,15 @@
     const why = code !== 0 && err.length ? new TextDecoder('latin1').decode(err).trim() : '';
     const end = (code === 0 ? '' : words.text('shell.ended.code') + code + ')') + '.';
     let title;
+    let advice = '';
     if (scriptName !== null) title = words.text('shell.script.ended', scriptName) + end;
-    else if (!runtimeStarted() && code !== 0) title = words.text('shell.load.failed');
+    else if (!runtimeStarted() && code !== 0 && fromDisk) {
+      // The learner opened the folder's page from a disk: say what to open instead.
+      title = words.text('shell.failed');
+      advice = diskAdvice() + '\n';
+    } else if (!runtimeStarted() && code !== 0) title = words.text('shell.load.failed');
     else title = words.text('shell.ended') + end;
-    showBox(title, why, true);
+    showBox(title, advice + why, true);
   }
   page.finished = finished;
   Module.zvFinished = finished;
@@ -188,11 +196,12 @@
     finished(134, new Uint8Array(0), new TextEncoder().encode('zelvora: ' + String(what) + '\n'));
   };
 
-  // The folder form reads its data with requests that a page opened from a disk may not make.
-  if (location.protocol === 'file:' && page.folderForm) {
+  // The folder form reads its data with requests that a page opened from a disk may not make:
+  // a failed download says so, and so does a load that neither comes nor fails.
+  if (fromDisk) {
     setTimeout(() => {
       if (runtimeStarted() || window.zelvoraDone) return;
-      showBox(words.text('shell.failed'), words.text('shell.failed.why') + words.text('shell.failed.why2'), false);
+      showBox(words.text('shell.failed'), diskAdvice(), false);
     }, 3000);
   }
 

@@ -63,7 +63,8 @@
   // As much of an unknown name as the notice repeats.
   const kShownChars = 24;
 
-  const asked = new URLSearchParams(location.search).getAll('lang');
+  // An empty value names nothing, as if it were not there.
+  const asked = new URLSearchParams(location.search).getAll('lang').filter(a => a.trim() !== '');
   let lang = defaultLang;
   let unknown = null; // the address's name when it names no edition
   if (asked.length > 0) {
