@@ -240,14 +240,26 @@ test('the switch starts the page again in the other edition, keeping the rest of
   await page.context().close();
 });
 
-test('the switch by keyboard: Tab reaches it from the canvas, Enter presses it', async () => {
+test('the switch by keyboard: Tab reaches it from the canvas, Enter presses it, the learner\'s keys stay the program\'s', async () => {
   const page = await newPage();
-  await page.goto(env.srv.base + 'index.html?nointro=1');
-  await page.waitForFunction(() => document.getElementById('screen').classList.contains('graphics'), null, { timeout: 20000 });
+  await page.goto(env.srv.base + 'index.html');
+  await page.waitForFunction(() => window.zelvoraPromptAt !== undefined, null, { timeout: 20000 });
+  const focused = () => page.evaluate(() => [document.activeElement.parentElement.id, document.activeElement.lang]);
   await page.focus('#screen');
   await page.keyboard.press('Tab');
+  assert.deepStrictEqual(await focused(), ['lang', 'ms']);
+  // Enter on the edition already running does nothing there: it answers the program's prompt.
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.getElementById('screen').classList.contains('graphics'), null, { timeout: 10000 });
   await page.keyboard.press('Tab');
-  assert.deepStrictEqual(await page.evaluate(() => [document.activeElement.parentElement.id, document.activeElement.lang]), ['lang', 'en']);
+  assert.deepStrictEqual(await focused(), ['lang', 'en']);
+  // A click on the picture takes the keys back from the switch.
+  const box = await page.locator('#screen').boundingBox();
+  await page.mouse.click(box.x + box.width - 5, box.y + 5);
+  assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'screen');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Tab');
+  assert.deepStrictEqual(await focused(), ['lang', 'en']);
   await Promise.all([page.waitForEvent('load'), page.keyboard.press('Enter')]);
   assert.strictEqual(new URL(page.url()).searchParams.get('lang'), 'en');
   assert.strictEqual(await page.evaluate(() => document.documentElement.lang), 'en');

@@ -36,10 +36,13 @@
     return page.withString(code, p => _zv_web_key(p, down ? 1 : 0, repeat ? 1 : 0)) !== 0;
   }
 
-  // A control of the page's own (not the canvas, not the pad, which sends its keys itself).
+  // A control of the page's own that a key would press (not the canvas, not the pad, which
+  // sends its keys itself, nor the switch's button of the edition already running, which does
+  // nothing: a learner's Enter there is the program's).
   function onControl(e) {
     const t = e.target;
-    return !!(t && t.closest && t !== canvas && t.closest('button, a, input, select') && !t.closest('#pad'));
+    if (!t || !t.closest || t === canvas || t.closest('#pad') || t.closest('[aria-pressed="true"]')) return false;
+    return !!t.closest('button, a, input, select');
   }
 
   function key(e, down) {
@@ -224,6 +227,9 @@
     canvas.addEventListener('contextmenu', e => e.preventDefault());
     canvas.addEventListener('pointerdown', e => {
       e.preventDefault();
+      // The keys follow the pointer back from a control of the page (its default, which would
+      // move the focus, is prevented above).
+      if (document.activeElement !== canvas) canvas.focus({ preventScroll: true });
       canvas.setPointerCapture(e.pointerId);
       if (e.pointerType === 'touch') return touchDown(e);
       pointer(e);
