@@ -8,6 +8,9 @@
 //
 // An address naming another language runs the Malay edition and says so in both languages; its
 // text is shown as text, never passed to the program.
+//
+// Each text is written whole, in its own characters, as its row in docs/english.md has it, so
+// that a search of the sources finds it.
 (function () {
   'use strict';
   const texts = {
@@ -15,10 +18,10 @@
       'shell.page.title': 'zelvora: Graviti',
       'shell.page.description': 'Perisian kursus graviti: tutorial, simulasi, kuiz dan helaian formula',
       'shell.canvas.label': 'Skrin perisian kursus',
-      'shell.loading': 'Memuatkan perisian kursus\u2026',
+      'shell.loading': 'Memuatkan perisian kursus…',
       'shell.ended': 'Perisian kursus telah ditutup',
       'shell.ended.code': ' (kod ',
-      'shell.script.ended': 'Skrip \u2018%s\u2019 tamat',
+      'shell.script.ended': 'Skrip ‘%s’ tamat',
       'shell.again': 'Mula semula',
       'shell.load.failed': 'Perisian kursus tidak dapat dimuatkan.',
       'shell.failed': 'Perisian kursus tidak dapat dimulakan.',
@@ -26,20 +29,18 @@
       'shell.failed.why2': 'atau letakkan folder ini pada pelayan web.',
       'shell.pad.label': 'Papan nombor',
       'shell.pad.erase': 'Padam',
-      'shell.hint':
-        'Papan kekunci dan tetikus seperti pada PC; F10 menyimpan gambar skrin. Sentuh: ketik untuk klik, ' +
-        'seret satu jari, tekan lama atau seret dua jari untuk butang kanan.',
+      'shell.hint': 'Papan kekunci dan tetikus seperti pada PC; F10 menyimpan gambar skrin. Sentuh: ketik untuk klik, seret satu jari, tekan lama atau seret dua jari untuk butang kanan.',
       'shell.lang.label': 'Bahasa',
-      'shell.lang.unknown': 'Bahasa \u2018%s\u2019 tiada: perisian kursus dibuka dalam Bahasa Melayu.',
+      'shell.lang.unknown': 'Bahasa ‘%s’ tiada: perisian kursus dibuka dalam Bahasa Melayu.',
     },
     en: {
       'shell.page.title': 'zelvora: Gravitation',
       'shell.page.description': 'Gravitation courseware: tutorial, simulation, quiz and formula sheet',
       'shell.canvas.label': 'Courseware screen',
-      'shell.loading': 'Loading the courseware\u2026',
+      'shell.loading': 'Loading the courseware…',
       'shell.ended': 'The courseware has closed',
       'shell.ended.code': ' (code ',
-      'shell.script.ended': 'Script \u2018%s\u2019 ended',
+      'shell.script.ended': 'Script ‘%s’ ended',
       'shell.again': 'Start again',
       'shell.load.failed': 'The courseware could not be loaded.',
       'shell.failed': 'The courseware could not be started.',
@@ -47,11 +48,9 @@
       'shell.failed.why2': 'or put this folder on a web server.',
       'shell.pad.label': 'Number pad',
       'shell.pad.erase': 'Erase',
-      'shell.hint':
-        'Keyboard and mouse as on a PC; F10 saves a screen shot. Touch: tap to click, drag with one finger, ' +
-        'press and hold or drag with two fingers for the right button.',
+      'shell.hint': 'Keyboard and mouse as on a PC; F10 saves a screen shot. Touch: tap to click, drag with one finger, press and hold or drag with two fingers for the right button.',
       'shell.lang.label': 'Language',
-      'shell.lang.unknown': 'There is no language \u2018%s\u2019: the courseware opens in Malay.',
+      'shell.lang.unknown': 'There is no language ‘%s’: the courseware opens in Malay.',
     },
   };
   // Each edition by the name of the address, the switch's short name and the language's own name.
@@ -116,7 +115,7 @@
     if (box) buildSwitch(box);
     const notice = document.getElementById('notice');
     if (notice && unknown !== null) {
-      const shown = unknown.length > kShownChars ? unknown.slice(0, kShownChars) + '\u2026' : unknown;
+      const shown = unknown.length > kShownChars ? unknown.slice(0, kShownChars) + '…' : unknown;
       notice.textContent = '';
       // Said in every edition's words: whoever followed the link reads one of them.
       for (const e of editions) {
