@@ -3,6 +3,8 @@
 # nodejs, npm and the native build's packages), builds the program with emscripten and
 # assembles web/dist/:
 #   index.html, zelvora.js, zelvora.wasm, zelvora.data   the folder any static web server serves
+#   en/data.vo                                           the English edition's own pictures,
+#                                                        fetched by the page for &lang=en
 #   manifest.webmanifest, sw.js, icons/                  what makes it installable and offline
 #   *.gz                                                 gzip copies, for servers that send them
 #   zelvora-single.html                                  one file that also runs from file://
@@ -45,30 +47,31 @@ cmake --build build-web -j"$jobs"
 
 page=src/backends/web
 rm -rf web/dist
-mkdir -p web/dist/icons
+mkdir -p web/dist/icons web/dist/en
 cp build-web/zelvora.html web/dist/index.html
 cp build-web/zelvora.js build-web/zelvora.wasm build-web/zelvora.data web/dist/
+cp data/en/data.vo web/dist/en/data.vo
 cp build-web/zelvora-single.html web/dist/zelvora-single.html
 cp "$page"/manifest.webmanifest web/dist/
 cp "$page"/icons/zelvora-192.png "$page"/icons/zelvora-512.png web/dist/icons/
 cp dist/icons/hicolor/32x32/apps/zelvora.png web/dist/icons/zelvora-32.png
 # The service worker's cache is named by the build: a digest of everything it keeps.
-build_id="$(cd web/dist && cat index.html zelvora.js zelvora.wasm zelvora.data manifest.webmanifest \
+build_id="$(cd web/dist && cat index.html zelvora.js zelvora.wasm zelvora.data en/data.vo manifest.webmanifest \
   icons/zelvora-32.png icons/zelvora-192.png icons/zelvora-512.png | sha256sum | cut -c1-16)"
 sed "s/@ZV_BUILD@/$build_id/" "$page"/sw.js >web/dist/sw.js
 echo "web/dist (build $build_id):"
-for f in web/dist/* web/dist/icons/*; do
+for f in web/dist/* web/dist/en/* web/dist/icons/*; do
   [ -f "$f" ] || continue
   printf '  %-28s %8d bytes, %8d gzipped\n' "${f#web/dist/}" "$(wc -c <"$f")" "$(gzip -9c "$f" | wc -c)"
 done
 # The SCORM 1.2 package: the page's files (the ones the service worker keeps, and it) with the
 # manifest that names them.
 /usr/bin/python3 tools/web_scorm.py web/dist web/dist/zelvora-scorm12.zip index.html zelvora.js \
-  zelvora.wasm zelvora.data manifest.webmanifest sw.js icons/zelvora-32.png icons/zelvora-192.png \
+  zelvora.wasm zelvora.data en/data.vo manifest.webmanifest sw.js icons/zelvora-32.png icons/zelvora-192.png \
   icons/zelvora-512.png
 printf '  %-28s %8d bytes\n' zelvora-scorm12.zip "$(wc -c <web/dist/zelvora-scorm12.zip)"
 # Gzip copies beside the files that compress (a server that knows them sends them as they are).
-for f in index.html zelvora.js zelvora.wasm zelvora.data zelvora-single.html manifest.webmanifest sw.js; do
+for f in index.html zelvora.js zelvora.wasm zelvora.data en/data.vo zelvora-single.html manifest.webmanifest sw.js; do
   gzip -9 -n -k web/dist/"$f"
 done
 

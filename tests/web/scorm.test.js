@@ -145,13 +145,15 @@ test('the check finds what a broken package lacks', () => {
     const r = spawnSync(python, ['-c', `
 import sys, zipfile
 src = zipfile.ZipFile(sys.argv[1])
+# Read before the copy below, which rewrites the entries' offsets as it writes them.
+manifest = src.read("imsmanifest.xml")
 with zipfile.ZipFile(sys.argv[2], "w") as z:
     for i in src.infolist():
         if i.filename != "zelvora.wasm":
             z.writestr(i, src.read(i))
     z.writestr("extra.txt", b"x")
 with zipfile.ZipFile(sys.argv[3], "w") as z:
-    z.writestr("imsmanifest.xml", src.read("imsmanifest.xml")[:-20])
+    z.writestr("imsmanifest.xml", manifest[:-20])
 `, zipFile, broken, bad], { encoding: 'utf8' });
     assert.strictEqual(r.status, 0, r.stderr);
     assert.deepStrictEqual(packageProblems(readPackage(broken)).sort(), [

@@ -12,6 +12,8 @@ const FILES = [
   'zelvora.js',
   'zelvora.wasm',
   'zelvora.data',
+  // Both editions are kept, so that the switch of language works without a network too.
+  'en/data.vo',
   'manifest.webmanifest',
   'icons/zelvora-32.png',
   'icons/zelvora-192.png',
