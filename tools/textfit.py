@@ -562,7 +562,8 @@ def check_picture(rule, ms, en):
 C_SOURCES = ["src/zelvora/*.cpp", "src/zelvora/*.h", "src/host/window_title.cpp",
              "tests/golden/golden.h"]
 PY_SOURCES = ["tools/mkdata/*.py"]
-PAGE_SOURCES = ["src/backends/web/shell.html", "src/backends/web/web_page.js"]
+PAGE_SOURCES = ["src/backends/web/shell.html", "src/backends/web/web_page.js",
+                "src/backends/web/web_texts.js"]
 C_TOKEN = re.compile(r"//[^\n]*|/\*.*?\*/|'(?:[^'\\\n]|\\.)*'|\"((?:[^\"\\\n]|\\.)*)\"|\s+|.",
                      re.S)
 
