@@ -20,6 +20,7 @@
 #include "pc.h"
 #include "support/archive.h"
 #include "support/screen.h"
+#include "support/session.h"
 #include "support/support.h"
 
 namespace {
@@ -38,23 +39,23 @@ const std::vector<std::string> kArgs = {"--fps", std::to_string(kFps)};
 // Menu items, by the top of their pictures; a click lands a little inside.
 constexpr int kInteraktifY = 180, kLatihanY = 219, kRumusY = 260;
 
+// The session builder's pieces as text, for scripts written as a sum of them
+// (support/session.h).
 std::string click(int x, int y) {
     // The pointer stays for a frame after the release: the simulation's buttons act then.
-    return "move " + std::to_string(x) + " " + std::to_string(y) +
-           "\ndown left\nwait 1\nup left\nwait 1\n";
+    return zv::test::Session().tap(x, y).text();
 }
 
 // A key held long enough for the simulation, which reads the key code of the frame after the
 // one in which the change was seen.
 std::string key(const std::string& name) {
-    return "press " + name + "\nwait 2\nrelease " + name + "\nwait 2\n";
+    return zv::test::Session().key(name).text();
 }
 
 // From the start to the menu, then into the item at `item_y`: 64 frames of the menu fading out
 // and 63 of the activity fading in. The pointer is parked in the top right corner.
-std::string start_in(int item_y, int after = 130) {
-    return zv::test::enter_and_wait(1000) + click(62, item_y + 8) + "move 630 60\nwait " +
-           std::to_string(after) + "\n";
+std::string start_in(int item_y, int after = zv::test::kActivityEntry) {
+    return zv::test::Session::in_activity({62, item_y + 8}, after).text();
 }
 
 std::string snap(const std::string& name) {
@@ -872,7 +873,7 @@ TEST_F(Activities, FadeInsStopAtTheirOwnLevels) {
         int hi;      // last entry of the upper range
         int level;
     } cases[] = {
-        {"menu", zv::test::enter_and_wait(1000), 0, 255, 63},
+        {"menu", zv::test::Session::at_menu().text(), 0, 255, 63},
         {"simulation", start_in(kInteraktifY, 200), 1, 239, 62},
         {"quiz", start_in(kLatihanY, 200), 3, 239, 62},
         {"formula sheet", start_in(kRumusY, 200), 1, 239, 62},

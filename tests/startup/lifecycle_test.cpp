@@ -14,6 +14,7 @@
 #include "main.h"
 #include "myobj.h"
 #include "pc.h"
+#include "support/fake_backend.h"
 #include "support/support.h"
 
 namespace zv::test {
@@ -200,26 +201,10 @@ TEST_F(Lifecycle, ShutdownFadesOutInGraphicsThenGivesEverythingBack) {
     expect_all_released("shutdown");
 }
 
-// Keeps the text console as it stands when the program first waits at the Enter prompt, then
-// ends the run there, as closing the window would.
-class PromptConsole final : public pc::Backend {
-  public:
-    std::vector<uint16_t> cells;
-    std::string out;
-    void present(const pc::Screen&) override {}
-    void refresh(const pc::Screen&) override {}
-    void delay(const pc::Screen&, unsigned) override {}
-    void idle(const pc::Screen& s) override {
-        if (cells.empty() && s.text) cells.assign(s.text, s.text + 80 * 25);
-        pc::request_quit();
-    }
-    int64_t clock_us() override { return 946684800LL * 1000000; }
-    void console_output(std::string_view s) override { out += s; }
-    bool quit() override { return false; }
-};
-
 TEST_F(Lifecycle, WithoutVesaTheSignatureTakesFourBlankCellsOnTheTextConsole) {
-    PromptConsole con;
+    // Start-up to the Enter prompt, the console kept as the prompt shows it.
+    FakeBackend con;
+    con.quit_at_prompt = true;
     pc::set_backend(&con);
     pc::config().vesa_present = false;
     EXPECT_EQ(run({}), 0);
@@ -227,20 +212,22 @@ TEST_F(Lifecycle, WithoutVesaTheSignatureTakesFourBlankCellsOnTheTextConsole) {
     // Standard output: every byte as printed, the four NULs included.
     const std::string want = std::string("_get_vesa_info()   : ") + std::string(4, '\0') +
                              " 0.0\n_xms_detect()      : version 3.0\n";
-    EXPECT_EQ(con.out.compare(0, want.size(), want), 0);
+    EXPECT_EQ(con.console.compare(0, want.size(), want), 0);
     // The console: the label, four cells holding character 0 (drawn blank, as the PC's text
     // mode shows it) in the grey-on-black attribute, " 0.0", and the next label on row 1.
-    ASSERT_EQ(con.cells.size(), 80u * 25u);
+    ASSERT_EQ(con.prompt_cells.size(), 80u * 25u);
     const std::string label = "_get_vesa_info()   : ";
-    for (size_t x = 0; x < label.size(); ++x) EXPECT_EQ(con.cells[x], 0x0700 | uint8_t(label[x]));
-    for (size_t x = label.size(); x < label.size() + 4; ++x) EXPECT_EQ(con.cells[x], 0x0700) << x;
+    for (size_t x = 0; x < label.size(); ++x)
+        EXPECT_EQ(con.prompt_cells[x], 0x0700 | uint8_t(label[x]));
+    for (size_t x = label.size(); x < label.size() + 4; ++x)
+        EXPECT_EQ(con.prompt_cells[x], 0x0700) << x;
     const std::string after = " 0.0";
     for (size_t i = 0; i < after.size(); ++i)
-        EXPECT_EQ(con.cells[label.size() + 4 + i], 0x0700 | uint8_t(after[i])) << i;
-    EXPECT_EQ(con.cells[label.size() + 8], 0x0720); // the rest of row 0 is untouched
+        EXPECT_EQ(con.prompt_cells[label.size() + 4 + i], 0x0700 | uint8_t(after[i])) << i;
+    EXPECT_EQ(con.prompt_cells[label.size() + 8], 0x0720); // the rest of row 0 is untouched
     const std::string next = "_xms_detect()      : version 3.0";
     for (size_t x = 0; x < next.size(); ++x)
-        EXPECT_EQ(con.cells[80 + x], 0x0700 | uint8_t(next[x])) << x;
+        EXPECT_EQ(con.prompt_cells[80 + x], 0x0700 | uint8_t(next[x])) << x;
 }
 
 } // namespace

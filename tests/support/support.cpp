@@ -10,6 +10,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "backend.h"
+#include "main.h"
+#include "pc.h"
+
 namespace zv::test {
 
 TempDir::TempDir() {
@@ -21,6 +25,25 @@ TempDir::~TempDir() {
     if (path_.empty()) return;
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+int run_main_in(pc::Backend& backend, const std::string& folder,
+                const std::vector<std::string>& args) {
+    char old[4096];
+    if (!::getcwd(old, sizeof old) || ::chdir(folder.c_str()) != 0) return -2;
+    pc::set_backend(&backend);
+    pc::config() = pc::Config{};
+    pc::config().data_dir = ZV_DATA_DIR;
+    std::vector<std::string> words{"zelvora"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int result = zelvora_main(int(words.size()), argv.data());
+    pc::set_backend(nullptr);
+    pc::config() = pc::Config{};
+    if (::chdir(old) != 0) result = -2;
+    return result;
 }
 
 std::string read_file(const std::string& path) {

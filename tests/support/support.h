@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace zv::pc {
+class Backend;
+}
+
 namespace zv::test {
 
 // A temporary folder, removed with everything in it when the object goes.
@@ -42,6 +46,14 @@ RunResult run_zelvora(const std::vector<std::string>& args, const std::string& s
 RunResult run_zelvora_raw(const std::vector<std::string>& args,
                           const std::vector<std::string>& env = {}, int timeout_s = 120);
 
+// Runs the program's main in this process with `backend` behind the machine and the shipped
+// data, in `folder` (its snapshots land there; the current folder is given back after), with
+// the machine's configuration fresh before and after. Returns main's result (-2 when a folder
+// could not be entered). The program state is left as the run left it, for the test to look at:
+// call reset_all() before, to start from the program's start state.
+int run_main_in(pc::Backend& backend, const std::string& folder,
+                const std::vector<std::string>& args = {});
+
 // The whole content of a file ("" when it cannot be read).
 std::string read_file(const std::string& path);
 
@@ -59,7 +71,8 @@ struct Pcx {
 Pcx read_pcx(const std::string& path);
 
 // A script's opening: Enter pressed and released at the prompt, then `frames` frames. The
-// splashes take 874 frames after Enter, so 875 or more reach the main menu.
+// splashes take 874 frames after Enter, so 875 or more reach the main menu (support/session.h
+// names the spots: kSplashFrames, kMenuReady, Session::at_menu() and the others).
 inline std::string enter_and_wait(int frames) {
     return "press enter\nrelease enter\nwait " + std::to_string(frames) + "\n";
 }
