@@ -15,6 +15,7 @@
 #include "main.h"
 #include "pc.h"
 #include "script.h"
+#include "support/fake_backend.h"
 #include "support/session.h"
 #include "support/support.h"
 
@@ -111,24 +112,12 @@ struct SessionRun {
 SessionRun run_once(const zv::pc::Script& script, int shots) {
     SessionRun r;
     TempDir dir;
-    char old[4096];
-    if (!getcwd(old, sizeof old)) return r;
-    if (chdir(dir.path().c_str()) != 0) return r;
     {
-        zv::pc::HeadlessBackend backend(script, kFps);
-        backend.capture_output(true);
-        zv::pc::set_backend(&backend);
-        zv::pc::config() = zv::pc::Config{};
-        zv::pc::config().data_dir = ZV_DATA_DIR;
-        char arg0[] = "zelvora";
-        char* argv[] = {arg0, nullptr};
-        r.result = zv::zelvora_main(1, argv);
-        zv::pc::set_backend(nullptr);
-        zv::pc::config() = zv::pc::Config{};
+        zv::test::FakeBackend backend(script, kFps);
+        r.result = zv::test::run_main_in(backend, dir.path());
     }
     for (int i = 0; i < shots; i++)
         r.pictures.push_back(read_file(dir.file("snap" + std::to_string(i) + ".pcx")));
-    if (chdir(old) != 0) r.result = -2;
     return r;
 }
 

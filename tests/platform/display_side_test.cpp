@@ -13,6 +13,7 @@
 #include "present.h"
 #include "recorder.h"
 #include "script.h"
+#include "support/session.h"
 #include "support/support.h"
 
 namespace {
@@ -165,7 +166,8 @@ TEST(Recorder, AKeyAfterPresentedFramesComesAfterTheirWait) {
 
 // Enter at the prompt, the two splash sequences (1 + 407 + 467 presents at 70 frames a second),
 // then the 63 frames of the menu's fade-in and a few more; the pointer out of the overlay's way.
-const std::string kToMenu = zv::test::enter_and_wait(875) + "wait 70\nmove 300 390\nwait 2\n";
+const std::string kToMenu =
+    zv::test::Session::at_loop_start().wait(70).move(300, 390).wait(2).text();
 
 // Pixels of the overlay's corner (frame rate at (10, 30), pointer at (10, 50) and (50, 50), free
 // memory at (50, 70)) that differ from the frame without it; the stars and the sphere's points

@@ -18,6 +18,9 @@
 #include "pc.h"
 #include "script.h"
 #include "simulation.h"
+#include "support/fake_backend.h"
+#include "support/session.h"
+#include "support/support.h"
 
 namespace {
 
@@ -144,26 +147,17 @@ TEST(Typing, EveryHoldFromOneFrameToASecondTypesOnceThroughTheLatch) {
 
 TEST(Typing, TheScriptLanguagesAdviceTypesEachCharacterOnce) {
     // script.h: hold a key two frames, and leave the release two frames before the next key.
-    std::string s = "press enter\nrelease enter\nwait 900\nmove 62 196\ndown left\nwait 1\n"
-                    "up left\nwait 1\nmove 630 60\nwait 160\nmove 290 382\ndown left\nwait 1\n"
-                    "up left\nwait 1\nmove 630 60\nwait 3\n";
-    for (const char* k : {"9", "period", "8", "1", "0", "6"})
-        s += std::string("press ") + k + "\nwait 2\nrelease " + k + "\nwait 2\n";
-    s += "wait 5\nquit\n";
+    zv::test::Session s = zv::test::Session::with_gravity_entry_open();
+    for (const char* k : {"9", "period", "8", "1", "0", "6"}) s.key(k);
+    s.wait(5).raw("quit");
     pc::Script script;
     std::string error;
-    ASSERT_TRUE(pc::load_script(s, script, error)) << error;
-    pc::config() = pc::Config{};
-    pc::config().data_dir = ZV_DATA_DIR;
+    ASSERT_TRUE(pc::load_script(s.text(), script, error)) << error;
     zv::reset_all();
     {
-        pc::HeadlessBackend b(std::move(script), 70);
-        b.capture_output(true);
-        pc::set_backend(&b);
-        char arg0[] = "zelvora";
-        char* argv[] = {arg0, nullptr};
-        EXPECT_EQ(zv::zelvora_main(1, argv), 0);
-        pc::set_backend(nullptr);
+        zv::test::FakeBackend b(std::move(script), 70);
+        zv::test::TempDir dir;
+        EXPECT_EQ(zv::test::run_main_in(b, dir.path()), 0);
     }
     EXPECT_STREQ(zv::gtext, "9.8106");
     zv::reset_all();
