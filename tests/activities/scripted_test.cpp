@@ -78,7 +78,7 @@ Pcx frame(const RunResult& r, const std::string& name) {
 }
 
 bool is_star(uint8_t c) {
-    return c >= 192 && c <= 197;
+    return zv::test::star_colour(c);
 }
 
 // Text in the 5x5 font as the program draws it, for comparison with frames: drawn by the

@@ -13,6 +13,7 @@
 #include "present.h"
 #include "recorder.h"
 #include "script.h"
+#include "support/fake_backend.h"
 #include "support/session.h"
 #include "support/support.h"
 
@@ -92,13 +93,7 @@ TEST(FrameCentring, AnOddMarginLeavesItsSparePixelRightAndBelow) {
     std::vector<uint8_t> frame(640 * 400, 1);
     uint8_t dac[256][3] = {};
     dac[1][0] = dac[1][1] = dac[1][2] = 63;
-    pc::Screen s{};
-    s.mode = 0x100;
-    s.vram = frame.data();
-    s.width = 640;
-    s.height = 400;
-    s.frame_rows = 400;
-    s.dac = dac;
+    const pc::Screen s = zv::test::frame_screen(frame.data(), dac);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.whole ? " whole" : ""));
         const pc::Rect r = pc::place_frame(c.w, c.h, 640, 400, 4, 3, c.whole);

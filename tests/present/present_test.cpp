@@ -20,6 +20,7 @@
 #include "pc.h"
 #include "present.h"
 #include "script.h"
+#include "support/fake_backend.h"
 #include "support/support.h"
 
 namespace {
@@ -161,14 +162,7 @@ TEST(Scaler, NearestShowsThePixelUnderEachCentre) {
 }
 
 zv::pc::Screen screen_of(const std::vector<uint8_t>& f, const uint8_t (*dac)[3]) {
-    zv::pc::Screen s{};
-    s.mode = 0x100;
-    s.vram = f.data();
-    s.width = 640;
-    s.height = 400;
-    s.frame_rows = 400;
-    s.dac = dac;
-    return s;
+    return zv::test::frame_screen(f.data(), dac);
 }
 
 TEST(Presenter, TinyAndOddSurfaces) {

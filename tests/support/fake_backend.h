@@ -40,6 +40,20 @@ inline std::string text_row(const uint16_t* cells, int r) {
     return t;
 }
 
+// The screen of a 640x400 graphics frame (mode 0x100, the picture on every display row) showing
+// `vram` with the colour table `dac`, as the machine describes it to a backend.
+inline pc::Screen frame_screen(const uint8_t* vram, const uint8_t (*dac)[3]) {
+    pc::Screen s{};
+    s.mode = 0x100;
+    s.vram = vram;
+    s.width = 640;
+    s.height = 400;
+    s.frame_top = 0;
+    s.frame_rows = 400;
+    s.dac = dac;
+    return s;
+}
+
 struct QuizResult {
     int percent;
     bool passed;
