@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,48 +23,41 @@ namespace {
 
 // Presses Enter the first time the program waits for a key, ends the run (as closing the window
 // would) once `quit_after` frames were presented, and keeps the console text with the video mode
-// each piece was written in.
-class Recorder final : public pc::Backend {
+// each piece was written in; its clock moves on at 70 frames a second.
+class Recorder final : public FakeBackend {
   public:
     struct Piece {
         uint16_t mode;
         std::string text;
     };
-    std::vector<Piece> console;
+    std::vector<Piece> pieces;
     std::vector<uint16_t> delay_modes; // the video mode of each delay after the last present
     bool delays_ended_black = false;   // the colour table was all black at the last delay
-    int64_t presents = 0;
     int64_t quit_after = 1 << 30;
 
-    void present(const pc::Screen&) override {
-        ++presents;
-        delay_modes.clear();
+    Recorder() {
+        clock_fps = 70;
+        on_present = [this](const pc::Screen&) { delay_modes.clear(); };
+        on_delay = [this](const pc::Screen& s, unsigned) {
+            delay_modes.push_back(s.mode);
+            bool black = true;
+            for (int i = 0; i < 256; ++i)
+                for (int k = 0; k < 3; ++k) black = black && s.dac[i][k] == 0;
+            delays_ended_black = black;
+        };
+        on_idle = [this](const pc::Screen&) {
+            if (!entered_) {
+                entered_ = true;
+                pc::keyboard_byte(28);
+            }
+        };
+        on_console = [this](std::string_view s) {
+            pieces.push_back({pc::video_mode(), std::string(s)});
+        };
+        stop = [this] { return presents >= quit_after; };
     }
-    void refresh(const pc::Screen&) override {}
-    void delay(const pc::Screen& s, unsigned) override {
-        delay_modes.push_back(s.mode);
-        bool black = true;
-        for (int i = 0; i < 256; ++i)
-            for (int k = 0; k < 3; ++k) black = black && s.dac[i][k] == 0;
-        delays_ended_black = black;
-    }
-    void idle(const pc::Screen&) override {
-        if (!entered_) {
-            entered_ = true;
-            pc::keyboard_byte(28);
-        }
-    }
-    int64_t clock_us() override { return 946684800LL * 1000000 + presents * 1000000 / 70; }
-    void console_output(std::string_view s) override {
-        console.push_back({pc::video_mode(), std::string(s)});
-    }
-    bool quit() override { return presents >= quit_after; }
 
-    std::string text() const {
-        std::string t;
-        for (const Piece& p : console) t += p.text;
-        return t;
-    }
+    std::string text() const { return console; }
 
   private:
     bool entered_ = false;
@@ -78,7 +72,7 @@ class Lifecycle : public ::testing::Test {
         pc::config() = pc::Config{};
         pc::config().data_dir = ZV_DATA_DIR;
         reset_all();
-        pc::set_backend(&rec);
+        pc::set_backend(&rec());
         pc::setvect(9, previous_keyboard_handler);
     }
     void TearDown() override {
@@ -103,7 +97,14 @@ class Lifecycle : public ::testing::Test {
         EXPECT_EQ(pc::dos_tell(_big_h), -1) << what << ": archive left open";
     }
 
-    Recorder rec;
+    Recorder& rec() { return *rec_; }
+    // A fresh recorder, behind the machine.
+    void new_recorder() {
+        rec_ = std::make_unique<Recorder>();
+        pc::set_backend(rec_.get());
+    }
+
+    std::unique_ptr<Recorder> rec_ = std::make_unique<Recorder>();
 };
 
 TEST_F(Lifecycle, OnlyAFirstArgumentStartingWithDashXForcesTheCompatibilityMode) {
@@ -165,10 +166,10 @@ TEST_F(Lifecycle, EveryStartUpFailureGivesBackWhatItTook) {
     for (const auto& c : cases) {
         TearDown();
         SetUp();
-        rec = Recorder{};
+        new_recorder();
         c.configure(c.data);
         EXPECT_EQ(run({}), -1) << c.name;
-        const std::string out = rec.text(), tail = c.message;
+        const std::string out = rec().text(), tail = c.message;
         EXPECT_TRUE(out.size() >= tail.size() && out.substr(out.size() - tail.size()) == tail)
             << c.name << "\n"
             << out;
@@ -181,8 +182,8 @@ TEST_F(Lifecycle, EveryStartUpFailureGivesBackWhatItTook) {
 TEST_F(Lifecycle, AFailedModeSwitchReturnsToTextBeforeItSaysSo) {
     pc::config().far_heap_kb = 200;
     ASSERT_EQ(run({"-x"}), -1);
-    ASSERT_FALSE(rec.console.empty());
-    const Recorder::Piece& last = rec.console.back();
+    ASSERT_FALSE(rec().pieces.empty());
+    const Recorder::Piece& last = rec().pieces.back();
     EXPECT_EQ(last.text, "init 640x480 failed! possibly insufficient far heap.");
     EXPECT_EQ(last.mode, 3);
     expect_all_released("640x480");
@@ -190,13 +191,13 @@ TEST_F(Lifecycle, AFailedModeSwitchReturnsToTextBeforeItSaysSo) {
 
 TEST_F(Lifecycle, ShutdownFadesOutInGraphicsThenGivesEverythingBack) {
     // The mode switch, both splash sequences and a few frames of the loop.
-    rec.quit_after = 1 + 407 + 467 + 5;
-    ASSERT_EQ(run({}), 0) << rec.text();
-    EXPECT_EQ(rec.presents, rec.quit_after);
+    rec().quit_after = 1 + 407 + 467 + 5;
+    ASSERT_EQ(run({}), 0) << rec().text();
+    EXPECT_EQ(rec().presents, rec().quit_after);
     // The fade-out runs in the graphics mode and ends black; text mode comes after it.
-    ASSERT_FALSE(rec.delay_modes.empty());
-    for (uint16_t m : rec.delay_modes) EXPECT_EQ(m, 0x100);
-    EXPECT_TRUE(rec.delays_ended_black);
+    ASSERT_FALSE(rec().delay_modes.empty());
+    for (uint16_t m : rec().delay_modes) EXPECT_EQ(m, 0x100);
+    EXPECT_TRUE(rec().delays_ended_black);
     EXPECT_EQ(pc::video_mode(), 3);
     expect_all_released("shutdown");
 }
@@ -208,7 +209,7 @@ TEST_F(Lifecycle, WithoutVesaTheSignatureTakesFourBlankCellsOnTheTextConsole) {
     pc::set_backend(&con);
     pc::config().vesa_present = false;
     EXPECT_EQ(run({}), 0);
-    pc::set_backend(&rec);
+    pc::set_backend(&rec());
     // Standard output: every byte as printed, the four NULs included.
     const std::string want = std::string("_get_vesa_info()   : ") + std::string(4, '\0') +
                              " 0.0\n_xms_detect()      : version 3.0\n";

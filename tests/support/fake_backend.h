@@ -72,12 +72,14 @@ class FakeBackend : public pc::Backend {
     FakeBackend& operator=(const FakeBackend&) = delete;
 
     // ---- Set up by the test ----
-    // Alone: the clock's reading, and how far each present moves it.
+    // Alone: the clock's reading at the start, and the frame rate at which the presents move it
+    // on (0: the clock stands still).
     int64_t clock = kClockStartUs;
-    int64_t us_per_present = 0;
+    int clock_fps = 0;
     // Called before the backend does its own part (the runner's, when there is one).
     std::function<void(const pc::Screen&)> on_present, on_refresh, on_idle;
     std::function<void(const pc::Screen&, unsigned ms)> on_delay;
+    std::function<void(std::string_view)> on_console; // each piece of console output
     // The run ends (as when the window is closed) once this holds.
     std::function<bool()> stop;
     // The program is asked to end at its first poll of the keyboard (the Enter prompt), as a
@@ -103,7 +105,6 @@ class FakeBackend : public pc::Backend {
         last = s;
         if (on_present) on_present(s);
         if (inner_) inner_->present(s);
-        clock += us_per_present;
     }
     void refresh(const pc::Screen& s) override {
         last = s;
@@ -121,9 +122,13 @@ class FakeBackend : public pc::Backend {
         if (quit_at_prompt) pc::request_quit();
         if (inner_) inner_->idle(s);
     }
-    int64_t clock_us() override { return inner_ ? inner_->clock_us() : clock; }
+    int64_t clock_us() override {
+        if (inner_) return inner_->clock_us();
+        return clock_fps > 0 ? clock + presents * 1000000 / clock_fps : clock;
+    }
     void console_output(std::string_view s) override {
         console += s;
+        if (on_console) on_console(s);
         if (inner_) inner_->console_output(s);
     }
     void error_output(std::string_view s) override {
