@@ -68,9 +68,7 @@ std::vector<std::pair<int, int>> dots(const Pcx& f, const Rect& r, uint8_t c) {
 }
 
 Pcx frame(const RunResult& r, const std::string& name) {
-    Pcx p = read_pcx(r.dir.file(name));
-    EXPECT_TRUE(p.ok) << name << " missing";
-    return p;
+    return zv::test::snapped(r, name);
 }
 
 // The motion is running when the vertical readout differs on each of three following frames.

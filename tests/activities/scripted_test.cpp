@@ -72,13 +72,7 @@ std::string numbered(const std::string& prefix, int i) {
 }
 
 Pcx frame(const RunResult& r, const std::string& name) {
-    Pcx p = read_pcx(r.dir.file(name));
-    EXPECT_TRUE(p.ok) << name << " missing";
-    return p;
-}
-
-bool is_star(uint8_t c) {
-    return zv::test::star_colour(c);
+    return zv::test::snapped(r, name);
 }
 
 // Text in the 5x5 font as the program draws it, for comparison with frames: drawn by the
@@ -133,7 +127,7 @@ std::set<uint8_t> ball_colours(const Pcx& f) {
     std::set<uint8_t> s;
     for (int y = 188; y <= 212; y++)
         for (int x = 308; x <= 332; x++)
-            if (f.at(x, y) != 0 && !is_star(f.at(x, y))) s.insert(f.at(x, y));
+            if (f.at(x, y) != 0 && !zv::test::star_colour(f.at(x, y))) s.insert(f.at(x, y));
     return s;
 }
 
@@ -786,7 +780,7 @@ TEST_F(Activities, FormulaSheetCompleteFromItsFirstFrame) {
     // frame with the pointer), then the sheet.
     auto blank = [](const Pcx& f) {
         int lit = 0;
-        for (uint8_t c : f.pixels) lit += c != 0 && !is_star(c);
+        for (uint8_t c : f.pixels) lit += c != 0 && !zv::test::star_colour(c);
         return lit < 1000;
     };
     int sheet = -1;
@@ -801,7 +795,7 @@ TEST_F(Activities, FormulaSheetCompleteFromItsFirstFrame) {
     int differ = 0;
     for (size_t i = 0; i < first.pixels.size(); i++) {
         const uint8_t a = first.pixels[i], b = fin.pixels[i];
-        if (!is_star(a) && !is_star(b) && a != b) differ++;
+        if (!zv::test::star_colour(a) && !zv::test::star_colour(b) && a != b) differ++;
     }
     EXPECT_EQ(differ, 0);
     // Only its brightness rises: black at first, level 62 at the end.
@@ -819,7 +813,7 @@ TEST_F(Activities, FormulaSheetCompleteFromItsFirstFrame) {
         int n = 0;
         for (int y = c[1]; y < c[1] + 150; y++)
             for (int x = c[0]; x < c[0] + 190; x++)
-                n += fin.at(x, y) != 0 && !is_star(fin.at(x, y));
+                n += fin.at(x, y) != 0 && !zv::test::star_colour(fin.at(x, y));
         EXPECT_GT(n, 500) << c[0] << "," << c[1];
     }
 }

@@ -1,6 +1,7 @@
 #include "support.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -156,6 +157,12 @@ Pcx read_pcx(const std::string& path) {
         for (int k = 0; k < 3; ++k)
             p.palette[size_t(i)][size_t(k)] = u8(end + 1 + size_t(i) * 3 + size_t(k));
     p.ok = true;
+    return p;
+}
+
+Pcx snapped(const RunResult& r, const std::string& name) {
+    Pcx p = read_pcx(r.dir.file(name));
+    if (!p.ok) ADD_FAILURE() << name << " missing";
     return p;
 }
 

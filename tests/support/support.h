@@ -69,6 +69,9 @@ struct Pcx {
 
 // Reads an 8-bit, one-plane, run-length encoded PCX picture with a 256-colour palette.
 Pcx read_pcx(const std::string& path);
+// The snapshot NAME a run wrote in its folder; a test failure (and a picture that is not ok)
+// when it is missing or cannot be read.
+Pcx snapped(const RunResult& r, const std::string& name);
 
 // A script's opening: Enter pressed and released at the prompt, then `frames` frames. The
 // splashes take 874 frames after Enter, so 875 or more reach the main menu (support/session.h
