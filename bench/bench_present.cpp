@@ -187,7 +187,7 @@ struct ScreenRun {
 };
 const ScreenRun kScreenRuns[] = {
     // The menu with the pointer still, the sphere turning and its text typed.
-    {"menu", zv::test::Session().enter().move(320, 200).wait(1500).text(), 1300},
+    {"menu", zv::test::Session::at_prompt().enter().move(320, 200).wait(1500).text(), 1300},
     // Page 1 of the tutorial: captions typed, stars drifting.
     {"tutorial_page",
      zv::test::Session::at_menu().click(zv::test::kMenuTutorial).move(639, 140).wait(2000).text(),

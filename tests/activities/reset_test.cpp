@@ -37,7 +37,7 @@ constexpr int kCardScatter = 200;
 using namespace zv::test; // the spots the learner points at
 
 Session snapping_session() {
-    Session s;
+    Session s = Session::at_prompt();
     s.snap_every(kEvery, "snap").enter();
     return s;
 }

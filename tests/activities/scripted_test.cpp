@@ -43,13 +43,13 @@ constexpr int kInteraktifY = 180, kLatihanY = 219, kRumusY = 260;
 // (support/session.h).
 std::string click(int x, int y) {
     // The pointer stays for a frame after the release: the simulation's buttons act then.
-    return zv::test::Session().tap(x, y).text();
+    return zv::test::Session::at_prompt().tap(x, y).text();
 }
 
 // A key held long enough for the simulation, which reads the key code of the frame after the
 // one in which the change was seen.
 std::string key(const std::string& name) {
-    return zv::test::Session().key(name).text();
+    return zv::test::Session::at_prompt().key(name).text();
 }
 
 // From the start to the menu, then into the item at `item_y`: 64 frames of the menu fading out

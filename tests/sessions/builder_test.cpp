@@ -75,7 +75,7 @@ TEST(SessionBuilder, WaitsMergeAndSnapshotsLandOnTheirFrames) {
     EXPECT_EQ(s.frame(), 1015);
 
     // Every third frame kept: snaps after frames 3 and 6 of the seven.
-    Session t;
+    Session t = Session::at_prompt();
     t.snap_every(3, "f").enter().wait(7);
     EXPECT_EQ(t.text(), "press enter\nrelease enter\nwait 3\nsnap f0.pcx\nwait 3\nsnap f1.pcx\n"
                         "wait 1\n");

@@ -61,15 +61,15 @@ constexpr int kBackX = kBackButton.x, kBackY = kBackButton.y;
 
 class Session {
   public:
-    // At the Enter prompt, nothing pressed yet, the pointer parking in the tutorial's corner.
-    Session() = default;
-
     // ---- Named spots, each a fresh session from the start ----
+    // At the Enter prompt, nothing pressed yet, the pointer parking in the tutorial's corner.
+    // (There is no default constructor: every session says where it starts.)
+    static Session at_prompt() { return Session(); }
     // Enter pressed and released at the prompt, then the splashes: the next command is seen in
     // the frame loop's first frame.
-    static Session at_loop_start() { return std::move(Session().enter().wait(kSplashFrames)); }
+    static Session at_loop_start() { return std::move(at_prompt().enter().wait(kSplashFrames)); }
     // The menu, faded in and taking clicks.
-    static Session at_menu() { return std::move(Session().enter().wait(kMenuReady)); }
+    static Session at_menu() { return std::move(at_prompt().enter().wait(kMenuReady)); }
     // An activity entered from the menu by clicking `item` (the button down one frame, up the
     // next), with the pointer parked in the field's top right corner, `after` frames later.
     static Session in_activity(Spot item, int after = kActivityEntry) {
@@ -191,6 +191,8 @@ class Session {
     const std::string& text() const { return s_; }
 
   private:
+    Session() = default;
+
     void add_wait(int n) {
         if (last_wait_ != std::string::npos) {
             pending_ += n;
