@@ -29,10 +29,11 @@ class TempDir {
 };
 
 struct RunResult {
-    int exit_code = -1; // the process's exit status; 128 + n when signal n ended it
-    std::string out;    // standard output
-    std::string err;    // standard error
-    TempDir dir;        // the working folder of the run (snapshots land here)
+    int exit_code = -1;  // the process's exit status; 128 + n when signal n ended it
+    std::string out;     // standard output
+    std::string err;     // standard error
+    long max_rss_kb = 0; // the process's peak resident memory, in KiB
+    TempDir dir;         // the working folder of the run (snapshots land here)
 };
 
 // Runs the program (ZV_BIN) as `zelvora --headless --script <script> --data ZV_DATA_DIR <args>`
