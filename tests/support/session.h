@@ -4,11 +4,14 @@
 // every test. Every count here is in frames (presents): the splashes, the fades and the title
 // card count frames, so a spot is the same at every simulated frame rate.
 //
-// Header only, so that the benchmarks can build the same sessions without GoogleTest.
+// Header only, so that the benchmarks can build the same sessions without GoogleTest (they never
+// call run(), which needs the tests' support library).
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "support/support.h"
 
 namespace zv::test {
 
@@ -189,6 +192,11 @@ class Session {
     int frame() const { return frame_; }
     int shots() const { return shots_; }
     const std::string& text() const { return s_; }
+    // Runs the program headless with the script and one frame more (so that a snap after the
+    // last wait is taken), by default at the tutorial tests' 80 frames a second.
+    RunResult run(const std::vector<std::string>& args = {"--fps", "80"}) const {
+        return run_zelvora(args, s_ + "wait 1\n");
+    }
 
   private:
     Session() = default;

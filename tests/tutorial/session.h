@@ -18,7 +18,7 @@ namespace zv::test {
 // The session builder and its spots (kMenuReady, kEntryFrames, the button spots and the parking
 // corner) are the tests' shared ones; the tutorial's runs go at 80 frames per second.
 inline RunResult run_session(const Session& s) {
-    return run_zelvora({"--fps", "80"}, s.text() + "wait 1\n");
+    return s.run();
 }
 
 // Star colours: the starfield twinkles behind everything and is left out of every comparison.
