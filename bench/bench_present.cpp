@@ -26,6 +26,8 @@
 #include "pc.h"
 #include "present.h"
 #include "script.h"
+#include "support/fake_backend.h"
+#include "support/session.h"
 
 namespace {
 
@@ -107,15 +109,7 @@ struct MenuFrames {
 };
 
 zv::pc::Screen screen_of(const std::vector<uint8_t>& f, const uint8_t (*dac)[3]) {
-    zv::pc::Screen s{};
-    s.mode = 0x100;
-    s.vram = f.data();
-    s.width = 640;
-    s.height = 400;
-    s.frame_top = 0;
-    s.frame_rows = 400;
-    s.dac = dac;
-    return s;
+    return zv::test::frame_screen(f.data(), dac);
 }
 
 // The window sizes of the figures: the default window, a full HD display and a 4K one. The
@@ -185,52 +179,28 @@ struct Recorded {
     std::vector<zv::pc::Screen> screens;
 };
 
-class RecordingBackend final : public zv::pc::Backend {
-  public:
-    RecordingBackend(zv::pc::Script script, int64_t first, int count, Recorded& out)
-        : inner_(std::move(script), 70), first_(first), count_(count), out_(out) {
-        inner_.capture_output(true);
-    }
-    void present(const zv::pc::Screen& s) override {
-        if (presents_++ >= first_ && int(out_.screens.size()) < count_ && s.vram && s.dac) {
-            const size_t bytes = size_t(s.width) * size_t(s.height);
-            out_.vram.emplace_back(s.vram, s.vram + bytes);
-            out_.dac.emplace_back(&s.dac[0][0], &s.dac[0][0] + 768);
-            out_.screens.push_back(s);
-        }
-        inner_.present(s);
-    }
-    void refresh(const zv::pc::Screen& s) override { inner_.refresh(s); }
-    void delay(const zv::pc::Screen& s, unsigned ms) override { inner_.delay(s, ms); }
-    void idle(const zv::pc::Screen& s) override { inner_.idle(s); }
-    int64_t clock_us() override { return inner_.clock_us(); }
-    void console_output(std::string_view s) override { inner_.console_output(s); }
-    void error_output(std::string_view s) override { inner_.error_output(s); }
-    bool quit() override { return inner_.quit() || int(out_.screens.size()) >= count_; }
-
-  private:
-    zv::pc::HeadlessBackend inner_;
-    int64_t first_, presents_ = 0;
-    int count_;
-    Recorded& out_;
-};
-
 // The screens: how a learner reaches each, and from which present on its frames are taken.
 struct ScreenRun {
     const char* name;
-    const char* script;
+    std::string script;
     int64_t first;
 };
 const ScreenRun kScreenRuns[] = {
     // The menu with the pointer still, the sphere turning and its text typed.
-    {"menu", "press enter\nrelease enter\nmove 320 200\nwait 1500\n", 1300},
+    {"menu", zv::test::Session::at_prompt().enter().move(320, 200).wait(1500).text(), 1300},
     // Page 1 of the tutorial: captions typed, stars drifting.
     {"tutorial_page",
-     "press enter\nrelease enter\nwait 1000\nclick 70 150\nmove 639 140\nwait 2000\n", 2100},
+     zv::test::Session::at_menu().click(zv::test::kMenuTutorial).move(639, 140).wait(2000).text(),
+     2100},
     // The simulation with the ball in flight.
     {"simulation",
-     "press enter\nrelease enter\nwait 1000\nclick 62 188\nmove 630 60\nwait 200\nclick 330 382\n"
-     "move 630 60\nwait 800\n",
+     zv::test::Session::at_menu()
+         .park_at(zv::test::kParkField)
+         .click(zv::test::kMenuSimulation)
+         .wait(200)
+         .click(330, 382)
+         .wait(800)
+         .text(),
      1300},
 };
 
@@ -245,7 +215,19 @@ const Recorded& recorded(int screen) {
         std::fprintf(stderr, "bench_present: %s\n", error.c_str());
         std::exit(1);
     }
-    RecordingBackend b(std::move(script), kScreenRuns[screen].first, 70, r);
+    // The headless runner, the frames from `first` on kept, and the run ended once 70 are.
+    zv::test::FakeBackend b(std::move(script), 70);
+    const int64_t first = kScreenRuns[screen].first;
+    const int count = 70;
+    b.on_present = [&](const zv::pc::Screen& s) {
+        if (b.presents - 1 >= first && int(r.screens.size()) < count && s.vram && s.dac) {
+            const size_t bytes = size_t(s.width) * size_t(s.height);
+            r.vram.emplace_back(s.vram, s.vram + bytes);
+            r.dac.emplace_back(&s.dac[0][0], &s.dac[0][0] + 768);
+            r.screens.push_back(s);
+        }
+    };
+    b.stop = [&] { return int(r.screens.size()) >= count; };
     zv::pc::config().data_dir = ZV_BENCH_DATA_DIR;
     zv::reset_all();
     zv::pc::set_backend(&b);

@@ -22,6 +22,7 @@
 #include "png_write.h"
 #include "script.h"
 #include "snapshot.h"
+#include "support/session.h"
 
 namespace {
 
@@ -35,9 +36,9 @@ const MenuFrame& menu_frame() {
     static MenuFrame* frame = [] {
         zv::pc::Script script;
         std::string error;
-        if (!zv::pc::parse_script("press enter\nrelease enter\nmove 20 390\nwait 2000\n", script,
-                                  error))
-            std::abort();
+        const std::string text =
+            zv::test::Session::at_prompt().enter().move(20, 390).wait(2000).text();
+        if (!zv::pc::parse_script(text, script, error)) std::abort();
         zv::pc::config() = zv::pc::Config{};
         zv::pc::config().data_dir = ZV_BENCH_DATA_DIR;
         zv::reset_all();

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/session.h"
 #include "support/support.h"
 
 namespace {
@@ -42,8 +43,7 @@ constexpr uint8_t kLit = 191, kText = 186;
 // Through the opening, into the simulation from the menu, and past its 63-frame fade-in, with
 // the pointer parked in an empty corner of the field.
 std::string into_simulation() {
-    return zv::test::enter_and_wait(1000) + "move 62 188\ndown left\nwait 1\nup left\n"
-                                            "wait 1\nmove 630 60\nwait 130\n";
+    return zv::test::Session::in_simulation().text();
 }
 
 std::string move(int x, int y) {
@@ -68,9 +68,7 @@ std::vector<std::pair<int, int>> dots(const Pcx& f, const Rect& r, uint8_t c) {
 }
 
 Pcx frame(const RunResult& r, const std::string& name) {
-    Pcx p = read_pcx(r.dir.file(name));
-    EXPECT_TRUE(p.ok) << name << " missing";
-    return p;
+    return zv::test::snapped(r, name);
 }
 
 // The motion is running when the vertical readout differs on each of three following frames.

@@ -15,6 +15,8 @@
 #include "main.h"
 #include "pc.h"
 #include "script.h"
+#include "support/fake_backend.h"
+#include "support/session.h"
 #include "support/support.h"
 
 namespace {
@@ -32,49 +34,30 @@ constexpr int kCardScatter = 200;
 // simulation with a drag, an arrow and the motion, the quiz with an answer, the formula sheet,
 // each left through the main button, and the end through Esc.
 // Every `kEvery` frames the picture is kept as snap<N>.pcx.
-class Session {
-  public:
-    Session() { s_ = "press enter\nrelease enter\n"; }
-    void wait(int n) {
-        for (; n > 0; n--) {
-            s_ += "wait 1\n";
-            if (++frame_ % kEvery == 0) s_ += "snap snap" + std::to_string(shots_++) + ".pcx\n";
-        }
-    }
-    void move(int x, int y) { s_ += "move " + std::to_string(x) + " " + std::to_string(y) + "\n"; }
-    void click(int x, int y) {
-        move(x, y);
-        s_ += "down left\n";
-        wait(1);
-        s_ += "up left\n";
-        wait(1);
-    }
-    void raw(const std::string& line) { s_ += line + "\n"; }
-    const std::string& text() const { return s_; }
-    int shots() const { return shots_; }
+using namespace zv::test; // the spots the learner points at
 
-  private:
-    std::string s_;
-    int frame_ = 0;
-    int shots_ = 0;
-};
+Session snapping_session() {
+    Session s = Session::at_prompt();
+    s.snap_every(kEvery, "snap").enter();
+    return s;
+}
 
 std::string session_script(int& shots) {
-    Session s;
-    s.wait(1000); // the splashes
+    Session s = snapping_session();
+    s.wait(zv::test::kMenuReady); // the splashes
     // The tutorial: title card, page 1, page 2, back to the menu.
-    s.click(70, 150);
-    s.move(630, 330);
+    s.tap(kMenuTutorial);
+    s.move(kParkTutorial);
     s.wait(420);
-    s.click(618, 385);
-    s.move(630, 330);
+    s.tap(kNextButton);
+    s.move(kParkTutorial);
     s.wait(150);
-    s.click(560, 386);
-    s.move(630, 330);
+    s.tap(kMainButton);
+    s.move(kParkTutorial);
     s.wait(160);
     // The simulation: drag the ball, pull an arrow, start, and back to the menu.
-    s.click(62, 188);
-    s.move(630, 60);
+    s.tap(kMenuSimulation);
+    s.move(kParkField);
     s.wait(130);
     s.move(320, 200);
     s.raw("down left");
@@ -87,33 +70,33 @@ std::string session_script(int& shots) {
     s.raw("down right");
     s.wait(2);
     s.raw("up right");
-    s.click(334, 382);
-    s.move(630, 60);
+    s.tap(kStartButton);
+    s.move(kParkField);
     s.wait(40);
-    s.click(560, 386);
-    s.move(630, 60);
+    s.tap(kMainButton);
+    s.move(kParkField);
     s.wait(160);
     // The quiz: an answer to the first question, back to the menu.
-    s.click(62, 227);
-    s.move(630, 60);
+    s.tap(kMenuQuiz);
+    s.move(kParkField);
     s.wait(300);
-    s.click(100, 200);
-    s.move(630, 60);
+    s.tap(100, 200);
+    s.move(kParkField);
     s.wait(60);
-    s.click(560, 386);
-    s.move(630, 60);
+    s.tap(kMainButton);
+    s.move(kParkField);
     s.wait(160);
     // The formula sheet, back to the menu, then the exit dialog's yes.
-    s.click(62, 268);
-    s.move(630, 60);
+    s.tap(kMenuFormula);
+    s.move(kParkField);
     s.wait(150);
-    s.click(560, 386);
-    s.move(630, 60);
+    s.tap(kMainButton);
+    s.move(kParkField);
     s.wait(160);
     // The tutorial once more, left with Esc while its title card is scattering: the effects'
     // running indices are then in the middle of their course.
-    s.click(70, 150);
-    s.move(630, 330);
+    s.tap(kMenuTutorial);
+    s.move(kParkTutorial);
     s.wait(kCardScatter);
     s.raw("press esc"); // the loop ends after this frame
     shots = s.shots();
@@ -129,24 +112,12 @@ struct SessionRun {
 SessionRun run_once(const zv::pc::Script& script, int shots) {
     SessionRun r;
     TempDir dir;
-    char old[4096];
-    if (!getcwd(old, sizeof old)) return r;
-    if (chdir(dir.path().c_str()) != 0) return r;
     {
-        zv::pc::HeadlessBackend backend(script, kFps);
-        backend.capture_output(true);
-        zv::pc::set_backend(&backend);
-        zv::pc::config() = zv::pc::Config{};
-        zv::pc::config().data_dir = ZV_DATA_DIR;
-        char arg0[] = "zelvora";
-        char* argv[] = {arg0, nullptr};
-        r.result = zv::zelvora_main(1, argv);
-        zv::pc::set_backend(nullptr);
-        zv::pc::config() = zv::pc::Config{};
+        zv::test::FakeBackend backend(script, kFps);
+        r.result = zv::test::run_main_in(backend, dir.path());
     }
     for (int i = 0; i < shots; i++)
         r.pictures.push_back(read_file(dir.file("snap" + std::to_string(i) + ".pcx")));
-    if (chdir(old) != 0) r.result = -2;
     return r;
 }
 
@@ -185,10 +156,10 @@ TEST(ResetAll, ASecondSessionAfterResetShowsTheSameFrames) {
 // reset of these shows only here, before the program runs.
 TEST(ResetAll, SharedFlagsTakeTheirStartValuesAfterASession) {
     // Into the tutorial, and Esc on its first page.
-    Session s;
-    s.wait(1000);
-    s.click(70, 150);
-    s.move(630, 330);
+    Session s = snapping_session();
+    s.wait(zv::test::kMenuReady);
+    s.tap(kMenuTutorial);
+    s.move(kParkTutorial);
     s.wait(420);
     s.raw("press esc");
     zv::pc::Script script;

@@ -20,6 +20,7 @@
 #include "pc.h"
 #include "support/archive.h"
 #include "support/screen.h"
+#include "support/session.h"
 #include "support/support.h"
 
 namespace {
@@ -38,23 +39,23 @@ const std::vector<std::string> kArgs = {"--fps", std::to_string(kFps)};
 // Menu items, by the top of their pictures; a click lands a little inside.
 constexpr int kInteraktifY = 180, kLatihanY = 219, kRumusY = 260;
 
+// The session builder's pieces as text, for scripts written as a sum of them
+// (support/session.h).
 std::string click(int x, int y) {
     // The pointer stays for a frame after the release: the simulation's buttons act then.
-    return "move " + std::to_string(x) + " " + std::to_string(y) +
-           "\ndown left\nwait 1\nup left\nwait 1\n";
+    return zv::test::Session::at_prompt().tap(x, y).text();
 }
 
 // A key held long enough for the simulation, which reads the key code of the frame after the
 // one in which the change was seen.
 std::string key(const std::string& name) {
-    return "press " + name + "\nwait 2\nrelease " + name + "\nwait 2\n";
+    return zv::test::Session::at_prompt().key(name).text();
 }
 
 // From the start to the menu, then into the item at `item_y`: 64 frames of the menu fading out
 // and 63 of the activity fading in. The pointer is parked in the top right corner.
-std::string start_in(int item_y, int after = 130) {
-    return zv::test::enter_and_wait(1000) + click(62, item_y + 8) + "move 630 60\nwait " +
-           std::to_string(after) + "\n";
+std::string start_in(int item_y, int after = zv::test::kActivityEntry) {
+    return zv::test::Session::in_activity({62, item_y + 8}, after).text();
 }
 
 std::string snap(const std::string& name) {
@@ -71,13 +72,7 @@ std::string numbered(const std::string& prefix, int i) {
 }
 
 Pcx frame(const RunResult& r, const std::string& name) {
-    Pcx p = read_pcx(r.dir.file(name));
-    EXPECT_TRUE(p.ok) << name << " missing";
-    return p;
-}
-
-bool is_star(uint8_t c) {
-    return c >= 192 && c <= 197;
+    return zv::test::snapped(r, name);
 }
 
 // Text in the 5x5 font as the program draws it, for comparison with frames: drawn by the
@@ -132,7 +127,7 @@ std::set<uint8_t> ball_colours(const Pcx& f) {
     std::set<uint8_t> s;
     for (int y = 188; y <= 212; y++)
         for (int x = 308; x <= 332; x++)
-            if (f.at(x, y) != 0 && !is_star(f.at(x, y))) s.insert(f.at(x, y));
+            if (f.at(x, y) != 0 && !zv::test::star_colour(f.at(x, y))) s.insert(f.at(x, y));
     return s;
 }
 
@@ -785,7 +780,7 @@ TEST_F(Activities, FormulaSheetCompleteFromItsFirstFrame) {
     // frame with the pointer), then the sheet.
     auto blank = [](const Pcx& f) {
         int lit = 0;
-        for (uint8_t c : f.pixels) lit += c != 0 && !is_star(c);
+        for (uint8_t c : f.pixels) lit += c != 0 && !zv::test::star_colour(c);
         return lit < 1000;
     };
     int sheet = -1;
@@ -800,7 +795,7 @@ TEST_F(Activities, FormulaSheetCompleteFromItsFirstFrame) {
     int differ = 0;
     for (size_t i = 0; i < first.pixels.size(); i++) {
         const uint8_t a = first.pixels[i], b = fin.pixels[i];
-        if (!is_star(a) && !is_star(b) && a != b) differ++;
+        if (!zv::test::star_colour(a) && !zv::test::star_colour(b) && a != b) differ++;
     }
     EXPECT_EQ(differ, 0);
     // Only its brightness rises: black at first, level 62 at the end.
@@ -818,7 +813,7 @@ TEST_F(Activities, FormulaSheetCompleteFromItsFirstFrame) {
         int n = 0;
         for (int y = c[1]; y < c[1] + 150; y++)
             for (int x = c[0]; x < c[0] + 190; x++)
-                n += fin.at(x, y) != 0 && !is_star(fin.at(x, y));
+                n += fin.at(x, y) != 0 && !zv::test::star_colour(fin.at(x, y));
         EXPECT_GT(n, 500) << c[0] << "," << c[1];
     }
 }
@@ -872,7 +867,7 @@ TEST_F(Activities, FadeInsStopAtTheirOwnLevels) {
         int hi;      // last entry of the upper range
         int level;
     } cases[] = {
-        {"menu", zv::test::enter_and_wait(1000), 0, 255, 63},
+        {"menu", zv::test::Session::at_menu().text(), 0, 255, 63},
         {"simulation", start_in(kInteraktifY, 200), 1, 239, 62},
         {"quiz", start_in(kLatihanY, 200), 3, 239, 62},
         {"formula sheet", start_in(kRumusY, 200), 1, 239, 62},

@@ -30,6 +30,7 @@
 #include "random.h"
 #include "stars.h"
 #include "store.h"
+#include "support/fake_backend.h"
 #include "support/screen.h"
 #include "support/support.h"
 #include "text.h"
@@ -39,21 +40,8 @@ namespace zv::test {
 
 using Bytes = std::vector<uint8_t>;
 
-// Keeps what the program printed, and a clock the test can set.
-class CaptureBackend final : public pc::Backend {
-  public:
-    void present(const pc::Screen&) override {}
-    void refresh(const pc::Screen&) override {}
-    void delay(const pc::Screen&, unsigned) override {}
-    void idle(const pc::Screen&) override {}
-    int64_t clock_us() override { return clock; }
-    void console_output(std::string_view s) override { console += s; }
-    bool quit() override { return false; }
-    void error_output(std::string_view s) override { errors += s; }
-
-    int64_t clock = 946684800LL * 1000000; // 2000-01-01 00:00:00
-    std::string console, errors;
-};
+// Keeps what the program printed, and a clock the test can set (`clock`, from 2000-01-01).
+using CaptureBackend = FakeBackend;
 
 // A glyph of "fonts.dat": w x h pixels, all of `colour` unless px gives them.
 struct Glyph {

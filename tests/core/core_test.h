@@ -17,34 +17,29 @@
 #include "main.h"
 #include "mouse.h"
 #include "pc.h"
+#include "support/fake_backend.h"
 #include "support/screen.h"
 #include "xms.h"
 
 namespace zv::test {
 
 // Counts presents, records every delay with the colour table it showed, keeps console output.
-class RecordingBackend final : public pc::Backend {
+class RecordingBackend final : public FakeBackend {
   public:
     using Dac = std::array<std::array<uint8_t, 3>, 256>;
 
-    void present(const pc::Screen&) override { ++presents; }
-    void refresh(const pc::Screen&) override {}
-    void delay(const pc::Screen& s, unsigned ms) override {
-        delays.push_back(ms);
-        Dac d{};
-        for (int i = 0; i < 256; ++i)
-            for (int k = 0; k < 3; ++k) d[size_t(i)][size_t(k)] = s.dac[i][k];
-        dac_at_delay.push_back(d);
+    RecordingBackend() {
+        on_delay = [this](const pc::Screen& s, unsigned ms) {
+            delays.push_back(ms);
+            Dac d{};
+            for (int i = 0; i < 256; ++i)
+                for (int k = 0; k < 3; ++k) d[size_t(i)][size_t(k)] = s.dac[i][k];
+            dac_at_delay.push_back(d);
+        };
     }
-    void idle(const pc::Screen&) override {}
-    int64_t clock_us() override { return 946684800LL * 1000000; }
-    void console_output(std::string_view s) override { console += s; }
-    bool quit() override { return false; }
 
-    int presents = 0;
     std::vector<unsigned> delays;
     std::vector<Dac> dac_at_delay;
-    std::string console;
 };
 
 class CoreTest : public ::testing::Test {

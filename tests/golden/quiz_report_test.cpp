@@ -12,6 +12,7 @@
 #include "golden/golden.h"
 #include "headless.h"
 #include "quiz.h"
+#include "support/fake_backend.h"
 #include "support/fixture.h"
 
 namespace zv::test {
@@ -19,28 +20,7 @@ namespace {
 
 constexpr int kRow0 = 180, kRowStep = 30, kBallX = 170, kBall = 16;
 
-struct Told {
-    int percent;
-    bool passed;
-};
-
-// A silent headless machine that keeps the quiz's reports.
-class Reports final : public pc::Backend {
-  public:
-    void present(const pc::Screen& s) override { inner_.present(s); }
-    void refresh(const pc::Screen& s) override { inner_.refresh(s); }
-    void delay(const pc::Screen& s, unsigned ms) override { inner_.delay(s, ms); }
-    void idle(const pc::Screen& s) override { inner_.idle(s); }
-    int64_t clock_us() override { return inner_.clock_us(); }
-    void console_output(std::string_view s) override { inner_.console_output(s); }
-    bool quit() override { return inner_.quit(); }
-    void quiz_result(int percent, bool passed) override { told.push_back({percent, passed}); }
-
-    std::vector<Told> told;
-
-  private:
-    pc::HeadlessBackend inner_{pc::Script{}, 80};
-};
+using Told = QuizResult;
 
 class QuizReport : public MachineTest {
   protected:
@@ -101,13 +81,14 @@ class QuizReport : public MachineTest {
         return verdict_line();
     }
 
-    Reports reports_;
+    // A silent headless machine that keeps the quiz's reports.
+    FakeBackend reports_{pc::Script{}, 80};
 };
 
 TEST_F(QuizReport, EachFinishedRunTellsTheMarkAndVerdictItShows) {
     for (int right : {2, 0, 5, 1, 3, 4}) {
         SCOPED_TRACE(std::to_string(right) + " right");
-        const size_t before = reports_.told.size();
+        const size_t before = reports_.quiz_results.size();
         start_run();
         for (int i = 0; i < 5; ++i) {
             answer(i < right);
@@ -116,13 +97,13 @@ TEST_F(QuizReport, EachFinishedRunTellsTheMarkAndVerdictItShows) {
         // Nothing is told while the last verdict stands; the report comes in the frame that
         // ends the run, before the results are drawn.
         ASSERT_TRUE(frames_until(
-            frame, [&] { return reports_.told.size() > before; }, 1000));
-        ASSERT_EQ(reports_.told.size(), before + 1);
+            frame, [&] { return reports_.quiz_results.size() > before; }, 1000));
+        ASSERT_EQ(reports_.quiz_results.size(), before + 1);
         EXPECT_EQ(latihan_state().selesai, 1);
         const std::vector<uint8_t> blank(verdict_line().size(), 0);
         EXPECT_TRUE(verdict_line() == blank) << "the results were shown before the report";
 
-        const Told t = reports_.told.back();
+        const Told t = reports_.quiz_results.back();
         EXPECT_EQ(t.percent, right * 20);
         EXPECT_EQ(t.passed, t.percent >= golden::kPassMark);
         frame();
@@ -133,7 +114,7 @@ TEST_F(QuizReport, EachFinishedRunTellsTheMarkAndVerdictItShows) {
 
         // The results stay on the screen; the run is told once.
         for (int i = 0; i < 300; ++i) frame();
-        EXPECT_EQ(reports_.told.size(), before + 1);
+        EXPECT_EQ(reports_.quiz_results.size(), before + 1);
     }
 }
 
@@ -146,17 +127,17 @@ TEST_F(QuizReport, AnAbandonedRunTellsNothing) {
         if (HasFatalFailure()) return;
     }
     for (int i = 0; i < 400; ++i) frame();
-    EXPECT_TRUE(reports_.told.empty());
+    EXPECT_TRUE(reports_.quiz_results.empty());
     start_run();
     for (int i = 0; i < 5; ++i) {
         answer(i == 0);
         if (HasFatalFailure()) return;
     }
     ASSERT_TRUE(frames_until(
-        frame, [&] { return !reports_.told.empty(); }, 1000));
-    ASSERT_EQ(reports_.told.size(), 1u);
-    EXPECT_EQ(reports_.told[0].percent, 20);
-    EXPECT_FALSE(reports_.told[0].passed);
+        frame, [&] { return !reports_.quiz_results.empty(); }, 1000));
+    ASSERT_EQ(reports_.quiz_results.size(), 1u);
+    EXPECT_EQ(reports_.quiz_results[0].percent, 20);
+    EXPECT_FALSE(reports_.quiz_results[0].passed);
 }
 
 } // namespace

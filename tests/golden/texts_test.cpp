@@ -11,6 +11,7 @@
 #include "images.h"
 #include "menu.h"
 #include "quiz.h"
+#include "support/session.h"
 #include "support/support.h"
 #include "text.h"
 #include "tutorial/fixture.h"
@@ -165,7 +166,7 @@ Dots typed_row(const Pcx& f) {
 TEST_F(MenuText, ARunOfTheProgramHoldsEveryLineInTurn) {
     // At 20 frames a second a character comes every third frame and a line is held 77 frames, so
     // a snap every 30 frames sees every held line at least twice in a row.
-    std::string script = zv::test::enter_and_wait(875);
+    std::string script = zv::test::Session::at_loop_start().text();
     const int snaps = 340;
     for (int i = 0; i < snaps; ++i) script += "wait 30\nsnap t" + std::to_string(i) + ".pcx\n";
     const RunResult r = run_zelvora({"--fps", "20"}, script, 300);

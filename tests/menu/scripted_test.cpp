@@ -17,6 +17,7 @@
 #include "grafik.h"
 #include "main.h"
 #include "menu.h"
+#include "support/session.h"
 #include "support/support.h"
 
 namespace {
@@ -28,7 +29,7 @@ using zv::test::RunResult;
 
 // Enter at the prompt and the two splash sequences (1 + 407 + 467 presents): the commands after
 // this are seen in the first frame of the loop. Then the 63 frames of the menu's fade-in.
-const std::string kToMenu = zv::test::enter_and_wait(875) + "wait 70\n";
+const std::string kToMenu = zv::test::Session::at_loop_start().wait(70).text();
 
 std::string snaps_every(const std::string& prefix, int count, int step) {
     std::ostringstream s;
@@ -350,8 +351,9 @@ TEST(MenuScript, TypedTextRunsThroughAllLinesAndStartsAgain) {
     // At 20 frames a second a character comes every third frame and a line is held 77 frames;
     // a snap every 30 frames sees every held line at least twice in a row.
     const int kSnaps = 340;
-    const RunResult r = run_zelvora(
-        {"--fps", "20"}, zv::test::enter_and_wait(875) + snaps_every("t", kSnaps, 30), 300);
+    const RunResult r =
+        run_zelvora({"--fps", "20"},
+                    zv::test::Session::at_loop_start().text() + snaps_every("t", kSnaps, 30), 300);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     // The typed colour on the text row.
     auto text = [](const Pcx& f) {

@@ -1,8 +1,6 @@
 // The executable's front end, run as a process: help, version, the program's own arguments,
 // command line errors, script errors, the console's bytes and the missing display.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -181,30 +179,12 @@ TEST(Cli, AScriptErrorShowsTheBytesOfABinaryLineEscaped) {
         << snap.err;
 }
 
-// Runs the program with `args` (stdin, stdout and stderr to /dev/null) and returns its peak
-// resident memory in KiB, or -1.
+// Runs the program with `args` (standard input empty) and returns its peak resident memory in
+// KiB, or -1 when it could not be started.
 long peak_kib(const std::vector<std::string>& args, int& exit_code) {
-    const pid_t pid = ::fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        std::FILE* null = std::fopen("/dev/null", "r+");
-        if (!null) ::_exit(127);
-        ::dup2(fileno(null), 0);
-        ::dup2(fileno(null), 1);
-        ::dup2(fileno(null), 2);
-        std::vector<std::string> all = {ZV_BIN};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    struct rusage ru {};
-    if (::wait4(pid, &status, 0, &ru) != pid) return -1;
-    exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return ru.ru_maxrss;
+    const auto r = run_zelvora_raw(args);
+    exit_code = r.exit_code;
+    return r.exit_code == 127 ? -1 : r.max_rss_kb;
 }
 
 TEST(Cli, ALongScriptTakesLittleMoreMemoryThanItsText) {

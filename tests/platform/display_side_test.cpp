@@ -13,6 +13,8 @@
 #include "present.h"
 #include "recorder.h"
 #include "script.h"
+#include "support/fake_backend.h"
+#include "support/session.h"
 #include "support/support.h"
 
 namespace {
@@ -91,13 +93,7 @@ TEST(FrameCentring, AnOddMarginLeavesItsSparePixelRightAndBelow) {
     std::vector<uint8_t> frame(640 * 400, 1);
     uint8_t dac[256][3] = {};
     dac[1][0] = dac[1][1] = dac[1][2] = 63;
-    pc::Screen s{};
-    s.mode = 0x100;
-    s.vram = frame.data();
-    s.width = 640;
-    s.height = 400;
-    s.frame_rows = 400;
-    s.dac = dac;
+    const pc::Screen s = zv::test::frame_screen(frame.data(), dac);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.whole ? " whole" : ""));
         const pc::Rect r = pc::place_frame(c.w, c.h, 640, 400, 4, 3, c.whole);
@@ -165,7 +161,8 @@ TEST(Recorder, AKeyAfterPresentedFramesComesAfterTheirWait) {
 
 // Enter at the prompt, the two splash sequences (1 + 407 + 467 presents at 70 frames a second),
 // then the 63 frames of the menu's fade-in and a few more; the pointer out of the overlay's way.
-const std::string kToMenu = zv::test::enter_and_wait(875) + "wait 70\nmove 300 390\nwait 2\n";
+const std::string kToMenu =
+    zv::test::Session::at_loop_start().wait(70).move(300, 390).wait(2).text();
 
 // Pixels of the overlay's corner (frame rate at (10, 30), pointer at (10, 50) and (50, 50), free
 // memory at (50, 70)) that differ from the frame without it; the stars and the sphere's points

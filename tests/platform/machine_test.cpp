@@ -13,6 +13,7 @@
 #include "backend.h"
 #include "console_font.h"
 #include "pc.h"
+#include "support/fake_backend.h"
 #include "support/support.h"
 
 namespace pc = zv::pc;
@@ -540,43 +541,28 @@ TEST_F(Machine, DefaultClockStartsAt2000AndAdvancesPerPresent) {
     EXPECT_EQ(pc::dos_get_time().second, 0);
 }
 
-struct ScreenCapture : pc::Backend {
-    pc::Screen last{};
-    std::string out;
-    void present(const pc::Screen& s) override { last = s; }
-    void refresh(const pc::Screen& s) override { last = s; }
-    void delay(const pc::Screen&, unsigned) override {}
-    void idle(const pc::Screen&) override {}
-    int64_t clock_us() override { return 0; }
-    void console_output(std::string_view s) override { out += s; }
-    bool quit() override { return false; }
-};
-
-std::string row(const uint16_t* text, int y) {
-    std::string s;
-    for (int x = 0; x < 80; ++x) s += char(text[y * 80 + x] & 0xFF);
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
+// What the machine shows: the last screen presented or refreshed, and the console's bytes.
+using ScreenCapture = zv::test::FakeBackend;
+using zv::test::text_row;
 
 TEST_F(Machine, ConsoleKeepsTextAndScrolls) {
     ScreenCapture cap;
     pc::set_backend(&cap);
     pc::con_printf("_xms_detect()      : version %d.%d\n", 3, 0);
-    EXPECT_EQ(cap.out, "_xms_detect()      : version 3.0\n");
+    EXPECT_EQ(cap.console, "_xms_detect()      : version 3.0\n");
     ASSERT_EQ(cap.last.mode, 3);
-    EXPECT_EQ(row(cap.last.text, 0), "_xms_detect()      : version 3.0");
+    EXPECT_EQ(text_row(cap.last.text, 0), "_xms_detect()      : version 3.0");
     EXPECT_EQ(cap.last.text[0] >> 8, 0x07);
     EXPECT_EQ(cap.last.cursor_x, 0);
     EXPECT_EQ(cap.last.cursor_y, 1);
     for (int i = 1; i <= 30; ++i) pc::con_printf("line %d\n", i);
-    EXPECT_EQ(row(cap.last.text, 23), "line 30");
-    EXPECT_EQ(row(cap.last.text, 0), "line 7");
+    EXPECT_EQ(text_row(cap.last.text, 23), "line 30");
+    EXPECT_EQ(text_row(cap.last.text, 0), "line 7");
     EXPECT_EQ(cap.last.cursor_y, 24);
     pc::con_write(std::string(85, 'x').c_str()); // wraps at column 80
     EXPECT_EQ(cap.last.cursor_x, 5);
     pc::bios_text_mode();
-    EXPECT_EQ(row(cap.last.text, 0), "");
+    EXPECT_EQ(text_row(cap.last.text, 0), "");
     EXPECT_EQ(cap.last.cursor_y, 0);
     pc::set_backend(nullptr);
 }
@@ -585,10 +571,10 @@ TEST_F(Machine, ConsoleTakesEveryPrintedByteNulIncluded) {
     ScreenCapture cap;
     pc::set_backend(&cap);
     pc::con_printf("%c%c%c%c %d.%d\n", 0, 0, 0, 0, 0, 0);
-    EXPECT_EQ(cap.out, std::string("\0\0\0\0 0.0\n", 9));
+    EXPECT_EQ(cap.console, std::string("\0\0\0\0 0.0\n", 9));
     ASSERT_EQ(cap.last.mode, 3);
     for (int x = 0; x < 4; ++x) EXPECT_EQ(cap.last.text[x], 0x0700) << x; // a cell, shown blank
-    EXPECT_EQ(row(cap.last.text, 0), std::string("\0\0\0\0 0.0", 8));
+    EXPECT_EQ(text_row(cap.last.text, 0), std::string("\0\0\0\0 0.0", 8));
     // The window draws such a cell with glyph 0, which is empty, like the space.
     for (int y = 0; y < 16; ++y) {
         EXPECT_EQ(pc::kConsoleFont[0][y], 0) << y;
@@ -597,10 +583,10 @@ TEST_F(Machine, ConsoleTakesEveryPrintedByteNulIncluded) {
     EXPECT_EQ(cap.last.cursor_y, 1);
     EXPECT_FALSE(pc::console_line_open());
     // A text longer than any formatting buffer arrives whole.
-    cap.out.clear();
+    cap.console.clear();
     const std::string long_text(3000, 'a');
     pc::con_printf("%s", long_text.c_str());
-    EXPECT_EQ(cap.out, long_text);
+    EXPECT_EQ(cap.console, long_text);
     EXPECT_TRUE(pc::console_line_open());
     pc::set_backend(nullptr);
 }

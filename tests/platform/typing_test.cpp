@@ -18,6 +18,9 @@
 #include "pc.h"
 #include "script.h"
 #include "simulation.h"
+#include "support/fake_backend.h"
+#include "support/session.h"
+#include "support/support.h"
 
 namespace {
 
@@ -32,22 +35,22 @@ uint8_t make_code(char c) {
 
 // A window as the latch sees it: a hand's events at the frames it chooses, handed to the machine
 // at the end of each present and at each poll of the Enter prompt, as the window does.
-class LatchedHand final : public pc::Backend, private pc::InputSink {
+class LatchedHand final : public zv::test::FakeBackend, private pc::InputSink {
   public:
     std::map<int64_t, std::vector<std::function<void()>>> at; // actions by frame
-    int64_t frames = 0;
 
-    void present(const pc::Screen&) override {
-        ++frames;
-        auto it = at.find(frames);
+    LatchedHand() { clock_fps = 70; }
+
+    void present(const pc::Screen& s) override {
+        FakeBackend::present(s);
+        auto it = at.find(presents);
         if (it != at.end())
             for (auto& f : it->second) f();
         latch_.frame(*this);
-        if (frames > last_) pc::request_quit();
+        if (presents > last_) pc::request_quit();
     }
-    void refresh(const pc::Screen&) override {}
-    void delay(const pc::Screen&, unsigned) override {}
-    void idle(const pc::Screen&) override {
+    void idle(const pc::Screen& s) override {
+        FakeBackend::idle(s);
         // Enter tapped quickly at the prompt: press and release together.
         if (++polls_ == 1) {
             latch_.key_byte(0x1C);
@@ -55,9 +58,6 @@ class LatchedHand final : public pc::Backend, private pc::InputSink {
         }
         latch_.poll(*this);
     }
-    int64_t clock_us() override { return 946684800LL * 1000000 + frames * 1000000 / 70; }
-    void console_output(std::string_view) override {}
-    bool quit() override { return false; }
 
     void key(uint8_t b, bool repeat = false) { latch_.key_byte(b, repeat); }
     void move(int x, int y) {
@@ -111,14 +111,16 @@ struct Typed {
 TEST(Typing, EveryHoldFromOneFrameToASecondTypesOnceThroughTheLatch) {
     LatchedHand h;
     // Past the splashes, into the simulation (its menu item), and its gravity entry opened.
-    click(h, 900, 62, 196);
-    int64_t f = 1060;
+    click(h, zv::test::kMenuReady, zv::test::kMenuSimulation.x, zv::test::kMenuSimulation.y);
+    int64_t f = zv::test::kMenuReady + 160; // the simulation faded in
+
     std::vector<Typed> cases;
     for (const int hold : {1, 2, 3, 7, 20, 35, 36, 50, 70})
         for (const int gap : {0, 1, 2, 5})
             cases.push_back({hold, gap, hold % 2 ? "1.25" : "907.", ""});
     for (Typed& c : cases) {
-        click(h, f, 290, 382); // the entry opens, empty, as the button is let go
+        click(h, f, zv::test::kGravityButton.x,
+              zv::test::kGravityButton.y); // the entry opens, empty, as the button is let go
         f = type(h, f + 8, c.text, c.hold, c.gap);
         // What the entry holds once every byte has reached the program.
         h.at[f + 20].push_back([&c] { c.got = zv::gtext; });
@@ -128,15 +130,10 @@ TEST(Typing, EveryHoldFromOneFrameToASecondTypesOnceThroughTheLatch) {
         f += 12;
     }
     h.end_after(f + 10);
-    pc::config() = pc::Config{};
-    pc::config().data_dir = ZV_DATA_DIR;
     zv::reset_all();
-    pc::set_backend(&h);
-    char arg0[] = "zelvora";
-    char* argv[] = {arg0, nullptr};
-    EXPECT_EQ(zv::zelvora_main(1, argv), 0);
-    pc::set_backend(nullptr);
-    EXPECT_GT(h.frames, f) << "the program ended before the last key";
+    zv::test::TempDir dir;
+    EXPECT_EQ(zv::test::run_main_in(h, dir.path()), 0);
+    EXPECT_GT(h.presents, f) << "the program ended before the last key";
     for (const Typed& c : cases)
         EXPECT_EQ(c.got, c.text) << "held " << c.hold << " frames, next after " << c.gap;
     zv::reset_all();
@@ -144,26 +141,17 @@ TEST(Typing, EveryHoldFromOneFrameToASecondTypesOnceThroughTheLatch) {
 
 TEST(Typing, TheScriptLanguagesAdviceTypesEachCharacterOnce) {
     // script.h: hold a key two frames, and leave the release two frames before the next key.
-    std::string s = "press enter\nrelease enter\nwait 900\nmove 62 196\ndown left\nwait 1\n"
-                    "up left\nwait 1\nmove 630 60\nwait 160\nmove 290 382\ndown left\nwait 1\n"
-                    "up left\nwait 1\nmove 630 60\nwait 3\n";
-    for (const char* k : {"9", "period", "8", "1", "0", "6"})
-        s += std::string("press ") + k + "\nwait 2\nrelease " + k + "\nwait 2\n";
-    s += "wait 5\nquit\n";
+    zv::test::Session s = zv::test::Session::with_gravity_entry_open();
+    for (const char* k : {"9", "period", "8", "1", "0", "6"}) s.key(k);
+    s.wait(5).raw("quit");
     pc::Script script;
     std::string error;
-    ASSERT_TRUE(pc::load_script(s, script, error)) << error;
-    pc::config() = pc::Config{};
-    pc::config().data_dir = ZV_DATA_DIR;
+    ASSERT_TRUE(pc::load_script(s.text(), script, error)) << error;
     zv::reset_all();
     {
-        pc::HeadlessBackend b(std::move(script), 70);
-        b.capture_output(true);
-        pc::set_backend(&b);
-        char arg0[] = "zelvora";
-        char* argv[] = {arg0, nullptr};
-        EXPECT_EQ(zv::zelvora_main(1, argv), 0);
-        pc::set_backend(nullptr);
+        zv::test::FakeBackend b(std::move(script), 70);
+        zv::test::TempDir dir;
+        EXPECT_EQ(zv::test::run_main_in(b, dir.path()), 0);
     }
     EXPECT_STREQ(zv::gtext, "9.8106");
     zv::reset_all();

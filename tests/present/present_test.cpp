@@ -20,6 +20,7 @@
 #include "pc.h"
 #include "present.h"
 #include "script.h"
+#include "support/fake_backend.h"
 #include "support/support.h"
 
 namespace {
@@ -161,14 +162,7 @@ TEST(Scaler, NearestShowsThePixelUnderEachCentre) {
 }
 
 zv::pc::Screen screen_of(const std::vector<uint8_t>& f, const uint8_t (*dac)[3]) {
-    zv::pc::Screen s{};
-    s.mode = 0x100;
-    s.vram = f.data();
-    s.width = 640;
-    s.height = 400;
-    s.frame_rows = 400;
-    s.dac = dac;
-    return s;
+    return zv::test::frame_screen(f.data(), dac);
 }
 
 TEST(Presenter, TinyAndOddSurfaces) {
@@ -381,41 +375,27 @@ TEST(Presenter, ColoursChangedWhereShownOnly) {
 
 // The machine's screens go to a Presenter drawing into memory, as the window draws into its
 // surface, and to the headless runner that plays the script.
-class PresentingBackend final : public zv::pc::Backend {
+class PresentingBackend final : public zv::test::FakeBackend {
   public:
     PresentingBackend(zv::pc::Script script, int w, int h, Presenter::Settings st)
-        : inner_(std::move(script), 80), w_(w), h_(h), pitch_(w * 4 + 64), st_(st),
+        : FakeBackend(std::move(script), 80), w_(w), h_(h), pitch_(w * 4 + 64), st_(st),
           surface_(size_t(pitch_) * size_t(h), 0x55), window_(surface_.size(), 0x55) {
-        inner_.capture_output(true);
         PixelFormat f;
         p_.set_format(f);
         p_.configure(st);
+        on_present = [this](const zv::pc::Screen& s) {
+            tall_ |= s.height == 480;
+            draw(s);
+            if (presents % 61 == 0) check(s);
+        };
+        on_refresh = [this](const zv::pc::Screen& s) { draw(s); };
+        on_delay = [this](const zv::pc::Screen& s, unsigned) { draw(s); };
+        on_idle = [this](const zv::pc::Screen& s) {
+            draw(s);
+            if (!idle_checked_) check(s); // the start-up console at the Enter prompt
+            idle_checked_ = true;
+        };
     }
-    void present(const zv::pc::Screen& s) override {
-        tall_ |= s.height == 480;
-        draw(s);
-        ++presents_;
-        if (presents_ % 61 == 0) check(s);
-        inner_.present(s);
-    }
-    void refresh(const zv::pc::Screen& s) override {
-        draw(s);
-        inner_.refresh(s);
-    }
-    void delay(const zv::pc::Screen& s, unsigned ms) override {
-        draw(s);
-        inner_.delay(s, ms);
-    }
-    void idle(const zv::pc::Screen& s) override {
-        draw(s);
-        if (!idle_checked_) check(s); // the start-up console at the Enter prompt
-        idle_checked_ = true;
-        inner_.idle(s);
-    }
-    int64_t clock_us() override { return inner_.clock_us(); }
-    void console_output(std::string_view s) override { inner_.console_output(s); }
-    void error_output(std::string_view s) override { inner_.error_output(s); }
-    bool quit() override { return inner_.quit(); }
 
     // A fresh presenter's whole draw of `s` against what the incremental draws left.
     void check(const zv::pc::Screen& s) {
@@ -432,11 +412,11 @@ class PresentingBackend final : public zv::pc::Backend {
             }
         ++checks_;
         if (differ || unsent) ++failed_;
-        EXPECT_EQ(differ, 0) << "frame " << presents_;
+        EXPECT_EQ(differ, 0) << "frame " << presents;
         // What the window shows: only the rectangles of each draw were sent to it.
-        EXPECT_EQ(unsent, 0) << "frame " << presents_;
+        EXPECT_EQ(unsent, 0) << "frame " << presents;
     }
-    int64_t presents_ = 0, drawn_ = 0, partial_pixels_ = 0, rects_ = 0;
+    int64_t drawn_ = 0, partial_pixels_ = 0, rects_ = 0;
     int checks_ = 0, failed_ = 0;
     bool idle_checked_ = false;
     bool tall_ = false; // a frame of the 640x480 mode was presented
@@ -460,7 +440,6 @@ class PresentingBackend final : public zv::pc::Backend {
                             &surface_[size_t(y * pitch_ + r.x * 4)], size_t(r.w) * 4);
         }
     }
-    zv::pc::HeadlessBackend inner_;
     int w_, h_, pitch_;
     Presenter::Settings st_;
     Presenter p_;
@@ -506,12 +485,12 @@ TEST_P(ChangedTiles, GiveTheWholeRedraw) {
     zv::pc::set_backend(nullptr);
     zv::reset_all();
     EXPECT_EQ(rc, 0);
-    EXPECT_GT(b->presents_, 3000); // a long session
+    EXPECT_GT(b->presents, 3000); // a long session
     EXPECT_GT(b->checks_, 50);
     EXPECT_EQ(b->failed_, 0);
     EXPECT_EQ(b->tall_, c.mode_640x480);
     // Drawing only the changes must save work: on average well under the whole frame.
-    EXPECT_LT(double(b->partial_pixels_) / double(b->presents_), 0.6 * c.w * c.h);
+    EXPECT_LT(double(b->partial_pixels_) / double(b->presents), 0.6 * c.w * c.h);
     std::printf("%s %dx%d: %.1f rectangles and %.0f pixels a partial draw\n", c.script, c.w, c.h,
                 double(b->rects_) / double(std::max<int64_t>(1, b->drawn_)),
                 double(b->partial_pixels_) / double(std::max<int64_t>(1, b->drawn_)));

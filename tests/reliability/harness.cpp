@@ -202,12 +202,11 @@ ProcResult run_process(const ProcRequest& req) {
 
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-constexpr int64_t kStartUs = 946684800LL * 1000000; // 2000-01-01 00:00:00 UTC
-}
+namespace {}
 
 void LearnerBackend::present(const pc::Screen& s) {
-    ++frames;
+    FakeBackend::present(s);
+    frames = presents;
     if (s.mode != 3) std::memcpy(last_graphics_dac, s.dac, sizeof last_graphics_dac);
     if (on_frame) on_frame(frames);
     if (frames > max_frames) pc::request_quit();
@@ -215,14 +214,15 @@ void LearnerBackend::present(const pc::Screen& s) {
 
 void LearnerBackend::refresh(const pc::Screen& s) {
     if (s.mode != 3) std::memcpy(last_graphics_dac, s.dac, sizeof last_graphics_dac);
-    if (on_refresh) on_refresh(s);
+    FakeBackend::refresh(s);
 }
 
 void LearnerBackend::delay(const pc::Screen& s, unsigned) {
     refresh(s);
 }
 
-void LearnerBackend::idle(const pc::Screen&) {
+void LearnerBackend::idle(const pc::Screen& s) {
+    FakeBackend::idle(s);
     ++polls;
     // A program that never leaves its prompt would hold the test for ever.
     if (polls > 100000) pc::request_quit();
@@ -233,10 +233,6 @@ void LearnerBackend::idle(const pc::Screen&) {
     } else if (polls == 2) {
         key(0x9C);
     }
-}
-
-int64_t LearnerBackend::clock_us() {
-    return kStartUs + frames * 1000000 / 70;
 }
 
 void LearnerBackend::move(int x, int y) {

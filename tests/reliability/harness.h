@@ -10,6 +10,7 @@
 
 #include "backend.h"
 #include "pc.h"
+#include "support/fake_backend.h"
 
 namespace zv::rel {
 
@@ -83,20 +84,18 @@ void unmount(const std::string& dir);
 // at the second), and calls `on_frame` after every
 // present with the number of frames presented so far, so that a test can press keys, move the
 // pointer or ask the program to end at a frame of its choosing.
-class LearnerBackend : public pc::Backend {
+class LearnerBackend : public test::FakeBackend {
   public:
     std::function<void(int64_t frame)> on_frame;
     std::function<void()> on_prompt; // each poll of the Enter prompt (default: press Enter)
-    std::function<void(const pc::Screen&)> on_refresh;
+    // on_refresh (the fake backend's) is also called at each delay.
+
+    LearnerBackend() { clock_fps = 70; }
 
     void present(const pc::Screen& s) override;
     void refresh(const pc::Screen& s) override;
     void delay(const pc::Screen& s, unsigned ms) override;
     void idle(const pc::Screen& s) override;
-    int64_t clock_us() override;
-    void console_output(std::string_view s) override { console += s; }
-    void error_output(std::string_view s) override { errors += s; }
-    bool quit() override { return false; }
 
     // Input as a hand gives it: the pointer moved to (x, y), buttons, key bytes.
     void move(int x, int y);
@@ -104,7 +103,6 @@ class LearnerBackend : public pc::Backend {
     void key(uint8_t scancode);
 
     int64_t frames = 0;
-    std::string console, errors;
     uint8_t last_graphics_dac[256][3] = {}; // the colour table of the last graphics frame shown
     int polls = 0;
     int64_t max_frames = 400000; // then the program is asked to end, as a closed window would

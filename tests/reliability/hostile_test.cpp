@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/session.h"
 #include "support/support.h"
 
 namespace zv::rel {
@@ -148,7 +149,7 @@ TEST(DataFolder, ALongPathIsNamedWholeInItsOneLine) {
 // ---------------------------------------------------------------------------------------------
 // Snapshots that cannot be written, and snapshots cut by a signal.
 
-const std::string kToLoop = "press enter\nrelease enter\nwait 900\n";
+const std::string kToLoop = zv::test::Session::at_menu().text();
 const std::string kF10 = "press f10\nwait 2\nrelease f10\nwait 3\n";
 
 ProcResult run_in(const std::string& cwd, const std::string& script, bool as_nobody = false) {

@@ -11,6 +11,7 @@
 #include "backend.h"
 #include "main.h"
 #include "pc.h"
+#include "support/fake_backend.h"
 #include "support/support.h"
 
 namespace {
@@ -72,28 +73,6 @@ TEST(StartupFailureLines, EachMachineShortageSaysWhatIsMissing) {
     }
 }
 
-// Keeps the text console as it stands after every refresh, and standard output.
-class ConsoleKeeper final : public zv::pc::Backend {
-  public:
-    std::vector<uint16_t> cells;
-    std::string out, err;
-    void present(const zv::pc::Screen&) override {}
-    void refresh(const zv::pc::Screen& s) override {
-        if (s.text) cells.assign(s.text, s.text + 80 * 25);
-    }
-    void delay(const zv::pc::Screen&, unsigned) override {}
-    void idle(const zv::pc::Screen&) override { zv::pc::request_quit(); }
-    int64_t clock_us() override { return 946684800LL * 1000000; }
-    void console_output(std::string_view s) override { out += s; }
-    void error_output(std::string_view s) override { err += s; }
-    bool quit() override { return false; }
-    std::string row(int r) const {
-        std::string t;
-        for (int x = 0; x < 80 && !cells.empty(); ++x) t += char(cells[size_t(r * 80 + x)] & 0xFF);
-        return t.substr(0, t.find_last_not_of(' ') + 1);
-    }
-};
-
 // A learner without a terminal reads the line on the text console: on a row of its own, under
 // the step's message, which stays as it was printed.
 TEST(StartupFailureLines, TheTextConsoleShowsTheLineOnARowOfItsOwn) {
@@ -113,7 +92,10 @@ TEST(StartupFailureLines, TheTextConsoleShowsTheLineOnARowOfItsOwn) {
         zv::reset_all();
         zv::pc::config() = zv::pc::Config{};
         c.configure();
-        ConsoleKeeper con;
+        // The machine alone, its text console kept as every refresh shows it; the Enter
+        // prompt's poll (never reached here) would end the run.
+        zv::test::FakeBackend con;
+        con.quit_at_prompt = true;
         zv::pc::set_backend(&con);
         char arg0[] = "zelvora";
         char* argv[] = {arg0, nullptr};
@@ -122,15 +104,15 @@ TEST(StartupFailureLines, TheTextConsoleShowsTheLineOnARowOfItsOwn) {
         zv::pc::config() = zv::pc::Config{};
         zv::reset_all();
         EXPECT_EQ(result, -1);
-        EXPECT_TRUE(ends_with(con.out, c.message)) << con.out;
-        EXPECT_EQ(std::count(con.err.begin(), con.err.end(), '\n'), 1) << con.err;
+        EXPECT_TRUE(ends_with(con.console, c.message)) << con.console;
+        EXPECT_EQ(std::count(con.errors.begin(), con.errors.end(), '\n'), 1) << con.errors;
         ASSERT_FALSE(con.cells.empty());
         int r = 0;
         while (r < 25 && con.row(r).find(c.message) == std::string::npos) r++;
         ASSERT_LT(r, 24) << "the message is not on the console";
         EXPECT_EQ(con.row(r), c.message);
         EXPECT_EQ(con.row(r + 1).rfind(c.line_begins, 0), 0u) << con.row(r + 1);
-        EXPECT_EQ(con.row(r + 1) + "\n", con.err);
+        EXPECT_EQ(con.row(r + 1) + "\n", con.errors);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "main.h"
 #include "myobj.h"
 #include "pc.h"
+#include "support/fake_backend.h"
 #include "support/support.h"
 
 namespace zv::test {
@@ -21,48 +23,41 @@ namespace {
 
 // Presses Enter the first time the program waits for a key, ends the run (as closing the window
 // would) once `quit_after` frames were presented, and keeps the console text with the video mode
-// each piece was written in.
-class Recorder final : public pc::Backend {
+// each piece was written in; its clock moves on at 70 frames a second.
+class Recorder final : public FakeBackend {
   public:
     struct Piece {
         uint16_t mode;
         std::string text;
     };
-    std::vector<Piece> console;
+    std::vector<Piece> pieces;
     std::vector<uint16_t> delay_modes; // the video mode of each delay after the last present
     bool delays_ended_black = false;   // the colour table was all black at the last delay
-    int64_t presents = 0;
     int64_t quit_after = 1 << 30;
 
-    void present(const pc::Screen&) override {
-        ++presents;
-        delay_modes.clear();
+    Recorder() {
+        clock_fps = 70;
+        on_present = [this](const pc::Screen&) { delay_modes.clear(); };
+        on_delay = [this](const pc::Screen& s, unsigned) {
+            delay_modes.push_back(s.mode);
+            bool black = true;
+            for (int i = 0; i < 256; ++i)
+                for (int k = 0; k < 3; ++k) black = black && s.dac[i][k] == 0;
+            delays_ended_black = black;
+        };
+        on_idle = [this](const pc::Screen&) {
+            if (!entered_) {
+                entered_ = true;
+                pc::keyboard_byte(28);
+            }
+        };
+        on_console = [this](std::string_view s) {
+            pieces.push_back({pc::video_mode(), std::string(s)});
+        };
+        stop = [this] { return presents >= quit_after; };
     }
-    void refresh(const pc::Screen&) override {}
-    void delay(const pc::Screen& s, unsigned) override {
-        delay_modes.push_back(s.mode);
-        bool black = true;
-        for (int i = 0; i < 256; ++i)
-            for (int k = 0; k < 3; ++k) black = black && s.dac[i][k] == 0;
-        delays_ended_black = black;
-    }
-    void idle(const pc::Screen&) override {
-        if (!entered_) {
-            entered_ = true;
-            pc::keyboard_byte(28);
-        }
-    }
-    int64_t clock_us() override { return 946684800LL * 1000000 + presents * 1000000 / 70; }
-    void console_output(std::string_view s) override {
-        console.push_back({pc::video_mode(), std::string(s)});
-    }
-    bool quit() override { return presents >= quit_after; }
 
-    std::string text() const {
-        std::string t;
-        for (const Piece& p : console) t += p.text;
-        return t;
-    }
+    std::string text() const { return console; }
 
   private:
     bool entered_ = false;
@@ -77,7 +72,7 @@ class Lifecycle : public ::testing::Test {
         pc::config() = pc::Config{};
         pc::config().data_dir = ZV_DATA_DIR;
         reset_all();
-        pc::set_backend(&rec);
+        pc::set_backend(&rec());
         pc::setvect(9, previous_keyboard_handler);
     }
     void TearDown() override {
@@ -102,7 +97,14 @@ class Lifecycle : public ::testing::Test {
         EXPECT_EQ(pc::dos_tell(_big_h), -1) << what << ": archive left open";
     }
 
-    Recorder rec;
+    Recorder& rec() { return *rec_; }
+    // A fresh recorder, behind the machine.
+    void new_recorder() {
+        rec_ = std::make_unique<Recorder>();
+        pc::set_backend(rec_.get());
+    }
+
+    std::unique_ptr<Recorder> rec_ = std::make_unique<Recorder>();
 };
 
 TEST_F(Lifecycle, OnlyAFirstArgumentStartingWithDashXForcesTheCompatibilityMode) {
@@ -164,10 +166,10 @@ TEST_F(Lifecycle, EveryStartUpFailureGivesBackWhatItTook) {
     for (const auto& c : cases) {
         TearDown();
         SetUp();
-        rec = Recorder{};
+        new_recorder();
         c.configure(c.data);
         EXPECT_EQ(run({}), -1) << c.name;
-        const std::string out = rec.text(), tail = c.message;
+        const std::string out = rec().text(), tail = c.message;
         EXPECT_TRUE(out.size() >= tail.size() && out.substr(out.size() - tail.size()) == tail)
             << c.name << "\n"
             << out;
@@ -180,8 +182,8 @@ TEST_F(Lifecycle, EveryStartUpFailureGivesBackWhatItTook) {
 TEST_F(Lifecycle, AFailedModeSwitchReturnsToTextBeforeItSaysSo) {
     pc::config().far_heap_kb = 200;
     ASSERT_EQ(run({"-x"}), -1);
-    ASSERT_FALSE(rec.console.empty());
-    const Recorder::Piece& last = rec.console.back();
+    ASSERT_FALSE(rec().pieces.empty());
+    const Recorder::Piece& last = rec().pieces.back();
     EXPECT_EQ(last.text, "init 640x480 failed! possibly insufficient far heap.");
     EXPECT_EQ(last.mode, 3);
     expect_all_released("640x480");
@@ -189,58 +191,44 @@ TEST_F(Lifecycle, AFailedModeSwitchReturnsToTextBeforeItSaysSo) {
 
 TEST_F(Lifecycle, ShutdownFadesOutInGraphicsThenGivesEverythingBack) {
     // The mode switch, both splash sequences and a few frames of the loop.
-    rec.quit_after = 1 + 407 + 467 + 5;
-    ASSERT_EQ(run({}), 0) << rec.text();
-    EXPECT_EQ(rec.presents, rec.quit_after);
+    rec().quit_after = 1 + 407 + 467 + 5;
+    ASSERT_EQ(run({}), 0) << rec().text();
+    EXPECT_EQ(rec().presents, rec().quit_after);
     // The fade-out runs in the graphics mode and ends black; text mode comes after it.
-    ASSERT_FALSE(rec.delay_modes.empty());
-    for (uint16_t m : rec.delay_modes) EXPECT_EQ(m, 0x100);
-    EXPECT_TRUE(rec.delays_ended_black);
+    ASSERT_FALSE(rec().delay_modes.empty());
+    for (uint16_t m : rec().delay_modes) EXPECT_EQ(m, 0x100);
+    EXPECT_TRUE(rec().delays_ended_black);
     EXPECT_EQ(pc::video_mode(), 3);
     expect_all_released("shutdown");
 }
 
-// Keeps the text console as it stands when the program first waits at the Enter prompt, then
-// ends the run there, as closing the window would.
-class PromptConsole final : public pc::Backend {
-  public:
-    std::vector<uint16_t> cells;
-    std::string out;
-    void present(const pc::Screen&) override {}
-    void refresh(const pc::Screen&) override {}
-    void delay(const pc::Screen&, unsigned) override {}
-    void idle(const pc::Screen& s) override {
-        if (cells.empty() && s.text) cells.assign(s.text, s.text + 80 * 25);
-        pc::request_quit();
-    }
-    int64_t clock_us() override { return 946684800LL * 1000000; }
-    void console_output(std::string_view s) override { out += s; }
-    bool quit() override { return false; }
-};
-
 TEST_F(Lifecycle, WithoutVesaTheSignatureTakesFourBlankCellsOnTheTextConsole) {
-    PromptConsole con;
+    // Start-up to the Enter prompt, the console kept as the prompt shows it.
+    FakeBackend con;
+    con.quit_at_prompt = true;
     pc::set_backend(&con);
     pc::config().vesa_present = false;
     EXPECT_EQ(run({}), 0);
-    pc::set_backend(&rec);
+    pc::set_backend(&rec());
     // Standard output: every byte as printed, the four NULs included.
     const std::string want = std::string("_get_vesa_info()   : ") + std::string(4, '\0') +
                              " 0.0\n_xms_detect()      : version 3.0\n";
-    EXPECT_EQ(con.out.compare(0, want.size(), want), 0);
+    EXPECT_EQ(con.console.compare(0, want.size(), want), 0);
     // The console: the label, four cells holding character 0 (drawn blank, as the PC's text
     // mode shows it) in the grey-on-black attribute, " 0.0", and the next label on row 1.
-    ASSERT_EQ(con.cells.size(), 80u * 25u);
+    ASSERT_EQ(con.prompt_cells.size(), 80u * 25u);
     const std::string label = "_get_vesa_info()   : ";
-    for (size_t x = 0; x < label.size(); ++x) EXPECT_EQ(con.cells[x], 0x0700 | uint8_t(label[x]));
-    for (size_t x = label.size(); x < label.size() + 4; ++x) EXPECT_EQ(con.cells[x], 0x0700) << x;
+    for (size_t x = 0; x < label.size(); ++x)
+        EXPECT_EQ(con.prompt_cells[x], 0x0700 | uint8_t(label[x]));
+    for (size_t x = label.size(); x < label.size() + 4; ++x)
+        EXPECT_EQ(con.prompt_cells[x], 0x0700) << x;
     const std::string after = " 0.0";
     for (size_t i = 0; i < after.size(); ++i)
-        EXPECT_EQ(con.cells[label.size() + 4 + i], 0x0700 | uint8_t(after[i])) << i;
-    EXPECT_EQ(con.cells[label.size() + 8], 0x0720); // the rest of row 0 is untouched
+        EXPECT_EQ(con.prompt_cells[label.size() + 4 + i], 0x0700 | uint8_t(after[i])) << i;
+    EXPECT_EQ(con.prompt_cells[label.size() + 8], 0x0720); // the rest of row 0 is untouched
     const std::string next = "_xms_detect()      : version 3.0";
     for (size_t x = 0; x < next.size(); ++x)
-        EXPECT_EQ(con.cells[80 + x], 0x0700 | uint8_t(next[x])) << x;
+        EXPECT_EQ(con.prompt_cells[80 + x], 0x0700 | uint8_t(next[x])) << x;
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "images.h"
 #include "main.h"
 #include "pc.h"
+#include "support/session.h"
 #include "support/support.h"
 
 namespace zv::test {
@@ -76,15 +77,9 @@ std::string normal_startup_text() {
 
 const char* kPrompt = "\n--------[ tekan ENTER ]--------\n";
 
-// Enter at the prompt, the two splash sequences (1 + 407 + 467 presents), a few loop frames, Esc.
-const char* kEnterSplashesEsc = "press enter\n"
-                                "wait 1\n"
-                                "release enter\n"
-                                "wait 900\n"
-                                "press esc\n"
-                                "wait 1\n"
-                                "release esc\n"
-                                "wait 100\n";
+// Enter at the prompt, the two splash sequences (1 + 407 + 467 presents), the menu, Esc.
+const std::string kEnterSplashesEsc =
+    Session::at_menu().press("esc").wait(1).release("esc").wait(100).text();
 
 TEST(Startup, NormalRunPrintsEveryStepAndEndsWithEsc) {
     const RunResult r = run_zelvora({}, kEnterSplashesEsc);
@@ -262,8 +257,8 @@ TEST(NoIntro, BeginsAtTheMenuWithoutEnter) {
                 << i;
         }
 
-    const RunResult after = run_zelvora({}, "press enter\nwait 1\nrelease enter\nwait 874\n" +
-                                                to_menu.substr(to_menu.find('\n') + 1));
+    const RunResult after =
+        run_zelvora({}, Session::at_loop_start().text() + to_menu.substr(to_menu.find('\n') + 1));
     ASSERT_EQ(after.exit_code, 0) << after.err;
     const Pcx usual = read_pcx(after.dir.file("menu.pcx"));
     ASSERT_TRUE(usual.ok);
@@ -449,10 +444,10 @@ void expect_overlay_text(const Pcx& snap, const char* text, int x, int y) {
 TEST(FrameLoop, OverlayShowsTheFrameRateAndThePointer) {
     // At 70 frames per second of the simulated clock the measure reads 70 once two whole
     // seconds of the loop have passed. F toggles the overlay on the frame its press is seen.
-    const RunResult r = run_zelvora({}, "press enter\nwait 1\nrelease enter\n"
-                                        "wait 1200\npress f\nwait 1\nrelease f\nwait 2\n"
-                                        "snap on.pcx\npress f\nwait 1\nrelease f\nwait 2\n"
-                                        "snap off.pcx\nquit\n");
+    const RunResult r = run_zelvora({}, Session::at_menu().wait(200).text() +
+                                            "press f\nwait 1\nrelease f\nwait 2\n"
+                                            "snap on.pcx\npress f\nwait 1\nrelease f\nwait 2\n"
+                                            "snap off.pcx\nquit\n");
     EXPECT_EQ(r.exit_code, 0) << r.err;
     const Pcx on = read_pcx(r.dir.file("on.pcx"));
     const Pcx off = read_pcx(r.dir.file("off.pcx"));
@@ -472,10 +467,10 @@ TEST(FrameLoop, RateReadsZeroForThePartialFirstSecondThenItsFrames) {
     // (12.51 s): the seconds differ from the 0 the measure starts with, so the rate becomes 0.
     // The seconds next change at present 910, the loop's 35th frame, after 34 counted frames;
     // the overlay, drawn before the measure, shows that from the 36th frame on.
-    const RunResult r = run_zelvora({}, "press enter\nwait 1\nrelease enter\nwait 874\n"
-                                        "press f\nwait 1\nrelease f\nwait 2\nsnap first.pcx\n"
-                                        "wait 32\nsnap before.pcx\nwait 1\nsnap after.pcx\n"
-                                        "quit\n");
+    const RunResult r = run_zelvora({}, Session::at_loop_start().text() +
+                                            "press f\nwait 1\nrelease f\nwait 2\nsnap first.pcx\n"
+                                            "wait 32\nsnap before.pcx\nwait 1\nsnap after.pcx\n"
+                                            "quit\n");
     EXPECT_EQ(r.exit_code, 0) << r.err;
     const Pcx first = read_pcx(r.dir.file("first.pcx"));
     const Pcx before = read_pcx(r.dir.file("before.pcx"));
@@ -487,9 +482,9 @@ TEST(FrameLoop, RateReadsZeroForThePartialFirstSecondThenItsFrames) {
 }
 
 TEST(FrameLoop, OverlayReadsTheRateOfAnotherFrameRate) {
-    const RunResult r = run_zelvora({"--fps", "40"}, "press enter\nwait 1\nrelease enter\n"
-                                                     "wait 1000\npress f\nwait 1\nrelease f\n"
-                                                     "wait 2\nsnap on.pcx\nquit\n");
+    const RunResult r =
+        run_zelvora({"--fps", "40"}, Session::at_menu().text() + "press f\nwait 1\nrelease f\n"
+                                                                 "wait 2\nsnap on.pcx\nquit\n");
     EXPECT_EQ(r.exit_code, 0) << r.err;
     const Pcx on = read_pcx(r.dir.file("on.pcx"));
     ASSERT_TRUE(on.ok);

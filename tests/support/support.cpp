@@ -1,6 +1,8 @@
 #include "support.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "backend.h"
+#include "main.h"
+#include "pc.h"
 
 namespace zv::test {
 
@@ -21,6 +27,25 @@ TempDir::~TempDir() {
     if (path_.empty()) return;
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+int run_main_in(pc::Backend& backend, const std::string& folder,
+                const std::vector<std::string>& args) {
+    char old[4096];
+    if (!::getcwd(old, sizeof old) || ::chdir(folder.c_str()) != 0) return -2;
+    pc::set_backend(&backend);
+    pc::config() = pc::Config{};
+    pc::config().data_dir = ZV_DATA_DIR;
+    std::vector<std::string> words{"zelvora"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int result = zelvora_main(int(words.size()), argv.data());
+    pc::set_backend(nullptr);
+    pc::config() = pc::Config{};
+    if (::chdir(old) != 0) result = -2;
+    return result;
 }
 
 std::string read_file(const std::string& path) {
@@ -64,8 +89,10 @@ void run_in(RunResult& r, std::vector<std::string> argv, const std::vector<std::
         ::_exit(127);
     }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
+    struct rusage ru {};
+    while (::wait4(pid, &status, 0, &ru) < 0) {
     }
+    r.max_rss_kb = ru.ru_maxrss;
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     r.out = read_file(out);
     r.err = read_file(err);
@@ -133,6 +160,12 @@ Pcx read_pcx(const std::string& path) {
         for (int k = 0; k < 3; ++k)
             p.palette[size_t(i)][size_t(k)] = u8(end + 1 + size_t(i) * 3 + size_t(k));
     p.ok = true;
+    return p;
+}
+
+Pcx snapped(const RunResult& r, const std::string& name) {
+    Pcx p = read_pcx(r.dir.file(name));
+    if (!p.ok) ADD_FAILURE() << name << " missing";
     return p;
 }
 

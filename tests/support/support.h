@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace zv::pc {
+class Backend;
+}
+
 namespace zv::test {
 
 // A temporary folder, removed with everything in it when the object goes.
@@ -25,10 +29,11 @@ class TempDir {
 };
 
 struct RunResult {
-    int exit_code = -1; // the process's exit status; 128 + n when signal n ended it
-    std::string out;    // standard output
-    std::string err;    // standard error
-    TempDir dir;        // the working folder of the run (snapshots land here)
+    int exit_code = -1;  // the process's exit status; 128 + n when signal n ended it
+    std::string out;     // standard output
+    std::string err;     // standard error
+    long max_rss_kb = 0; // the process's peak resident memory, in KiB
+    TempDir dir;         // the working folder of the run (snapshots land here)
 };
 
 // Runs the program (ZV_BIN) as `zelvora --headless --script <script> --data ZV_DATA_DIR <args>`
@@ -41,6 +46,14 @@ RunResult run_zelvora(const std::vector<std::string>& args, const std::string& s
 // empty. `env` entries "NAME=value" set a variable for the run, a bare "NAME" removes it.
 RunResult run_zelvora_raw(const std::vector<std::string>& args,
                           const std::vector<std::string>& env = {}, int timeout_s = 120);
+
+// Runs the program's main in this process with `backend` behind the machine and the shipped
+// data, in `folder` (its snapshots land there; the current folder is given back after), with
+// the machine's configuration fresh before and after. Returns main's result (-2 when a folder
+// could not be entered). The program state is left as the run left it, for the test to look at:
+// call reset_all() before, to start from the program's start state.
+int run_main_in(pc::Backend& backend, const std::string& folder,
+                const std::vector<std::string>& args = {});
 
 // The whole content of a file ("" when it cannot be read).
 std::string read_file(const std::string& path);
@@ -57,9 +70,13 @@ struct Pcx {
 
 // Reads an 8-bit, one-plane, run-length encoded PCX picture with a 256-colour palette.
 Pcx read_pcx(const std::string& path);
+// The snapshot NAME a run wrote in its folder; a test failure (and a picture that is not ok)
+// when it is missing or cannot be read.
+Pcx snapped(const RunResult& r, const std::string& name);
 
 // A script's opening: Enter pressed and released at the prompt, then `frames` frames. The
-// splashes take 874 frames after Enter, so 875 or more reach the main menu.
+// splashes take 874 frames after Enter, so 875 or more reach the main menu (support/session.h
+// names the spots: kSplashFrames, kMenuReady, Session::at_menu() and the others).
 inline std::string enter_and_wait(int frames) {
     return "press enter\nrelease enter\nwait " + std::to_string(frames) + "\n";
 }

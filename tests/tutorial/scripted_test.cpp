@@ -23,7 +23,7 @@ constexpr int kTitle[4] = {240, 0, 420, 60};
 
 // Page entry spots on the index: entry i spans rows 70 + 30 i .. 84 + 30 i around x 320.
 int entry_y(int i) {
-    return 70 + 30 * i + 7;
+    return index_entry(i + 1).y;
 }
 
 // Runs a session and reads back its snapshots.
@@ -39,19 +39,13 @@ Frames run(const Session& s, const std::vector<std::string>& names) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::ofstream(std::string(dir) + "/" + info->name() + ".txt") << s.text() << "wait 1\n";
     }
-    Frames f{s.run(), {}};
+    Frames f{run_session(s), {}};
     EXPECT_EQ(f.run.exit_code, 0) << f.run.err;
     for (const std::string& n : names) {
         f.snaps[n] = read_pcx(f.run.dir.file(n + ".pcx"));
         EXPECT_TRUE(f.snaps[n].ok) << n;
     }
     return f;
-}
-
-// Leaves through the main button and waits until the menu has faded back in.
-void leave(Session& s) {
-    s.click(kMainX, kMainY);
-    s.wait(140);
 }
 
 // The first row in which colour c shows inside the rectangle, -1 when it does not.
@@ -87,13 +81,13 @@ void expect_palette(const Pcx& p, const std::array<uint8_t, 768>& pal, int lo, i
 }
 
 TEST(TutorialSession, FirstVisitGoesToPageOneAndLaterVisitsOpenOnTheIndex) {
-    Session s;
+    Session s = Session::at_menu();
     const int p = s.enter_tutorial();
     s.at(p - 200);
     s.snap("card");
     s.at(p + 30);
     s.snap("first");
-    leave(s);
+    s.leave_to_menu();
     const int q = s.enter_tutorial();
     s.at(q + 100);
     s.snap("second");
@@ -119,7 +113,7 @@ TEST(TutorialSession, FirstVisitGoesToPageOneAndLaterVisitsOpenOnTheIndex) {
 }
 
 TEST(TutorialSession, NextButtonAfterTheLastCaptionOrAtOnceOnceAheadAndNoBackOnPageOne) {
-    Session s;
+    Session s = Session::at_menu();
     const int p = s.enter_tutorial();
     s.at(p + 2400); // during the fifth caption
     s.snap("p1_caption5");
@@ -165,7 +159,7 @@ std::pair<double, double> pictures_centre(const Pcx& p, int x0, int y0, int x1, 
 }
 
 TEST(TutorialSession, PageOneSpiralsFromTwoFiftyToOneFiftyAndDriftsToFourHundred) {
-    Session s;
+    Session s = Session::at_menu();
     const int p = s.enter_tutorial();
     s.at(p + 30);
     s.snap("start");
@@ -191,7 +185,7 @@ TEST(TutorialSession, PageOneSpiralsFromTwoFiftyToOneFiftyAndDriftsToFourHundred
 }
 
 TEST(TutorialSession, MainButtonDoesNothingDuringAPageSwitch) {
-    Session s;
+    Session s = Session::at_menu();
     s.snap("menu");
     const int p = s.enter_tutorial();
     s.at(p + 2800);
@@ -210,22 +204,22 @@ TEST(TutorialSession, MainButtonDoesNothingDuringAPageSwitch) {
 }
 
 TEST(TutorialSession, IndexTitleAssemblesAgainOnlyWhenLeftFromTheIndex) {
-    Session s;
+    Session s = Session::at_menu();
     s.at(s.enter_tutorial() + 30);
-    leave(s); // from page 1
+    s.leave_to_menu(); // from page 1
     const int v2 = s.enter_tutorial();
     s.at(v2 + 10);
     s.snap("v2_assembling");
     s.at(v2 + 150);
     s.snap("v2_whole");
-    leave(s); // from the index
+    s.leave_to_menu(); // from the index
     const int v3 = s.enter_tutorial();
     s.at(v3 + 10);
     s.snap("v3_assembling");
     s.click(320, entry_y(6)); // page 7, while the title is still assembling
     s.at(v3 + 150);
     s.snap("v3_page7");
-    leave(s); // from page 7
+    s.leave_to_menu(); // from page 7
     const int v4 = s.enter_tutorial();
     s.at(v4 + 3);
     s.snap("v4_index");
@@ -248,20 +242,9 @@ TEST(TutorialSession, IndexTitleAssemblesAgainOnlyWhenLeftFromTheIndex) {
     EXPECT_FALSE(next_shown(f["v3_page7"]));
 }
 
-// From the menu to page n through the index (page 1 read first, so that the index shows).
-// Returns the frame of the page's first frame (about).
-int open_from_index(Session& s, int n) {
-    s.at(s.enter_tutorial() + 30);
-    leave(s);
-    const int v = s.enter_tutorial();
-    s.at(v + 60);
-    s.click(320, entry_y(n - 1));
-    return s.frame() + 65;
-}
-
 TEST(TutorialSession, PageTwoGroundStopsAt340AndTheBodyAt362) {
-    Session s;
-    const int p = open_from_index(s, 2);
+    Session s = Session::at_menu();
+    const int p = s.open_page(2);
     s.at(p + 700);
     s.snap("rising");
     s.at(p + 2000);
@@ -313,8 +296,8 @@ std::string frame_name(int i) {
 }
 
 TEST(TutorialSession, PageEightSatelliteStepsEveryOtherFrameAtMostAndRestartsAtZero) {
-    Session s;
-    const int p = open_from_index(s, 8);
+    Session s = Session::at_menu();
+    const int p = s.open_page(8);
     s.at(p + 1);
     s.snap("f1");
     constexpr int kFrom = 5, kTo = 30;
@@ -352,8 +335,8 @@ TEST(TutorialSession, PageEightSatelliteStepsEveryOtherFrameAtMostAndRestartsAtZ
 }
 
 TEST(TutorialSession, PageNineShowsTheLawBeforeTheTable) {
-    Session s;
-    const int p = open_from_index(s, 9);
+    Session s = Session::at_menu();
+    const int p = s.open_page(9);
     s.at(p + 30);
     s.snap("law");
     s.at(p + 800);
@@ -369,8 +352,8 @@ TEST(TutorialSession, PageNineShowsTheLawBeforeTheTable) {
 }
 
 TEST(TutorialSession, EndPageKeepsOnlyTheMainButtonOnceItsLineHasFaded) {
-    Session s;
-    const int p = open_from_index(s, 9);
+    Session s = Session::at_menu();
+    const int p = s.open_page(9);
     s.at(p + 1300); // both captions of page 9 done
     s.snap("p9_done");
     s.click(kNextX, kNextY);
@@ -398,9 +381,9 @@ TEST(TutorialSession, IndexEntriesStandCentredOnRowsThirtyApart) {
     // Entry i is its picture with its left edge at 320 - (width >> 1) and its top at
     // 70 + 30 i; an entry away from the pointer is drawn three colours down, held within
     // 176..191.
-    Session s;
+    Session s = Session::at_menu();
     s.at(s.enter_tutorial() + 30);
-    leave(s);
+    s.leave_to_menu();
     const int v = s.enter_tutorial();
     s.at(v + 120); // the title assembled, every entry settled
     s.snap("index");
@@ -431,8 +414,8 @@ TEST(TutorialSession, EndPageHoldsItsLineTwelveAndAHalfSeconds) {
     // frame that shows the whole line to the last before the fade; the fade's first frame
     // shows it at level 63 of _sec_master.
     constexpr int kHoldFrames = 1000 * 80 / 80;
-    Session s;
-    const int p = open_from_index(s, 9);
+    Session s = Session::at_menu();
+    const int p = s.open_page(9);
     s.at(p + 1300); // both captions of page 9 done
     s.click(kNextX, kNextY);
     const int e = s.frame() + 65;
@@ -441,7 +424,7 @@ TEST(TutorialSession, EndPageHoldsItsLineTwelveAndAHalfSeconds) {
         s.at(e + i);
         s.snap("e" + std::to_string(i));
     }
-    const RunResult r = s.run();
+    const RunResult r = run_session(s);
     ASSERT_EQ(r.exit_code, 0) << r.err;
 
     // Each frame's line (rows 0..39, starfield left out) and colours 208..239, as a key.

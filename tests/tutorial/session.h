@@ -1,6 +1,6 @@
-// Sessions of the whole program for the tutorial's tests: an input script built frame by frame
-// (the program runs headless at 80 frames per second, so every wait of t units is t + 2 frames),
-// snapshots taken at chosen frames, and what the tests read from those frames.
+// Sessions of the whole program for the tutorial's tests (support/session.h builds them; the
+// program runs headless at 80 frames per second, so every wait of t units is t + 2 frames), and
+// what the tests read from the frames they snap.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,61 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "support/session.h"
 #include "support/support.h"
 
 namespace zv::test {
 
-// Frames from the Enter key until the menu takes clicks (two splashes of about 450 frames).
-constexpr int kMenuReady = 1000;
-// Presents from the menu's click on the tutorial to the first frame of a page or the index: 64
-// frames of menu fade-out, the black frame that the last of them sends to the card at once, and
-// 316 frames of title card, the dispatch running in the last of them.
-constexpr int kEntryFrames = 64 + 1 + 316;
-
-// Where the learner parks the pointer between clicks: a corner that no page draws in.
-constexpr int kParkX = 630, kParkY = 330;
-
-// Button spots (inside their hot rectangles).
-constexpr int kMainX = 560, kMainY = 386;
-constexpr int kNextX = 618, kNextY = 385;
-constexpr int kBackX = 508, kBackY = 385;
-
-class Session {
-  public:
-    Session() {
-        s_ = "press enter\nrelease enter\n";
-        wait(kMenuReady);
-    }
-    int frame() const { return frame_; }
-    void wait(int n) {
-        if (n <= 0) return;
-        s_ += "wait " + std::to_string(n) + "\n";
-        frame_ += n;
-    }
-    void at(int f) { wait(f - frame_); }
-    void move(int x, int y) { s_ += "move " + std::to_string(x) + " " + std::to_string(y) + "\n"; }
-    void park() { move(kParkX, kParkY); }
-    // The button is down for one frame, then the pointer goes back to its corner.
-    void click(int x, int y) {
-        s_ += "click " + std::to_string(x) + " " + std::to_string(y) + "\n";
-        frame_ += 1;
-        park();
-    }
-    void snap(const std::string& name) { s_ += "snap " + name + ".pcx\n"; }
-    // Click the menu's tutorial item; returns the frame of the first page or index frame.
-    int enter_tutorial() {
-        move(70, 150);
-        wait(2);
-        click(70, 150);
-        return frame_ + kEntryFrames - 1;
-    }
-    RunResult run() const { return run_zelvora({"--fps", "80"}, s_ + "wait 1\n"); }
-    const std::string& text() const { return s_; }
-
-  private:
-    std::string s_;
-    int frame_ = 0;
-};
+// The session builder and its spots (kMenuReady, kEntryFrames, the button spots and the parking
+// corner) are the tests' shared ones; the tutorial's runs go at 80 frames per second.
+inline RunResult run_session(const Session& s) {
+    return s.run();
+}
 
 // Star colours: the starfield twinkles behind everything and is left out of every comparison.
 inline bool star(uint8_t c) {

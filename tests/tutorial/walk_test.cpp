@@ -80,7 +80,7 @@ constexpr int kPerCaption = 650;
 constexpr int kCaptions[10] = {0, 5, 6, 6, 7, 2, 5, 4, 2, 2};
 
 TEST(TutorialWalk, EveryPageToTheEndPage) {
-    Session s;
+    Session s = Session::at_menu();
     int start = s.enter_tutorial();
     std::vector<std::string> names;
     for (int n = 1; n <= 9; ++n) {
@@ -103,7 +103,7 @@ TEST(TutorialWalk, EveryPageToTheEndPage) {
     names.push_back("end_faded");
     s.snap(names.back());
 
-    const RunResult r = s.run();
+    const RunResult r = run_session(s);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const char* env = std::getenv("TUTORIAL_WALK_DIR");
     const std::string dir = env ? env : "tutorial_walk";

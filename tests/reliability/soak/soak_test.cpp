@@ -13,6 +13,7 @@
 #include <string>
 
 #include "harness.h"
+#include "support/session.h"
 
 namespace zv::rel {
 namespace {
@@ -41,7 +42,8 @@ struct Rect {
 std::string learner(uint64_t seed, int64_t frames, const Rect& yes, const Rect& no,
                     int64_t stop_at = 0) {
     Rng r{seed};
-    std::string s = "press enter\nrelease enter\nwait 880\n";
+    // A few frames into the menu's fade-in.
+    std::string s = zv::test::Session::at_loop_start().wait(5).text();
     int64_t t = 0;
     auto wait = [&](int n) {
         s += "wait " + std::to_string(n) + "\n";
