@@ -5,6 +5,7 @@
 #include "app.h"
 #include "buffers.h"
 #include "buttons.h"
+#include "data_search.h"
 #include "effects.h"
 #include "files.h"
 #include "fonts.h"
@@ -398,6 +399,8 @@ int zelvora_main(int argc, char** argv) {
 
 void reset_all() {
     pc::reset();
+    // Where the data files are found: the installation's search, for the configuration as set.
+    pc::install_data_search();
     reset_grafik();
     reset_keyb();
     reset_mouse();
