@@ -268,17 +268,7 @@ void run_from_the_menu() {
     _blockread(h, _poly, sizeof _poly);
     _close(h);
     if (_init_640x400() != 0) broken("video mode", nullptr);
-    _flush_virtual(0);
-    _send_virtual();
-    _set_palette(_master);
-    _tamat = 0;
-    _init_stars();
-    _mx = 320;
-    _my = 200;
-    _clear_myk();
-    _op60 = _p60;
-    _op61 = _p61;
-    _reset_text = 1;
+    _first_frame();
     fps = 80; // as the splashes leave it
     FrameState state;
     char oldsec = 0;

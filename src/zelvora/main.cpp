@@ -365,21 +365,7 @@ int zelvora_main(int argc, char** argv) {
         return -1;
     }
 
-    // The first frame is black; the menu's colours go into the colour table at once, and the
-    // splash pictures fade their own ranges over them.
-    _flush_virtual(0);
-    _send_virtual();
-    _set_palette(_master);
-
-    _tamat = 0;
-    _init_stars();
-
-    _mx = 320;
-    _my = 200;
-    _clear_myk();
-    _op60 = _p60;
-    _op61 = _p61;
-    _reset_text = 1;
+    _first_frame();
 
     const Splash logo{100, _blend_5, _img_vosk, 320, 200, false};
     const Splash title{160, _blend_6, _img_splash, 300, 200, true};
@@ -395,6 +381,24 @@ int zelvora_main(int argc, char** argv) {
 
     shutdown();
     return 0;
+}
+
+void _first_frame() {
+    // The first frame is black; the menu's colours go into the colour table at once, and the
+    // splash pictures fade their own ranges over them.
+    _flush_virtual(0);
+    _send_virtual();
+    _set_palette(_master);
+
+    _tamat = 0;
+    _init_stars();
+
+    _mx = 320;
+    _my = 200;
+    _clear_myk();
+    _op60 = _p60;
+    _op61 = _p61;
+    _reset_text = 1;
 }
 
 void reset_all() {
