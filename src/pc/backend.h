@@ -22,6 +22,11 @@ constexpr bool is_graphics_mode(uint16_t mode) {
     return mode == 0x100 || mode == 0x101;
 }
 
+// Whole seconds of a microsecond clock, rounded down (also before 1970).
+constexpr int64_t floor_seconds(int64_t us) {
+    return us >= 0 ? us / 1000000 : (us - 999999) / 1000000;
+}
+
 // The sum of two mouse motions as the driver's counters and the input latches keep it: held
 // within a million counts either way, so that no run of host events can overflow it.
 constexpr int add_motion(int a, int b) {
