@@ -15,11 +15,6 @@ using namespace detail;
 
 namespace {
 
-bool is_regular_file(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 std::string join(const std::string& dir, const char* name) {
     if (dir.empty()) return name;
     return dir.back() == '/' ? dir + name : dir + "/" + name;
@@ -61,7 +56,7 @@ const DataFileSearch* g_data_search = nullptr;
 std::string data_path(const char* name) {
     if (!name || !*name) return "";
     if (g_data_search) return g_data_search->resolve(name);
-    return is_regular_file(name) ? name : "";
+    return name; // opened, and taken only when it is a regular file, by dos_open
 }
 } // namespace
 
