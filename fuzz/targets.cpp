@@ -31,6 +31,7 @@
 #include "options.h"
 #include "pc.h"
 #include "pcx_snap.h"
+#include "scan_codes.h"
 #include "script.h"
 #include "snapshot.h"
 #include "stars.h"
@@ -275,7 +276,7 @@ void run_from_the_menu() {
     int p = 0;
     do {
         _frame(state);
-        if (_p60 == 0x44) _snapshot(); // F10
+        if (_p60 == pc::key::f10.make) _snapshot();
         _send_frame();
         const char sec = static_cast<char>(getsec());
         if (sec != oldsec) {
@@ -284,7 +285,7 @@ void run_from_the_menu() {
             oldsec = sec;
         }
         p++;
-        if (_p60 == 0x01 || pc::quit_requested()) _tamat = 1; // Esc, or the script's end
+        if (_p60 == pc::key::esc.make || pc::quit_requested()) _tamat = 1; // or the script's end
     } while (_tamat == 0);
     _fade_out();
     pc::bios_text_mode();

@@ -20,6 +20,7 @@
 #include "pc.h"
 #include "quiz.h"
 #include "random.h"
+#include "scan_codes.h"
 #include "simulation.h"
 #include "snapshot.h"
 #include "stars.h"
@@ -33,10 +34,10 @@ namespace zv {
 namespace {
 
 // Scan codes the frame loop reacts to (set-1 make codes).
-constexpr uint8_t kScanEsc = 1;
-constexpr uint8_t kScanEnter = 28;
-constexpr uint8_t kScanF = 33;
-constexpr uint8_t kScanF10 = 68;
+constexpr uint8_t kScanEsc = pc::key::esc.make;
+constexpr uint8_t kScanEnter = pc::key::enter.make;
+constexpr uint8_t kScanF = pc::key::f.make;
+constexpr uint8_t kScanF10 = pc::key::f10.make;
 
 // Everything the program holds once the screen store exists, given back when a loading step
 // fails: the keyboard handler first, then the picture banks (there are none yet when the archive

@@ -16,6 +16,7 @@
 #include "mouse.h"
 #include "myobj.h"
 #include "pc.h"
+#include "scan_codes.h"
 #include "store.h"
 
 namespace zv {
@@ -27,7 +28,7 @@ constexpr int kLeft = 40, kRight = 599, kTop = 40, kFloor = 359;
 // The gravity entry accepts at most this many characters (gtext holds them and a terminator).
 constexpr int kMaxTyped = 6;
 // Key codes the entry reacts to.
-constexpr uint8_t kScanBackspace = 14, kScanEnter = 28;
+constexpr uint8_t kScanBackspace = pc::key::backspace.make, kScanEnter = pc::key::enter.make;
 // Colours: readouts and captions, a button under the pointer, the frames, the velocity arrow.
 constexpr unsigned char kText = 186, kLit = 191, kFrame = 180, kArrow = 186;
 
