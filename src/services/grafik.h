@@ -89,9 +89,10 @@ inline _screen_view _screen_now() {
 }
 
 // Sets pixel (x, y) of the virtual screen seen through v to colour c; a pixel off the screen is
-// dropped. Every picture and glyph is written through it, so it is defined here, where each
-// drawing loop can have it inlined; the shapes (_line, _circle, _bar) go through grafik.cpp's
-// plot(), which takes 64-bit coordinates so that a shape's arithmetic cannot overflow first.
+// dropped. It is the one writer of the virtual screen's pixels: every picture, glyph and shape
+// is written through it (the shapes _line, _circle and _bar by way of grafik.cpp's plot(), which
+// clips their 64-bit coordinates first, so that a shape's arithmetic cannot overflow), and it is
+// defined here, where each drawing loop can have it inlined.
 inline void _putpixel(const _screen_view& v, int x, int y, unsigned char c) {
     if (unsigned(x) >= 640u || unsigned(y) >= 400u) return;
     const uint32_t ofs = v.rowOFS[y] + uint32_t(x);
