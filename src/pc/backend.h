@@ -106,9 +106,11 @@ class Backend {
 Backend& backend();
 void set_backend(Backend* b); // nullptr restores the default
 
-// Console and diagnostic text on the standard streams, as the window and the page write them:
-// every byte of `s`; console text flushed at once (a terminal shows it as it comes), a
-// diagnostic after whatever standard output still holds, so that the two keep their order.
+// Console and diagnostic text on the standard streams, as the window and the live page write
+// them: every byte of `s`; console text flushed at once (a terminal shows it as it comes), a
+// diagnostic after whatever standard output still holds, so that the two keep their order. The
+// headless runner and the page's scripted runner write their own way (they keep a copy of what
+// they print, or only the copy).
 void write_console(std::string_view s);
 void write_diagnostic(std::string_view s);
 
