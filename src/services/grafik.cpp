@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 400;
-constexpr uint32_t kScreenBytes = 256000;
 
 // 40 display rows of 640 bytes above the picture in the 640x480 mode.
 constexpr uint32_t kTopBorder = 25600;
