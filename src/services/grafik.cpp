@@ -31,7 +31,7 @@ constexpr uint32_t kUpperPart = 39936;
 // values, so that a caller's x + j or x - c can never overflow before the clipping test sees it;
 // what lies on the screen goes to _putpixel, the one writer of the virtual screen.
 inline void plot(const _screen_view& scr, long long x, long long y, unsigned char c) {
-    if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
+    if ((unsigned long long)x >= kWidth || (unsigned long long)y >= kHeight) return;
     const int xi = int(x), yi = int(y);
     // Known from the test above; said again on the ints, so that the writer's test goes.
     if (unsigned(xi) >= unsigned(kWidth) || unsigned(yi) >= unsigned(kHeight))
