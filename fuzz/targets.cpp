@@ -31,6 +31,7 @@
 #include "options.h"
 #include "pc.h"
 #include "pcx_snap.h"
+#include "scan_codes.h"
 #include "script.h"
 #include "snapshot.h"
 #include "stars.h"
@@ -268,24 +269,14 @@ void run_from_the_menu() {
     _blockread(h, _poly, sizeof _poly);
     _close(h);
     if (_init_640x400() != 0) broken("video mode", nullptr);
-    _flush_virtual(0);
-    _send_virtual();
-    _set_palette(_master);
-    _tamat = 0;
-    _init_stars();
-    _mx = 320;
-    _my = 200;
-    _clear_myk();
-    _op60 = _p60;
-    _op61 = _p61;
-    _reset_text = 1;
+    _first_frame();
     fps = 80; // as the splashes leave it
     FrameState state;
     char oldsec = 0;
     int p = 0;
     do {
         _frame(state);
-        if (_p60 == 0x44) _snapshot(); // F10
+        if (_p60 == pc::key::f10.make) _snapshot();
         _send_frame();
         const char sec = static_cast<char>(getsec());
         if (sec != oldsec) {
@@ -294,7 +285,7 @@ void run_from_the_menu() {
             oldsec = sec;
         }
         p++;
-        if (_p60 == 0x01 || pc::quit_requested()) _tamat = 1; // Esc, or the script's end
+        if (_p60 == pc::key::esc.make || pc::quit_requested()) _tamat = 1; // or the script's end
     } while (_tamat == 0);
     _fade_out();
     pc::bios_text_mode();

@@ -15,24 +15,19 @@
 
 namespace zv::fuzz {
 
-int archive(const uint8_t* data, size_t size);    // "data.vo": 53 pictures, then the background
-int background(const uint8_t* data, size_t size); // the background record, then a frame
-int fonts(const uint8_t* data, size_t size);      // "fonts.dat": 64 glyphs, then text drawn
-int sphere(const uint8_t* data, size_t size);     // "sphere.dat": 800 points, then menu frames
-int script(const uint8_t* data, size_t size);     // a script file run by the headless runner
-int options(const uint8_t* data, size_t size);    // a command line (arguments split at NUL bytes)
-int startup(const uint8_t* data, size_t size);    // a command line, then start-up to the prompt
-int latch(const uint8_t* data, size_t size);      // window events through the input latch
-int snapshots(const uint8_t* data, size_t size);  // pictures through both PCX writers, read back
+// One function a target (target_list.h).
+#define ZV_FUZZ_ROW(name, max_len, dict) int name(const uint8_t* data, size_t size);
+#include "target_list.h"
+#undef ZV_FUZZ_ROW
 
 struct Target {
     const char* name;
     int (*run)(const uint8_t*, size_t);
 };
 inline constexpr Target kTargets[] = {
-    {"archive", archive}, {"background", background}, {"fonts", fonts},
-    {"sphere", sphere},   {"script", script},         {"options", options},
-    {"startup", startup}, {"latch", latch},           {"snapshots", snapshots},
+#define ZV_FUZZ_ROW(name, max_len, dict) {#name, name},
+#include "target_list.h"
+#undef ZV_FUZZ_ROW
 };
 
 // The background target's input in its short form (a first byte of 0): the first palette, the

@@ -17,27 +17,22 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DZV_FUZZ=ON -DZV_TESTS=OFF -D
   -DZV_WITH_SDL=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
   >/dev/null
-targets="archive background fonts sphere script options startup latch snapshots"
+# The targets, their largest inputs and dictionaries: the rows of fuzz/target_list.h.
+rows="$(sed -n 's/^ZV_FUZZ_ROW(\([a-z_]*\), *\([0-9]*\), *"\([a-z_]*\)").*/\1 \2 \3/p' fuzz/target_list.h)"
+targets="$(echo "$rows" | cut -d' ' -f1 | tr '\n' ' ')"
+[ -n "$targets" ] || { echo "fuzz.sh: no target in fuzz/target_list.h" >&2; exit 1; }
 for t in $targets; do
   cmake --build "$build" -j"$(nproc)" --target "fuzz_$t" >"$build/build.log" 2>&1 ||
     { cat "$build/build.log" >&2; exit 1; }
 done
 jobs="${ZV_FUZZ_JOBS:-$(echo $targets | wc -w)}"
 
-# The largest input each target is given: a little more than its largest seed (the background
-# target's short form reaches every palette well within it).
-max_len() {
-  case "$1" in
-    archive) echo 16384 ;; background) echo 8192 ;; fonts) echo 66000 ;;
-    sphere) echo 19204 ;; script | snapshots) echo 8192 ;; latch) echo 4096 ;;
-    options | startup) echo 512 ;;
-  esac
-}
+# The largest input each target is given, and its dictionary.
+max_len() { echo "$rows" | awk -v t="$1" '$1 == t { print $2 }'; }
 dict() {
-  case "$1" in
-    script) echo "-dict=$root/fuzz/dict/script.dict" ;;
-    options | startup) echo "-dict=$root/fuzz/dict/options.dict" ;;
-  esac
+  d="$(echo "$rows" | awk -v t="$1" '$1 == t { print $3 }')"
+  [ -n "$d" ] && echo "-dict=$root/fuzz/dict/$d.dict"
+  return 0
 }
 
 # How many of the fuzzers started so far still run.

@@ -207,19 +207,7 @@ const unsigned char* _fetch_img(unsigned int h) {
 }
 
 void _put_img(uint16_t h, int16_t x, int16_t y) {
-    const unsigned char* p = _fetch_img(h);
-    if (!p) return;
-    // Width and height in locals: every pixel store could otherwise change them, as far as the
-    // compiler knows, and they would be read again after each.
-    const int w = _objlist[h].x, hh = _objlist[h].y;
-    const _screen_view scr = _screen_now();
-    for (int i = 0; i < hh; ++i) {
-        const unsigned char* row = p + i * w;
-        const int yy = y + i;
-        // A row above or below the screen would have every pixel dropped.
-        if (unsigned(yy) >= 400u) continue;
-        for_each_opaque_at(row, w, x, [&](int j) { _putpixel(scr, x + j, yy, row[j]); });
-    }
+    _put_img_as(h, x, y, [](unsigned char c) { return c; });
 }
 
 // --- The proportional font -------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "grafik.h"
 #include "myobj.h"
 
 namespace zv {
@@ -138,6 +139,25 @@ void _putstr(const char* s, int16_t x, int16_t y);
 // Catalogue picture h fetched from its bank into work buffer 1, as every drawing of a picture
 // does; nullptr for an empty or unknown entry (nothing is drawn then).
 const unsigned char* _fetch_img(unsigned int h);
+
+// Draws catalogue picture h with its top left corner at (x, y), each opaque pixel in the colour
+// `colour` gives for its index (the index itself for _put_img, a shade for the brightness
+// effect). The one row loop of every picture drawn whole.
+template <class F> inline void _put_img_as(unsigned int h, int x, int y, F&& colour) {
+    const unsigned char* p = _fetch_img(h);
+    if (!p) return;
+    // Width and height in locals: every pixel store could otherwise change them, as far as the
+    // compiler knows, and they would be read again after each.
+    const int w = _objlist[h].x, hh = _objlist[h].y;
+    const _screen_view scr = _screen_now();
+    for (int i = 0; i < hh; ++i) {
+        const unsigned char* row = p + i * w;
+        const int yy = y + i;
+        // A row above or below the screen would have every pixel dropped.
+        if (unsigned(yy) >= 400u) continue;
+        for_each_opaque_at(row, w, x, [&](int j) { _putpixel(scr, x + j, yy, colour(row[j])); });
+    }
+}
 
 // Records why a loader refuses its file, printf-style: "<file>: <what is wrong>".
 void set_load_error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

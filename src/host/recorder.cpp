@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "backend.h"
 #include "escape.h"
 
 namespace zv::pc {
@@ -185,7 +186,7 @@ void Recorder::buttons(uint16_t now) {
 
 void Recorder::clock_read(int64_t clock_us) {
     if (fd_ < 0) return;
-    const int64_t s = clock_us >= 0 ? clock_us / 1000000 : (clock_us - 999999) / 1000000;
+    const int64_t s = floor_seconds(clock_us);
     if (s == last_second_) return;
     flush_waits();
     char line[40];

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "escape.h"
+#include "scan_codes.h"
 
 namespace zv::pc {
 
@@ -18,33 +19,74 @@ namespace {
 
 struct NamedKey {
     const char* name;
-    uint8_t code;
-    bool extended; // sent with the 0xE0 prefix
+    ScanKey key;
 };
 
 // Scan code set 1, the codes a PC/AT keyboard controller delivers in translated mode.
 constexpr NamedKey kKeys[] = {
-    {"esc", 0x01, false},    {"1", 0x02, false},         {"2", 0x03, false},
-    {"3", 0x04, false},      {"4", 0x05, false},         {"5", 0x06, false},
-    {"6", 0x07, false},      {"7", 0x08, false},         {"8", 0x09, false},
-    {"9", 0x0A, false},      {"0", 0x0B, false},         {"minus", 0x0C, false},
-    {"equals", 0x0D, false}, {"backspace", 0x0E, false}, {"tab", 0x0F, false},
-    {"q", 0x10, false},      {"w", 0x11, false},         {"e", 0x12, false},
-    {"r", 0x13, false},      {"t", 0x14, false},         {"y", 0x15, false},
-    {"u", 0x16, false},      {"i", 0x17, false},         {"o", 0x18, false},
-    {"p", 0x19, false},      {"enter", 0x1C, false},     {"a", 0x1E, false},
-    {"s", 0x1F, false},      {"d", 0x20, false},         {"f", 0x21, false},
-    {"g", 0x22, false},      {"h", 0x23, false},         {"j", 0x24, false},
-    {"k", 0x25, false},      {"l", 0x26, false},         {"z", 0x2C, false},
-    {"x", 0x2D, false},      {"c", 0x2E, false},         {"v", 0x2F, false},
-    {"b", 0x30, false},      {"n", 0x31, false},         {"m", 0x32, false},
-    {"comma", 0x33, false},  {"period", 0x34, false},    {"slash", 0x35, false},
-    {"space", 0x39, false},  {"f1", 0x3B, false},        {"f2", 0x3C, false},
-    {"f3", 0x3D, false},     {"f4", 0x3E, false},        {"f5", 0x3F, false},
-    {"f6", 0x40, false},     {"f7", 0x41, false},        {"f8", 0x42, false},
-    {"f9", 0x43, false},     {"f10", 0x44, false},       {"f11", 0x57, false},
-    {"f12", 0x58, false},    {"kpenter", 0x1C, true},    {"up", 0x48, true},
-    {"down", 0x50, true},    {"left", 0x4B, true},       {"right", 0x4D, true},
+    {"esc", key::esc},
+    {"1", key::digit1},
+    {"2", key::digit2},
+    {"3", key::digit3},
+    {"4", key::digit4},
+    {"5", key::digit5},
+    {"6", key::digit6},
+    {"7", key::digit7},
+    {"8", key::digit8},
+    {"9", key::digit9},
+    {"0", key::digit0},
+    {"minus", key::minus},
+    {"equals", key::equals},
+    {"backspace", key::backspace},
+    {"tab", key::tab},
+    {"q", key::q},
+    {"w", key::w},
+    {"e", key::e},
+    {"r", key::r},
+    {"t", key::t},
+    {"y", key::y},
+    {"u", key::u},
+    {"i", key::i},
+    {"o", key::o},
+    {"p", key::p},
+    {"enter", key::enter},
+    {"a", key::a},
+    {"s", key::s},
+    {"d", key::d},
+    {"f", key::f},
+    {"g", key::g},
+    {"h", key::h},
+    {"j", key::j},
+    {"k", key::k},
+    {"l", key::l},
+    {"z", key::z},
+    {"x", key::x},
+    {"c", key::c},
+    {"v", key::v},
+    {"b", key::b},
+    {"n", key::n},
+    {"m", key::m},
+    {"comma", key::comma},
+    {"period", key::period},
+    {"slash", key::slash},
+    {"space", key::space},
+    {"f1", key::f1},
+    {"f2", key::f2},
+    {"f3", key::f3},
+    {"f4", key::f4},
+    {"f5", key::f5},
+    {"f6", key::f6},
+    {"f7", key::f7},
+    {"f8", key::f8},
+    {"f9", key::f9},
+    {"f10", key::f10},
+    {"f11", key::f11},
+    {"f12", key::f12},
+    {"kpenter", key::kp_enter},
+    {"up", key::up},
+    {"down", key::down},
+    {"left", key::left},
+    {"right", key::right},
 };
 
 // The key name a character of `type` stands for ("" when it has none).
@@ -377,17 +419,8 @@ bool read_script(const std::string& name, std::string& text, std::string& why) {
 } // namespace
 
 int key_make_codes(const std::string& name, uint8_t codes[2]) {
-    for (const NamedKey& k : kKeys) {
-        if (name == k.name) {
-            if (k.extended) {
-                codes[0] = 0xE0;
-                codes[1] = k.code;
-                return 2;
-            }
-            codes[0] = k.code;
-            return 1;
-        }
-    }
+    for (const NamedKey& k : kKeys)
+        if (name == k.name) return scan_bytes(k.key, false, codes);
     return 0;
 }
 

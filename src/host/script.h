@@ -63,7 +63,7 @@ bool load_script(std::string text, Script& out, std::string& error);
 class ScriptReader {
   public:
     explicit ScriptReader(const Script& s) : script_(&s) {}
-    // The next command, or nullptr at the end. Valid until the next call of next() or skip().
+    // The next command, or nullptr at the end. Valid until the next call of skip() or finish().
     const ScriptCommand* peek();
     void skip();   // past the command peek() returned
     void finish(); // nothing more is read

@@ -22,6 +22,11 @@ constexpr bool is_graphics_mode(uint16_t mode) {
     return mode == 0x100 || mode == 0x101;
 }
 
+// Whole seconds of a microsecond clock, rounded down (also before 1970).
+constexpr int64_t floor_seconds(int64_t us) {
+    return us >= 0 ? us / 1000000 : (us - 999999) / 1000000;
+}
+
 // The sum of two mouse motions as the driver's counters and the input latches keep it: held
 // within a million counts either way, so that no run of host events can overflow it.
 constexpr int add_motion(int a, int b) {
@@ -101,9 +106,11 @@ class Backend {
 Backend& backend();
 void set_backend(Backend* b); // nullptr restores the default
 
-// Console and diagnostic text on the standard streams, as the window and the page write them:
-// every byte of `s`; console text flushed at once (a terminal shows it as it comes), a
-// diagnostic after whatever standard output still holds, so that the two keep their order.
+// Console and diagnostic text on the standard streams, as the window and the live page write
+// them: every byte of `s`; console text flushed at once (a terminal shows it as it comes), a
+// diagnostic after whatever standard output still holds, so that the two keep their order. The
+// headless runner and the page's scripted runner write their own way (they keep a copy of what
+// they print, or only the copy).
 void write_console(std::string_view s);
 void write_diagnostic(std::string_view s);
 

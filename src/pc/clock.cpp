@@ -7,13 +7,6 @@ namespace zv::pc {
 
 using namespace detail;
 
-namespace {
-// Whole seconds of a microsecond clock, rounded down (also before 1970).
-int64_t floor_seconds(int64_t us) {
-    return us >= 0 ? us / 1000000 : (us - 999999) / 1000000;
-}
-} // namespace
-
 DosTime dos_get_time() {
     const int64_t us = g_backend->clock_us();
     const int64_t secs = floor_seconds(us);

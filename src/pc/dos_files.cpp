@@ -1,5 +1,5 @@
-// DOS files: handles over the host's files, the data files found along the search path, the
-// reason of the last failure.
+// DOS files: handles over the host's files, the data files opened where the installation's search
+// finds them, the reason of the last failure.
 #include "machine.h"
 
 #include <cerrno>
@@ -9,20 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#ifndef ZV_INSTALLED_DATA_DIR
-#define ZV_INSTALLED_DATA_DIR "/usr/local/share/zelvora"
-#endif
-
 namespace zv::pc {
 
 using namespace detail;
 
 namespace {
-
-bool is_regular_file(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 std::string join(const std::string& dir, const char* name) {
     if (dir.empty()) return name;
@@ -59,144 +50,31 @@ bool dos_failed() {
 } // namespace
 
 namespace {
+// The installation's search, put in by the front end.
+const DataFileSearch* g_data_search = nullptr;
 
-// The folders data files are looked for in, in order: with --data only that folder; otherwise
-// the current folder (""), beside the executable, the installed data folder, and
-// ../share/zelvora from the executable's folder (an installation whose prefix was chosen at
-// install time, after the program was built).
-std::vector<std::string> data_dirs() {
-    if (!g_config.data_dir.empty()) return {g_config.data_dir};
-    std::vector<std::string> dirs = {""};
-    if (!g_config.exe_dir.empty()) dirs.push_back(g_config.exe_dir);
-    dirs.push_back(ZV_INSTALLED_DATA_DIR);
-    if (!g_config.exe_dir.empty()) {
-        const size_t slash = g_config.exe_dir.find_last_of('/');
-        const std::string parent = slash == std::string::npos ? std::string(".")
-                                   : slash == 0               ? std::string("/")
-                                                              : g_config.exe_dir.substr(0, slash);
-        const std::string shared = join(parent, "share/zelvora");
-        if (shared != ZV_INSTALLED_DATA_DIR) dirs.push_back(shared);
-    }
-    return dirs;
+std::string data_path(const char* name) {
+    if (!name || !*name) return "";
+    if (g_data_search) return g_data_search->resolve(name);
+    return name; // opened, and taken only when it is a regular file, by dos_open
 }
-
-// In each folder, an edition's own copy (its subfolder) comes before the shared one: the
-// English edition's pictures carry English words, its fonts and sphere are the Malay ones.
-std::vector<std::string> data_candidates(const char* name) {
-    if (name[0] == '/') return {name};
-    const std::string edition = edition_folder(g_config.lang);
-    std::vector<std::string> paths;
-    for (const std::string& d : data_dirs()) {
-        if (!edition.empty()) paths.push_back(join(join(d, edition.c_str()), name));
-        paths.push_back(join(d, name));
-    }
-    return paths;
-}
-
-std::string data_folders() {
-    std::string s;
-    for (const std::string& d : data_dirs()) {
-        s += s.empty() ? "" : ", ";
-        s += d.empty() ? "the current folder" : d;
-    }
-    return s;
-}
-
-// What stands at `path` when it is not a data file the program can read: "" when nothing is
-// there at all.
-std::string what_is_at(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        const int err = errno;
-        struct stat link {};
-        if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-            // A link is there, but what it names is not: not "not found", since something is.
-            char target[4096];
-            const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
-            std::string to;
-            for (ssize_t i = 0; i < n; ++i) {
-                // Written so that the message stays one printable line.
-                const auto c = static_cast<unsigned char>(target[i]);
-                static const char hex[] = "0123456789abcdef";
-                if (c >= 0x20 && c < 0x7F && c != '\\') {
-                    to += char(c);
-                } else {
-                    to += c == '\\' ? std::string("\\\\")
-                                    : std::string{'\\', 'x', hex[c >> 4], hex[c & 15]};
-                }
-            }
-            if (err == ELOOP) return "is a symbolic link that leads round in a circle";
-            return "is a symbolic link to '" + to + "', which " +
-                   (err == ENOENT ? "does not exist"
-                                  : std::string("cannot be reached (") + std::strerror(err) + ")");
-        }
-        errno = err;
-        if (errno == ENOENT || errno == ENOTDIR) return "";
-        if (errno == EACCES)
-            return "cannot be reached: a folder on its way cannot be read (Permission denied)";
-        return std::string("cannot be reached (") + std::strerror(errno) + ")";
-    }
-    if (S_ISREG(st.st_mode)) return "";
-    if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
-    if (S_ISFIFO(st.st_mode)) return "is a named pipe (FIFO), not a file";
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "is a device, not a file";
-    if (S_ISSOCK(st.st_mode)) return "is a socket, not a file";
-    return "is not a regular file";
-}
-
 } // namespace
 
-const char* edition_folder(Lang lang) {
-    return lang == Lang::en ? "en" : "";
-}
-
-std::string resolve_data_file(const char* name) {
-    if (!name || !*name) return "";
-    for (const std::string& p : data_candidates(name))
-        if (is_regular_file(p)) return p;
-    return "";
-}
-
-std::string data_search_path() {
-    return data_folders();
+void set_data_file_search(const DataFileSearch* search) {
+    g_data_search = search;
 }
 
 std::string data_open_failure(const char* name) {
     if (!name || !*name) return "a data file without a name";
-    const std::string path = resolve_data_file(name);
-    if (!path.empty()) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) return path + ": cannot be opened for reading (" + std::strerror(errno) + ")";
-        ::close(fd);
-        return path + ": cannot be opened for reading";
-    }
-    // Nothing usable was found: say what stands where a file was looked for, if anything does.
-    const std::vector<std::string> paths = data_candidates(name);
-    std::string found;
-    for (const std::string& p : paths) {
-        const std::string what = what_is_at(p);
-        if (what.empty()) continue;
-        found += found.empty() ? "" : "; ";
-        found += p + ": " + what;
-    }
-    if (found.empty() && !g_config.data_dir.empty()) {
-        // The folder given with --data is itself what is wrong.
-        struct stat st {};
-        if (::stat(g_config.data_dir.c_str(), &st) != 0 && errno == ENOENT)
-            return g_config.data_dir + ": no such data folder";
-        if (::stat(g_config.data_dir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
-            return g_config.data_dir + ": is not a folder (the data folder holds " + name + ")";
-    }
-    if (found.empty()) return std::string(name) + ": not found (looked in " + data_folders() + ")";
-    if (paths.size() > 1) found += " (looked in " + data_folders() + ")";
-    return found;
+    if (g_data_search) return g_data_search->open_failure(name);
+    return std::string(name) + ": cannot be opened for reading";
 }
 
 int dos_open(const char* name, int access) {
     // The program asks for read/write access to its data files, but never writes them; they
     // are opened for reading so that an installation the learner cannot write to still starts.
     (void)access;
-    const std::string path = resolve_data_file(name);
+    const std::string path = data_path(name);
     if (path.empty()) return -1;
     // Opened without waiting (a named pipe put in the file's place since it was found would
     // otherwise block until a writer comes) and taken only if it is still a regular file.

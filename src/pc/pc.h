@@ -42,8 +42,9 @@ struct Config {
     uint32_t xms_kb = 16384;    // size of the extended-memory pool
     bool mouse_present = true;  // a mouse driver is loaded
     uint32_t far_heap_kb = 600; // free far heap when the program starts
-    std::string data_dir;       // "" = search cwd, beside the executable, installed data folder
-    std::string exe_dir;        // folder of the running executable ("" when unknown)
+    // Read by the front end's data-file search (DataFileSearch below), not by the machine:
+    std::string data_dir; // --data: the only folder looked in ("" = the installation's folders)
+    std::string exe_dir;  // folder of the running executable ("" when unknown)
     // --no-intro: the program begins at the menu, without the Enter prompt and the two opening
     // splash sequences (a lesson that starts at the menu).
     bool no_intro = false;
@@ -171,15 +172,20 @@ std::string dos_full_name(const char* name);
 // Function 0x59: why the last failed create, write, close, rename or delete failed, in words
 // ("No space left on device").
 std::string dos_error_text();
-// The subfolder of each data folder that holds the data files of an edition of its own ("en"),
-// tried before the folder itself; "" for the Malay edition, which reads the data folder alone.
-const char* edition_folder(Lang lang);
-// The full path a data file name resolves to ("" when it is found nowhere); for messages.
-std::string resolve_data_file(const char* name);
-// The folders data files are looked for in, in order, for messages ("data, beside ...").
-std::string data_search_path();
-// One line for the engineer when data file `name` could not be opened: where it was looked for,
-// or that it was found but could not be read.
+// Where the data files the program opens by name are found is the installation's business, not
+// the machine's: the front end installs a search (data_search.h of the host) that function 0x3D
+// asks for the path of a name, and that explains a failed open. It stays installed through
+// reset() and a new Config. Without one, a name is opened as given (the current folder).
+struct DataFileSearch {
+    virtual ~DataFileSearch() = default;
+    // The path `name` is opened from, "" when it is found nowhere.
+    virtual std::string resolve(const char* name) const = 0;
+    // One line for the engineer when `name` could not be opened.
+    virtual std::string open_failure(const char* name) const = 0;
+};
+void set_data_file_search(const DataFileSearch* search);
+// Why data file `name` could not be opened, in one line for the engineer: where it was looked
+// for, or that it was found but could not be read.
 std::string data_open_failure(const char* name);
 
 // Function 0x2C: the time of day.

@@ -21,24 +21,22 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 400;
-constexpr uint32_t kScreenBytes = 256000;
 
 // 40 display rows of 640 bytes above the picture in the 640x480 mode.
 constexpr uint32_t kTopBorder = 25600;
 // Bytes of a virtual bank that still fit into the video bank it starts in (65536 - 25600).
 constexpr uint32_t kUpperPart = 39936;
 
-// The pixel store every shape (_line, _circle, _bar) goes through; pictures and glyphs use
-// _putpixel. Coordinates arrive as 64-bit values so that a
-// caller's x + j or x - c can never overflow before the clipping test sees it.
-inline void plot(long long x, long long y, unsigned char c) {
-    if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
-    const uint32_t ofs = _rowOFS[y] + uint32_t(x);
-    // With the row table filled this is always inside the screen; the test keeps a stray
-    // table value from ever reaching past the last bank.
-    if (ofs >= kScreenBytes) return;
-    char* bank = _bk[ofs >> 16].bk;
-    if (bank) bank[ofs & 0xFFFF] = char(c);
+// The shapes' way to the pixel writer (_line, _circle, _bar): their coordinates arrive as 64-bit
+// values, so that a caller's x + j or x - c can never overflow before the clipping test sees it;
+// what lies on the screen goes to _putpixel, the one writer of the virtual screen.
+inline void plot(const _screen_view& scr, long long x, long long y, unsigned char c) {
+    if ((unsigned long long)x >= kWidth || (unsigned long long)y >= kHeight) return;
+    const int xi = int(x), yi = int(y);
+    // Known from the test above; said again on the ints, so that the writer's test goes.
+    if (unsigned(xi) >= unsigned(kWidth) || unsigned(yi) >= unsigned(kHeight))
+        __builtin_unreachable();
+    _putpixel(scr, xi, yi, c);
 }
 
 int init_mode(uint16_t mode) {
@@ -217,8 +215,9 @@ void _line(int x, int y, int x2, int y2, unsigned char c) {
         left -= skip;
     }
 
+    const _screen_view scr = _screen_now();
     for (; left > 0; --left) {
-        plot(px, py, c);
+        plot(scr, px, py, c);
         // Both coordinates move monotonically; once the point has left the screen in the
         // direction it is moving, no later point can come back.
         if ((px < 0 && su <= 0) || (px >= kWidth && su >= 0) || (py < 0 && sv <= 0) ||
@@ -242,17 +241,18 @@ void _circle(int x, int y, int rd, unsigned char h) {
     if (rd < 0 || rd >= 1000) return;
     const int xl = static_cast<int>(_ctable[rd]);
     const long long cx = x, cy = y;
+    const _screen_view scr = _screen_now();
     for (int i = 0; i <= xl && i < 1000; ++i) {
         const double d = double(_sqr[rd]) - double(_sqr[i]);
         const long long c = static_cast<long long>(std::sqrt(d > 0 ? d : 0.0));
-        plot(cx + i, cy - c, h);
-        plot(cx + c, cy - i, h);
-        plot(cx + i, cy + c, h);
-        plot(cx + c, cy + i, h);
-        plot(cx - i, cy - c, h);
-        plot(cx - c, cy - i, h);
-        plot(cx - i, cy + c, h);
-        plot(cx - c, cy + i, h);
+        plot(scr, cx + i, cy - c, h);
+        plot(scr, cx + c, cy - i, h);
+        plot(scr, cx + i, cy + c, h);
+        plot(scr, cx + c, cy + i, h);
+        plot(scr, cx - i, cy - c, h);
+        plot(scr, cx - c, cy - i, h);
+        plot(scr, cx - i, cy + c, h);
+        plot(scr, cx - c, cy + i, h);
     }
 }
 
@@ -264,8 +264,15 @@ void _bar(int x, int y, int w, int h, unsigned char c) {
     const long long i1 = std::min<long long>(h, (long long)kHeight - y);
     const long long j0 = x < 0 ? -(long long)x : 0;
     const long long j1 = std::min<long long>(w, (long long)kWidth - x);
-    for (long long i = i0; i < i1; ++i)
-        for (long long j = j0; j < j1; ++j) plot((long long)x + j, (long long)y + i, c);
+    // What is left lies on the screen: straight to the writer.
+    const _screen_view scr = _screen_now();
+    for (int yy = int(y + i0); yy < int(y + i1); ++yy)
+        for (int xx = int(x + j0); xx < int(x + j1); ++xx) {
+            // The compiler is told so, and leaves the writer's own test out.
+            if (unsigned(xx) >= unsigned(kWidth) || unsigned(yy) >= unsigned(kHeight))
+                __builtin_unreachable();
+            _putpixel(scr, xx, yy, c);
+        }
 }
 
 void _rect(int x, int y, int x2, int y2, unsigned char c) {

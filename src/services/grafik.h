@@ -89,9 +89,10 @@ inline _screen_view _screen_now() {
 }
 
 // Sets pixel (x, y) of the virtual screen seen through v to colour c; a pixel off the screen is
-// dropped. Every picture and glyph is written through it, so it is defined here, where each
-// drawing loop can have it inlined; the shapes (_line, _circle, _bar) go through grafik.cpp's
-// plot(), which takes 64-bit coordinates so that a shape's arithmetic cannot overflow first.
+// dropped. It is the one writer of the virtual screen's pixels: every picture, glyph and shape
+// is written through it (the shapes _line, _circle and _bar by way of grafik.cpp's plot(), which
+// clips their 64-bit coordinates first, so that a shape's arithmetic cannot overflow), and it is
+// defined here, where each drawing loop can have it inlined.
 inline void _putpixel(const _screen_view& v, int x, int y, unsigned char c) {
     if (unsigned(x) >= 640u || unsigned(y) >= 400u) return;
     const uint32_t ofs = v.rowOFS[y] + uint32_t(x);
@@ -114,6 +115,21 @@ void _bar(int x, int y, int w, int h, unsigned char c);
 void _rect(int x, int y, int x2, int y2, unsigned char c);
 
 // Palette and blends.
+// A fade's counter as the blends take their level: its low byte, as the program passed an int
+// where the routine takes a byte.
+constexpr unsigned char blend_level(int v) {
+    return static_cast<unsigned char>(v);
+}
+
+// A real value as a screen coordinate: truncated toward zero, NaN as 0, and held within the
+// range of an int (infinities included), so that a point far off the screen, or one a damaged
+// data file put anywhere, never turns into an undefined conversion.
+constexpr int screen_trunc(double v) {
+    if (!(v == v)) return 0; // NaN
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(v);
+}
 void _setpal(unsigned char cn, unsigned char r, unsigned char g, unsigned char b);
 void _getpal(unsigned char cn, unsigned char* r, unsigned char* g, unsigned char* b);
 void _set_palette(const palette_t p);

@@ -50,8 +50,8 @@ struct app_state {
     int first = 1;                // the page shown has not yet run its first frame
 
     // Tutorial.
-    int _mytutorial = 0;         // a page has been read: the tutorial opens on its index
-    int _selected = 0;           // index entry under the pointer
+    int _mytutorial = 0; // furthest page opened (0: none; else the tutorial opens on its index)
+    int _selected = 0;   // index entry under the pointer
     int _selbrightness[10] = {}; // brightness of each index entry
 
     _3dpixel _poly[800] = {}; // the menu's sphere, as loaded

@@ -1,5 +1,5 @@
-// The page buttons at the bottom right (main, next, back), the tutorial's page change, and the
-// exit dialog that slides in from the right edge of the screen.
+// The page buttons at the bottom right (main, next, back) and the exit dialog that slides in
+// from the right edge of the screen. (The tutorial's page change is in handover.h.)
 #pragma once
 
 #include "handover.h"

@@ -58,8 +58,6 @@ void scatter(const unsigned char* p, unsigned int h, int x, int y, int& b_state,
 } // namespace
 
 void _put_img_brightness(unsigned int h, int x, int y, int b, int ll, int lh) {
-    const unsigned char* p = _fetch_img(h);
-    if (!p) return;
     // The shifted and held colour of each of the 256 indices, worked out once for the picture
     // rather than at each of its pixels.
     unsigned char shade[256];
@@ -69,15 +67,7 @@ void _put_img_brightness(unsigned int h, int x, int y, int b, int ll, int lh) {
         v = v > lh ? lh : v;
         shade[i] = static_cast<unsigned char>(v);
     }
-    const int w = _objlist[h].x, hh = _objlist[h].y;
-    const _screen_view scr = _screen_now();
-    for (int r = 0; r < hh; ++r) {
-        const unsigned char* row = p + r * w;
-        const int yy = y + r;
-        // A row above or below the screen would have every pixel dropped.
-        if (unsigned(yy) >= 400u) continue;
-        for_each_opaque_at(row, w, x, [&](int c) { _putpixel(scr, x + c, yy, shade[row[c]]); });
-    }
+    _put_img_as(h, x, y, [&shade](unsigned char c) { return shade[c]; });
 }
 
 void _put_img_wave(unsigned int h, int x, int y, int sp) {

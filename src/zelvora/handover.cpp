@@ -7,17 +7,11 @@
 
 namespace zv {
 
-namespace {
-
-unsigned char level(int v) {
-    return static_cast<unsigned char>(v);
-}
-
-} // namespace
+namespace {} // namespace
 
 void _fade_menu_out() {
-    _blend(0, 192, level(_myblend));
-    _blend(208, 239, level(_myblend));
+    _blend(0, 192, blend_level(_myblend));
+    _blend(208, 239, blend_level(_myblend));
     _myblend--;
     _mypageblend = 0;
     if (_myblend == 0) {
@@ -36,8 +30,8 @@ void _fade_menu_out() {
 // down first and presents its last frame at level 0 before the new palette goes in.
 int _fade_menu_out_tutorial() {
     _myblend--;
-    _blend(0, 192, level(_myblend));
-    _blend(208, 239, level(_myblend));
+    _blend(0, 192, blend_level(_myblend));
+    _blend(208, 239, blend_level(_myblend));
     if (_myblend != 0) return 0;
     _clear_xms();
     _flush_virtual(0);
@@ -49,8 +43,8 @@ int _fade_menu_out_tutorial() {
 
 int _fade_activity_in(void (*blend)(unsigned char, unsigned char, unsigned char)) {
     if (_mypageblend >= 63) return 0;
-    blend(0, 192, level(_mypageblend));
-    blend(208, 239, level(_mypageblend));
+    blend(0, 192, blend_level(_mypageblend));
+    blend(208, 239, blend_level(_mypageblend));
     _mypageblend++;
     return 1;
 }
@@ -58,8 +52,8 @@ int _fade_activity_in(void (*blend)(unsigned char, unsigned char, unsigned char)
 void _fade_switch_step(int& k) {
     if (k == 64) _get_palette(_switch);
     k--;
-    _blend_switch(0, 191, level(k));
-    _blend_switch(208, 239, level(k));
+    _blend_switch(0, 191, blend_level(k));
+    _blend_switch(208, 239, blend_level(k));
 }
 
 namespace {
@@ -86,8 +80,8 @@ void _switch_main() {
     if (h.main_k == 0) _load_background();
     if (h.main_k < 64) {
         h.main_k++;
-        _blend(0, 191, level(h.main_k));
-        _blend(208, 239, level(h.main_k));
+        _blend(0, 191, blend_level(h.main_k));
+        _blend(208, 239, blend_level(h.main_k));
         return;
     }
     h.main_k = 64;

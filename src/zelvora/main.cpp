@@ -5,6 +5,7 @@
 #include "app.h"
 #include "buffers.h"
 #include "buttons.h"
+#include "data_search.h"
 #include "effects.h"
 #include "files.h"
 #include "fonts.h"
@@ -19,6 +20,7 @@
 #include "pc.h"
 #include "quiz.h"
 #include "random.h"
+#include "scan_codes.h"
 #include "simulation.h"
 #include "snapshot.h"
 #include "stars.h"
@@ -33,10 +35,10 @@ namespace zv {
 namespace {
 
 // Scan codes the frame loop reacts to (set-1 make codes).
-constexpr uint8_t kScanEsc = 1;
-constexpr uint8_t kScanEnter = 28;
-constexpr uint8_t kScanF = 33;
-constexpr uint8_t kScanF10 = 68;
+constexpr uint8_t kScanEsc = pc::key::esc.make;
+constexpr uint8_t kScanEnter = pc::key::enter.make;
+constexpr uint8_t kScanF = pc::key::f.make;
+constexpr uint8_t kScanF10 = pc::key::f10.make;
 
 // Everything the program holds once the screen store exists, given back when a loading step
 // fails: the keyboard handler first, then the picture banks (there are none yet when the archive
@@ -368,21 +370,7 @@ int zelvora_main(int argc, char** argv) {
         return -1;
     }
 
-    // The first frame is black; the menu's colours go into the colour table at once, and the
-    // splash pictures fade their own ranges over them.
-    _flush_virtual(0);
-    _send_virtual();
-    _set_palette(_master);
-
-    _tamat = 0;
-    _init_stars();
-
-    _mx = 320;
-    _my = 200;
-    _clear_myk();
-    _op60 = _p60;
-    _op61 = _p61;
-    _reset_text = 1;
+    _first_frame();
 
     const Splash logo{100, _blend_5, _img_vosk, 320, 200, false};
     const Splash title{160, _blend_6, _img_splash, 300, 200, true};
@@ -400,8 +388,28 @@ int zelvora_main(int argc, char** argv) {
     return 0;
 }
 
+void _first_frame() {
+    // The first frame is black; the menu's colours go into the colour table at once, and the
+    // splash pictures fade their own ranges over them.
+    _flush_virtual(0);
+    _send_virtual();
+    _set_palette(_master);
+
+    _tamat = 0;
+    _init_stars();
+
+    _mx = 320;
+    _my = 200;
+    _clear_myk();
+    _op60 = _p60;
+    _op61 = _p61;
+    _reset_text = 1;
+}
+
 void reset_all() {
     pc::reset();
+    // Where the data files are found: the installation's search, for the configuration as set.
+    pc::install_data_search();
     reset_grafik();
     reset_keyb();
     reset_mouse();

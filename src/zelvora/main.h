@@ -8,6 +8,10 @@ namespace zv {
 // Returns 0 after a normal end and -1 after a start-up failure.
 int zelvora_main(int argc, char** argv);
 
+// Once the mode is set: the first, black frame with the menu's colours in the colour table, the
+// stars started, the pointer at the centre and the keys taken as they stand.
+void _first_frame();
+
 // Returns every unit of the program and the machine to their start state.
 void reset_all();
 

@@ -34,16 +34,6 @@ int angle(int a) {
     return m < 0 ? m + 360 : m;
 }
 
-// Truncation toward zero of a rotated coordinate. The points come from a data file, so a damaged
-// one may hold anything: NaN counts as 0, and magnitudes beyond 1e9 (infinities included) are
-// held there, off any screen, rather than converted with undefined results.
-long trunc_long(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 1e9) return 1000000000L;
-    if (v <= -1e9) return -1000000000L;
-    return static_cast<long>(v);
-}
-
 int to_screen(long v, int centre) {
     // Clipped by _putpixel anyway; held within int so the addition cannot overflow.
     if (v > 100000) v = 100000;
@@ -150,13 +140,13 @@ Turn current_turn() {
 
 long turned_x(const Turn& r, const _3dpixel& t) {
     const double u = r.cy * t.x - r.sy * t.z;
-    return trunc_long(u * r.cz + r.sz * t.y);
+    return screen_trunc(u * r.cz + r.sz * t.y);
 }
 
 long turned_y(const Turn& r, const _3dpixel& t) {
     const double u = r.cy * t.x - r.sy * t.z;
     const double w = r.sy * t.x + r.cy * t.z;
-    return trunc_long(w * r.sx + (r.cz * t.y - u * r.sz) * r.cx);
+    return screen_trunc(w * r.sx + (r.cz * t.y - u * r.sz) * r.cx);
 }
 
 } // namespace

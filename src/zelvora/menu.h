@@ -1,7 +1,7 @@
 // The main menu: the sphere of points turning with the pointer, the text about the program typed
 // line by line, the four activity items and the exit item; the pointer drawn over every screen;
-// the return to the menu from an activity; and the inclusive rectangle tests every hot spot of
-// the program uses.
+// and the inclusive rectangle tests every hot spot of the program uses. (The return to the menu
+// from an activity is in handover.h.)
 #pragma once
 
 #include "app.h"
@@ -9,10 +9,10 @@
 
 namespace zv {
 
-// Positions of the menu items (top-left corners of their pictures).
 // What the menu keeps from one frame to the next.
 struct menu_state {
-    // Positions of the menu items (top-left corners of their pictures).
+    // Positions of the menu items (top-left corners of their pictures). They never move, but
+    // the program kept them as variables, read through the item table's pointers.
     int _tutor_x = 55, _tutor_y = 138;  // tutorial
     int _inter_x = 55, _inter_y = 180;  // simulation
     int _latih_x = 55, _latih_y = 219;  // quiz

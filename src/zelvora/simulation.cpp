@@ -16,6 +16,7 @@
 #include "mouse.h"
 #include "myobj.h"
 #include "pc.h"
+#include "scan_codes.h"
 #include "store.h"
 #include "texts.h"
 
@@ -28,21 +29,12 @@ constexpr int kLeft = 40, kRight = 599, kTop = 40, kFloor = 359;
 // The gravity entry accepts at most this many characters (gtext holds them and a terminator).
 constexpr int kMaxTyped = 6;
 // Key codes the entry reacts to.
-constexpr uint8_t kScanBackspace = 14, kScanEnter = 28;
+constexpr uint8_t kScanBackspace = pc::key::backspace.make, kScanEnter = pc::key::enter.make;
 // Colours: readouts and captions, a button under the pointer, the frames, the velocity arrow.
 constexpr unsigned char kText = 186, kLit = 191, kFrame = 180, kArrow = 186;
 
 // The screen's statics, under the short name the code uses.
 _interaktif_state& st = sim_st.st;
-
-// A real value as a screen coordinate: truncated toward zero, and held within the range of an
-// int so that a particle far off the screen never turns into an undefined conversion.
-int itrunc(double v) {
-    if (!(v == v)) return 0; // NaN
-    if (v >= 2147483647.0) return 2147483647;
-    if (v <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int>(v);
-}
 
 double clampd(double v, double lo, double hi) {
     return v < lo ? lo : (v > hi ? hi : v);
@@ -240,8 +232,8 @@ int _goto_interaktif() {
 
         // The ball, held on the field; a particle far above the screen is drawn (clipped away)
         // at the top of the coordinate range.
-        const int bx = itrunc(clampd(st.x, kLeft, kRight));
-        int by = itrunc(st.y);
+        const int bx = screen_trunc(clampd(st.x, kLeft, kRight));
+        int by = screen_trunc(st.y);
         if (by > kFloor) by = kFloor;
         if (by < -32768) by = -32768;
         _put_img_center(_img_tball, bx, by);
@@ -252,8 +244,8 @@ int _goto_interaktif() {
         sim_st.zelvora = {268, 377, 315, 387};
 
         // Grab and drag with the left button while the motion is stopped.
-        if (isinobj(_mx, _my, itrunc(st.x - st.v), itrunc(st.y - st.v2), _img_rock2) && _mb == 1 &&
-            st.move == 0)
+        if (isinobj(_mx, _my, screen_trunc(st.x - st.v), screen_trunc(st.y - st.v2), _img_rock2) &&
+            _mb == 1 && st.move == 0)
             st.move2 = 1;
         if (st.move2) {
             st.x = _mx;
@@ -272,7 +264,8 @@ int _goto_interaktif() {
             if (fps == 0) fps = 1;
             st.vx = (st.x3 - st.x) / fps * 10;
             st.vy = (st.y3 - st.y) / fps * 10;
-            _line(itrunc(st.x), itrunc(st.y), itrunc(st.x3), itrunc(st.y3), kArrow);
+            _line(screen_trunc(st.x), screen_trunc(st.y), screen_trunc(st.x3), screen_trunc(st.y3),
+                  kArrow);
         }
 
         readout(texts().sim_readout_vx, st.vx, 50);

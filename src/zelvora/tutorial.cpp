@@ -48,10 +48,6 @@ constexpr int kIndexTitleY = 10;
 constexpr int kLow = 176;
 constexpr int kHigh = 191;
 
-unsigned char level(int v) {
-    return static_cast<unsigned char>(v);
-}
-
 } // namespace
 
 int _goto_tutorial() {
@@ -65,7 +61,7 @@ int _goto_tutorial() {
 
     // The title card: fade in, hold, break apart, then scatter further while fading out. Only
     // the entries 176..191 are touched, so the caption colours stay as they are.
-    if (card.b >= 0 && card.b <= 64) _blend_sec(kLow, kHigh, level(card.b));
+    if (card.b >= 0 && card.b <= 64) _blend_sec(kLow, kHigh, blend_level(card.b));
     if (card.b < 64 && card.k == 0) card.b++;
     if (card.k == 0) {
         if (_wait(200)) card.d = 1;
@@ -134,8 +130,8 @@ void _tutorial_menu() {
     // The index fades in even while a page switch is fading the screen out.
     if (_mypageblend < 64) {
         _mypageblend++;
-        _blend_sec(kLow, kHigh, level(_mypageblend));
-        _blend_sec(0, 64, level(_mypageblend));
+        _blend_sec(kLow, kHigh, blend_level(_mypageblend));
+        _blend_sec(0, 64, blend_level(_mypageblend));
     }
     if (_doneswitchfadeout) {
         // The menu is coming back: draw nothing, and let the next visit assemble the title again.
@@ -179,8 +175,8 @@ void _tutorial_end() {
     if (app.first) app.first = 0;
     if (_mypageblend < 64 && _switching == 0) {
         _mypageblend++;
-        _blend_sec(kLow, kHigh, level(_mypageblend));
-        _blend_sec(0, 143, level(_mypageblend));
+        _blend_sec(kLow, kHigh, blend_level(_mypageblend));
+        _blend_sec(0, 143, blend_level(_mypageblend));
     }
     if (_doneswitchfadeout)
         _clear_myk();

@@ -1,7 +1,8 @@
 // The tutorial: the fade from the main menu, the chapter's title card, the page index, the
 // dispatch of every frame to the page showing, the nine pages of notes and the end page.
 // Every function here is a per-frame step: the frame loop calls _goto_tutorial() once per
-// frame while _tutorial is set, and all progress lives in globals and file-scope statics.
+// frame while _tutorial is set, and all progress lives in the units' state structs
+// (tutorial_state, pages_state, app).
 #pragma once
 
 namespace zv {

@@ -643,8 +643,23 @@ class IconTest(unittest.TestCase):
                     self.assertEqual(int(a[y, x, 3]), 0)
                 self.assertEqual(int(a[size // 2, size // 2, 3]), 255)
 
-    def test_window_icon_header_holds_the_64_pixel_icon(self):
-        with open(os.path.join(self.ROOT, "src", "backends", "window", "window_icon.h")) as f:
+    def test_window_icon_file_holds_the_64_pixel_icon(self):
+        # The window's icon, kept as raw RGBA beside the window's sources, is the 64x64 PNG's
+        # picture, byte for byte (the PNG read by Pillow).
+        with open(os.path.join(self.ROOT, "src", "backends", "window", "window_icon.rgba"),
+                  "rb") as f:
+            raw = f.read()
+        self.assertEqual(len(raw), 64 * 64 * 4)
+        arr = np.frombuffer(raw, dtype=np.uint8).reshape(64, 64, 4)
+        self.assertTrue((arr == np.asarray(self.icon(64))).all())
+
+    def test_window_icon_header_made_by_the_build_holds_the_64_pixel_icon(self):
+        # The header the build generates from that file (the window's build only; the path
+        # comes from CMake, "" without the window).
+        header = os.environ.get("ZV_WINDOW_ICON_HEADER", "")
+        if not header:
+            self.skipTest("this build has no window")
+        with open(header) as f:
             text = f.read()
         w = int(text.split("window_icon_width = ")[1].split(";")[0])
         h = int(text.split("window_icon_height = ")[1].split(";")[0])

@@ -1,6 +1,6 @@
 #!/bin/sh
-# The program's sources are listed one by one in src/CMakeLists.txt: every .cpp of src/ is in the
-# list (the browser's web_* files have a build of their own), and a listed file that is missing
+# The program's sources are listed one by one in src/sources.cmake, which the desktop, browser and
+# fuzzing builds all take: every .cpp of src/ is in the list, and a listed file that is missing
 # stops the configuration with its name instead of giving a build without it.
 # Usage: build_lists_test.sh SOURCE_DIR
 set -eu
@@ -13,10 +13,14 @@ fail() {
 }
 
 cd "$src/src"
-for f in $(find . -name '*.cpp' ! -name 'web_*' | sed 's|^\./||' | sort); do
-  grep -Eq "(^|[[:space:](])$f([[:space:])]|$)" CMakeLists.txt ||
-    fail "$f is not listed in src/CMakeLists.txt"
+for f in $(find . -name '*.cpp' | sed 's|^\./||' | sort); do
+  grep -Eq "(^|[[:space:](])$f([[:space:])]|$)" sources.cmake ||
+    fail "$f is not listed in src/sources.cmake"
 done
+# The browser's build takes its units from the same lists, not from folders of its own.
+grep -q 'include(${ZV_SRC}/sources.cmake)' ../web/CMakeLists.txt ||
+  fail "web/CMakeLists.txt does not take src/sources.cmake"
+! grep -q 'GLOB' ../web/CMakeLists.txt || fail "web/CMakeLists.txt globs sources of its own"
 
 # A copy of the checkout's files without one of the courseware's.
 if git -C "$src" rev-parse --git-dir >/dev/null 2>&1; then

@@ -12,6 +12,7 @@
 
 #include "backend.h"
 #include "console_font.h"
+#include "data_search.h"
 #include "pc.h"
 #include "support/fake_backend.h"
 #include "support/support.h"
@@ -26,6 +27,7 @@ class Machine : public ::testing::Test {
         pc::set_backend(nullptr);
         pc::config() = pc::Config{};
         pc::reset();
+        pc::install_data_search(); // as every front end does before the program starts
     }
     void TearDown() override {
         pc::config() = pc::Config{};
@@ -378,8 +380,8 @@ TEST_F(Machine, DataFilesOpenReadOnlyFromTheSearchPath) {
     zv::test::TempDir d;
     std::ofstream(d.file("data.vo")) << "abcdef";
     pc::config().data_dir = d.path();
-    EXPECT_EQ(pc::resolve_data_file("data.vo"), d.file("data.vo"));
-    EXPECT_EQ(pc::resolve_data_file("missing.dat"), "");
+    EXPECT_EQ(pc::configured_search().resolve("data.vo"), d.file("data.vo"));
+    EXPECT_EQ(pc::configured_search().resolve("missing.dat"), "");
     const int h = pc::dos_open("data.vo", pc::kOpenReadWrite);
     ASSERT_GE(h, 0);
     EXPECT_EQ(pc::dos_write(h, "x", 1), -1); // opened for reading only
@@ -419,13 +421,54 @@ TEST_F(Machine, DataSearchOrder) {
     };
     EXPECT_EQ(contents("both.dat"), "cwd");
     EXPECT_EQ(contents("exe.dat"), "exe only");
-    EXPECT_EQ(pc::resolve_data_file("exe.dat"), exe.file("exe.dat"));
+    EXPECT_EQ(pc::configured_search().resolve("exe.dat"), exe.file("exe.dat"));
     EXPECT_EQ(contents("data.dat"), "(none)");
 
     pc::config().data_dir = data.path();
     EXPECT_EQ(contents("data.dat"), "data");
     EXPECT_EQ(contents("both.dat"), "(none)"); // neither the current folder nor the executable's
     EXPECT_EQ(contents("exe.dat"), "(none)");
+    ASSERT_EQ(::chdir(old), 0);
+}
+
+// An edition's folder is one more entry of the ordered list, before the folder it overrides: its
+// own files win, the others come from the folder after it, and a message names both folders.
+TEST_F(Machine, AnEditionsFolderComesBeforeTheFolderItOverrides) {
+    zv::test::TempDir d;
+    std::filesystem::create_directory(d.file("en"));
+    std::ofstream(d.file("en/data.vo")) << "english";
+    std::ofstream(d.file("data.vo")) << "malay";
+    std::ofstream(d.file("fonts.dat")) << "fonts";
+    std::filesystem::create_directory(d.file("en/sphere.dat")); // not a file: passed over
+    std::ofstream(d.file("sphere.dat")) << "sphere";
+    const pc::FolderSearch search({d.file("en"), d.path()}, "");
+    EXPECT_EQ(search.resolve("data.vo"), d.file("en/data.vo"));
+    EXPECT_EQ(search.resolve("fonts.dat"), d.file("fonts.dat"));
+    EXPECT_EQ(search.resolve("sphere.dat"), d.file("sphere.dat"));
+    EXPECT_EQ(search.open_failure("other.dat"),
+              "other.dat: not found (looked in " + d.file("en") + ", " + d.path() + ")");
+}
+
+// The machine opens what the installed search finds; with none installed, a name is opened as
+// it is given, from the current folder.
+TEST_F(Machine, TheDosOpensWhatTheInstalledSearchFinds) {
+    zv::test::TempDir cwd, data;
+    std::ofstream(cwd.file("here.dat")) << "here";
+    std::ofstream(data.file("there.dat")) << "there";
+    char old[4096];
+    ASSERT_NE(::getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(::chdir(cwd.path().c_str()), 0);
+    pc::config().data_dir = data.path();
+    const int h = pc::dos_open("there.dat", pc::kOpenRead);
+    EXPECT_GE(h, 0);
+    pc::dos_close(h);
+    EXPECT_EQ(pc::dos_open("here.dat", pc::kOpenRead), -1); // --data is the only folder
+    pc::set_data_file_search(nullptr);
+    EXPECT_EQ(pc::dos_open("there.dat", pc::kOpenRead), -1);
+    const int g = pc::dos_open("here.dat", pc::kOpenRead);
+    EXPECT_GE(g, 0);
+    pc::dos_close(g);
+    pc::install_data_search();
     ASSERT_EQ(::chdir(old), 0);
 }
 
@@ -442,9 +485,11 @@ TEST_F(Machine, DataIsFoundInShareZelvoraBesideTheExecutablesFolder) {
     ASSERT_NE(::getcwd(old, sizeof old), nullptr);
     ASSERT_EQ(::chdir(cwd.path().c_str()), 0);
     pc::config().exe_dir = prefix.file("bin");
-    EXPECT_EQ(pc::resolve_data_file("sphere.dat"), prefix.file("share/zelvora/sphere.dat"));
-    EXPECT_EQ(pc::resolve_data_file("fonts.dat"), "fonts.dat"); // the current folder comes first
-    const std::string where = pc::data_search_path();
+    EXPECT_EQ(pc::configured_search().resolve("sphere.dat"),
+              prefix.file("share/zelvora/sphere.dat"));
+    EXPECT_EQ(pc::configured_search().resolve("fonts.dat"),
+              "fonts.dat"); // the current folder comes first
+    const std::string where = pc::configured_search().described();
     EXPECT_NE(where.find(prefix.file("share/zelvora")), std::string::npos) << where;
     // Looked in last: after the configured install folder.
     ASSERT_NE(where.find(ZV_INSTALLED_DATA_DIR), std::string::npos) << where;

@@ -13,7 +13,7 @@ rest of its background are byte for byte the Malay ones. The fonts and the spher
 the English edition has no copy of them and takes the Malay files (a file is looked up in en/
 first, then in the data folder).
 
-and the program's icon (dist/icons/hicolor/*/apps/zelvora.png and src/backends/window/window_icon.h,
+and the program's icon (dist/icons/hicolor/*/apps/zelvora.png and src/backends/window/window_icon.rgba,
 written under --icons ROOT, the checkout).
 
 Usage: mkdata.py --out DIR [--icons ROOT] | --check [--against DIR] [--icons ROOT]

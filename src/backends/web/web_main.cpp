@@ -1,7 +1,7 @@
 // The browser build's entry: the page passes the command line (its `?arg=` values, and
-// `--script FILE` when it runs a script), this sets up the emulated machine and the backend (the
-// live page, or the headless runner inside the page), runs the program's own main and tells the
-// page how it ended.
+// `--script FILE` when it runs a script); the run every front end shares (run.h) then goes with
+// the page's backends (the live page, or the headless runner inside the page) and tells the page
+// how it ended.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -11,9 +11,7 @@
 #include "backend.h"
 #include "escape.h"
 #include "main.h"
-#include "options.h"
-#include "pc.h"
-#include "script.h"
+#include "run.h"
 #include "web_backend.h"
 
 #include <emscripten.h>
@@ -56,8 +54,6 @@ PageScript page_script() {
 constexpr const char* kDataDir = "/data";
 
 int finish(int code, const std::string& out, const std::string& err) {
-    std::fflush(stdout);
-    std::fflush(stderr);
     zv::pc::zv_page_finished(code, out.data(), int(out.size()), err.data(), int(err.size()));
     return code;
 }
@@ -66,90 +62,58 @@ int finish(int code, const std::string& out, const std::string& err) {
 
 int main(int argc, char** argv) {
     using namespace zv::pc;
-    Options opt;
-    std::string error;
-    if (!parse_options(argc, argv, opt, error)) {
-        const std::string line = "zelvora: " + error + "\n";
-        std::fputs(line.c_str(), stderr);
-        return finish(2, "", line);
-    }
-    if (opt.help || opt.version) {
-        const std::string text = opt.help ? usage_text() : version_text();
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        return finish(0, text, "");
-    }
-    const auto refuse = [](const std::string& why) {
-        const std::string line = "zelvora: " + why + "\n";
-        std::fputs(line.c_str(), stderr);
-        return finish(2, "", line);
-    };
-    if (!opt.record.empty())
-        return refuse("--record needs the desktop window; the page cannot write a recording");
     // The page reads no file it was not given: a script comes only from its address, fetched
     // from the page's own folder; any other --script (a device, the standard input, a file of
     // the page's file system) is refused, as is the headless runner without one.
     const PageScript page = page_script();
-    if (opt.headless && !page.given)
-        return refuse("the page runs a script only from its address: index.html?script=NAME");
-    if (page.given && !page.why.empty())
-        return refuse("cannot read the script '" + printable(page.path) + "': " + page.why);
-    if (page.given && opt.script != page.path)
-        return refuse("the page runs only the script of its address ('" + printable(page.path) +
-                      "'); --script '" + printable(opt.script) + "' is refused");
-
-    config() = opt.machine;
-    if (config().data_dir.empty()) config().data_dir = kDataDir;
-
-    // The page's &scale= and &aspect= are the window's --scale and --aspect.
-    WebScaling scaling;
-    scaling.sharp = opt.scale != Scale::nearest;
-    scaling.whole_multiples = opt.scale == Scale::integer;
-    scaling.square_pixels = opt.square_aspect;
-
-    std::unique_ptr<Backend> backend;
     WebScriptBackend* scripted = nullptr;
     WebLiveBackend* live = nullptr;
-    if (opt.headless) {
-        // The page has put the script it fetched into its file system.
-        Script script;
-        if (!load_script_file(opt.script, script, error)) {
-            const std::string line = "zelvora: " + error + "\n";
-            std::fputs(line.c_str(), stderr);
-            return finish(2, "", line);
+    FrontEnd front;
+    front.program_main = zv::zelvora_main;
+    front.refuse = [&page](const Options& opt) -> std::string {
+        if (!opt.record.empty())
+            return "--record needs the desktop window; the page cannot write a recording";
+        if (opt.headless && !page.given)
+            return "the page runs a script only from its address: index.html?script=NAME";
+        if (page.given && !page.why.empty())
+            return "cannot read the script '" + printable(page.path) + "': " + page.why;
+        if (page.given && opt.script != page.path)
+            return "the page runs only the script of its address ('" + printable(page.path) +
+                   "'); --script '" + printable(opt.script) + "' is refused";
+        return "";
+    };
+    front.configure = [](Config& c) {
+        if (c.data_dir.empty()) c.data_dir = kDataDir;
+    };
+    front.open_backend = [&](const Options& opt, Script* script,
+                             std::string&) -> std::unique_ptr<Backend> {
+        // The page's &scale= and &aspect= are the window's --scale and --aspect.
+        WebScaling scaling;
+        scaling.sharp = opt.scale != Scale::nearest;
+        scaling.whole_multiples = opt.scale == Scale::integer;
+        scaling.square_pixels = opt.square_aspect;
+        if (script) {
+            // The page has put the script it fetched into its file system.
+            auto b = std::make_unique<WebScriptBackend>(std::move(*script), opt.fps, zv_page_play(),
+                                                        scaling);
+            scripted = b.get();
+            return b;
         }
-        auto b =
-            std::make_unique<WebScriptBackend>(std::move(script), opt.fps, zv_page_play(), scaling);
-        scripted = b.get();
-        backend = std::move(b);
-    } else {
         auto b = std::make_unique<WebLiveBackend>(opt.fps, scaling);
         live = b.get();
-        backend = std::move(b);
-    }
-
-    set_backend(backend.get());
-    std::vector<char*> args;
-    for (std::string& a : opt.program_args) args.push_back(a.data());
-    args.push_back(nullptr);
-    const int result = zv::zelvora_main(int(args.size() - 1), args.data());
-    // What the program left on the display (the console after leaving, or a start-up
-    // failure's message) stays on the page.
-    if (live) live->flush();
-    if (scripted) scripted->flush();
-    int code = result == 0 ? 0 : (result & 0xFF);
-    std::string out, err;
-    if (scripted) {
-        if (scripted->failed()) code = 2;
-        out = scripted->out();
-        err = scripted->err();
-    }
-    // The console's last line ("_init_640x400(): " before graphics) is ended, as a terminal
-    // would be left.
-    if (console_line_open()) {
-        std::fputc('\n', stdout);
-        out += '\n';
-    }
-    set_backend(nullptr);
-    backend.reset();
-    return finish(code, out, err);
+        return b;
+    };
+    front.program_ended = [&](Backend&, int, int& code, std::string& out, std::string& err) {
+        // What the program left on the display (the console after leaving, or a start-up
+        // failure's message) stays on the page.
+        if (live) live->flush();
+        if (scripted) scripted->flush();
+        if (scripted) {
+            if (scripted->failed()) code = 2;
+            out = scripted->out();
+            err = scripted->err();
+        }
+    };
+    front.ended = finish;
+    return run_program(argc, argv, front);
 }
