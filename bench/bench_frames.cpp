@@ -62,7 +62,7 @@ constexpr uint32_t kScreenBytes = 256000;
 // The program, started and stepped frame by frame.
 
 // What the frame loop carries from frame to frame (the opening fade of the menu's palette).
-zv::FrameState g_frame;
+zv::frame_state g_frame;
 // Set in the child process of a pixel count: the background is changed in every byte.
 bool g_other_background = false;
 // When set, the frame copies the virtual screen here as it starts (the background).
@@ -117,7 +117,7 @@ void start_program() {
     zv::_op61 = zv::_p61;
     zv::_reset_text = 1;
     zv::fps = kFps;
-    g_frame = zv::FrameState{};
+    g_frame = zv::frame_state{};
 }
 
 // The frame loop's background probe: the background copied out before anything is drawn over

@@ -271,7 +271,7 @@ void run_from_the_menu() {
     if (_init_640x400() != 0) broken("video mode", nullptr);
     _first_frame();
     fps = 80; // as the splashes leave it
-    FrameState state;
+    frame_state state;
     char oldsec = 0;
     int p = 0;
     do {

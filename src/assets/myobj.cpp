@@ -104,7 +104,7 @@ int img_h(unsigned int i) {
 }
 
 void reset_myobj() {
-    catalogue_st = {};
+    myobj_st = {};
 }
 
 } // namespace zv

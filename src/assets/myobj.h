@@ -31,12 +31,12 @@ struct myobj_state {
     int totalxmsbankused = 0;
     int32_t totalimgsize = 0;
 };
-inline myobj_state catalogue_st;
-inline _objitem (&_objlist)[kCatalogueSize] = catalogue_st._objlist;
-inline int& _big_h = catalogue_st._big_h;
-inline uint32_t& _cptr = catalogue_st._cptr;
-inline int& totalxmsbankused = catalogue_st.totalxmsbankused;
-inline int32_t& totalimgsize = catalogue_st.totalimgsize;
+inline myobj_state myobj_st;
+inline _objitem (&_objlist)[kCatalogueSize] = myobj_st._objlist;
+inline int& _big_h = myobj_st._big_h;
+inline uint32_t& _cptr = myobj_st._cptr;
+inline int& totalxmsbankused = myobj_st.totalxmsbankused;
+inline int32_t& totalimgsize = myobj_st.totalimgsize;
 
 // The catalogue index of every picture (fixed: the catalogue is laid out this way). Screens name
 // pictures only through these.

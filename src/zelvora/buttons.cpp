@@ -22,7 +22,7 @@ constexpr int kDlgEnded = 10;
 constexpr int kDeadColumns = 15;
 
 // What the buttons and the dialog keep from one frame to the next.
-struct ButtonsState {
+struct buttons_state {
     // Each button remembers whether the pointer was over it at its previous call: the lit
     // picture follows the pointer one frame late.
     struct {
@@ -34,9 +34,9 @@ struct ButtonsState {
         int x = 0, y = 0, d = 0, x2 = 0, r = 0, v = 0;
     } dlg;
 };
-ButtonsState buttons_state;
-auto& but_on = buttons_state.but_on;
-auto& dlg = buttons_state.dlg;
+buttons_state buttons_st;
+auto& but_on = buttons_st.but_on;
+auto& dlg = buttons_st.dlg;
 
 void put(unsigned int img, int x, int y) {
     _put_img(static_cast<uint16_t>(img), static_cast<int16_t>(x), static_cast<int16_t>(y));
@@ -140,7 +140,7 @@ int _confirm(const char* t, const char* s) {
 }
 
 void reset_buttons() {
-    buttons_state = {};
+    buttons_st = {};
 }
 
 } // namespace zv

@@ -116,7 +116,7 @@ void draw_overlay() {
 
 } // namespace
 
-void _frame(FrameState& state, void (*probe)()) {
+void _frame(frame_state& state, void (*probe)()) {
     // 1. The menu's palette fades in over the first 63 frames.
     if (state.fade < 63) {
         state.fade++;
@@ -165,7 +165,7 @@ void _frame(FrameState& state, void (*probe)()) {
 namespace {
 
 void frame_loop() {
-    FrameState state;
+    frame_state state;
     do {
         _frame(state);
         if (_p60 == kScanF10) _snapshot();

@@ -17,7 +17,7 @@ void reset_all();
 
 // What one frame of the frame loop hands to the next: the menu palette's fade-in level (0 to 63)
 // and whether the information overlay (F) is on.
-struct FrameState {
+struct frame_state {
     int fade = 0;
     int overlay = 0;
 };
@@ -27,6 +27,6 @@ struct FrameState {
 // key edge, the overlay, the exit question and the pointer drawn over it all. `probe`, when
 // given, runs once the background is in the virtual screen and nothing is drawn over it yet
 // (measuring tools read or change the background there).
-void _frame(FrameState& state, void (*probe)() = nullptr);
+void _frame(frame_state& state, void (*probe)() = nullptr);
 
 } // namespace zv

@@ -98,7 +98,7 @@ struct Page8 {
 };
 
 // The pages' statics, each page's with the values it has at program start.
-struct PagesState {
+struct pages_state {
     Page1 p1;
     Page2 p2;
     Page3 p3;
@@ -106,13 +106,13 @@ struct PagesState {
     Page5 p5;
     Page8 p8;
 };
-PagesState pages_state;
-auto& p1 = pages_state.p1;
-auto& p2 = pages_state.p2;
-auto& p3 = pages_state.p3;
-auto& p4 = pages_state.p4;
-auto& p5 = pages_state.p5;
-auto& p8 = pages_state.p8;
+pages_state pages_st;
+auto& p1 = pages_st.p1;
+auto& p2 = pages_st.p2;
+auto& p3 = pages_st.p3;
+auto& p4 = pages_st.p4;
+auto& p5 = pages_st.p5;
+auto& p8 = pages_st.p8;
 
 } // namespace
 
@@ -340,7 +340,7 @@ void _tutorial_page9() {
 }
 
 void reset_pages() {
-    pages_state = {};
+    pages_st = {};
 }
 
 } // namespace zv

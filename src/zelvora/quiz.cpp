@@ -48,10 +48,9 @@ constexpr int kQuestions = kQuizBankSize;
 constexpr int kPerRun = 5;
 // Colours: labels and answer letters, a letter under the pointer, answer texts, pass, fail, and
 // the comment.
-constexpr char kLabel = _latihan_state::label_colour, kLetterLit = char(191);
+constexpr char kLabel = quiz_state::label_colour, kLetterLit = char(191);
 constexpr unsigned char kAnswer = 188, kPass = 239,
-                        kFail = static_cast<unsigned char>(_latihan_state::fail_colour),
-                        kComment = 139;
+                        kFail = static_cast<unsigned char>(quiz_state::fail_colour), kComment = 139;
 // The answers stand one under another, 30 rows apart, with their balls centred on x 170.
 constexpr int kBallX = 170, kFirstRow = 180, kRowStep = 30;
 
@@ -59,22 +58,22 @@ constexpr int kBallX = 170, kFirstRow = 180, kRowStep = 30;
 // four questions of weight 3 and one of weight 2, all right); it shares the top comment.
 constexpr int kKomenCount = kCommentCount;
 
-_latihan_state st;
+quiz_state quiz_st;
 
 // The four answers' balls, the colours of their letters, and their texts, a to d.
-int _latihan_state::*const kBalls[4] = {&_latihan_state::img_a, &_latihan_state::img_b,
-                                        &_latihan_state::img_c, &_latihan_state::img_d};
-char _latihan_state::*const kLetterColours[4] = {&_latihan_state::c1, &_latihan_state::c2,
-                                                 &_latihan_state::c3, &_latihan_state::c4};
+int quiz_state::*const kBalls[4] = {&quiz_state::img_a, &quiz_state::img_b, &quiz_state::img_c,
+                                    &quiz_state::img_d};
+char quiz_state::*const kLetterColours[4] = {&quiz_state::c1, &quiz_state::c2, &quiz_state::c3,
+                                             &quiz_state::c4};
 char (_soalan_tag::*const kAnswers[4])[50] = {&_soalan_tag::a, &_soalan_tag::b, &_soalan_tag::c,
                                               &_soalan_tag::d};
 
 int& ball(int m) {
-    return st.*kBalls[m];
+    return quiz_st.*kBalls[m];
 }
 
 char& letter_colour(int m) {
-    return st.*kLetterColours[m];
+    return quiz_st.*kLetterColours[m];
 }
 
 const char* answer_text(const _soalan_tag& q, int m) {
@@ -88,25 +87,25 @@ void draw_question() {
     if (all)
         for (auto& q : soalan) q.lawat = 0;
     do {
-        st.nombor = random(kQuestions);
-    } while (soalan[st.nombor].lawat);
-    st.jumlah++;
+        quiz_st.nombor = random(kQuestions);
+    } while (soalan[quiz_st.nombor].lawat);
+    quiz_st.jumlah++;
     _new_text = 1;
-    st.jawab = 0;
+    quiz_st.jawab = 0;
     for (int m = 0; m < 4; m++) {
         ball(m) = _img_cball;
         letter_colour(m) = kLabel;
     }
-    st.k = 1;
+    quiz_st.k = 1;
 }
 
 // One frame of the current question: typed out first, then its answers; a click on a ball
 // answers it, once.
 void question_step() {
-    _soalan_tag& q = soalan[st.nombor];
+    _soalan_tag& q = soalan[quiz_st.nombor];
     if (!_printquestion(q.text)) return;
     q.lawat = 1;
-    const int w = img_w(static_cast<unsigned>(st.img_a)) >> 1;
+    const int w = img_w(static_cast<unsigned>(quiz_st.img_a)) >> 1;
 
     for (int m = 0; m < 4; m++) {
         const int y = kFirstRow + kRowStep * m;
@@ -116,30 +115,30 @@ void question_step() {
         _print(answer_text(q, m), 190, static_cast<int16_t>(y - 2), kAnswer);
     }
 
-    if (st.jawab) {
-        if (st.betul)
-            _print(texts().quiz_verdict_right, 120, static_cast<int16_t>(st.y2), kPass);
+    if (quiz_st.jawab) {
+        if (quiz_st.betul)
+            _print(texts().quiz_verdict_right, 120, static_cast<int16_t>(quiz_st.y2), kPass);
         else
-            _print(texts().quiz_verdict_wrong, 120, static_cast<int16_t>(st.y2), kFail);
-        if (_wait3(180)) st.k = 0;
+            _print(texts().quiz_verdict_wrong, 120, static_cast<int16_t>(quiz_st.y2), kFail);
+        if (_wait3(180)) quiz_st.k = 0;
     }
 
     for (int m = 0; m < 4; m++) {
         const int y = kFirstRow + kRowStep * m;
-        if (isinobj(_mx, _my, kBallX - w, y - w, static_cast<unsigned>(st.img_a))) {
+        if (isinobj(_mx, _my, kBallX - w, y - w, static_cast<unsigned>(quiz_st.img_a))) {
             letter_colour(m) = kLetterLit;
-            if (_mb == 1 && st.jawab == 0) {
+            if (_mb == 1 && quiz_st.jawab == 0) {
                 if (m == q.jawapan) {
                     ball(m) = _img_gball;
-                    st.markah++;
-                    st.penilaian += q.pts;
-                    st.betul = 1;
+                    quiz_st.markah++;
+                    quiz_st.penilaian += q.pts;
+                    quiz_st.betul = 1;
                 } else {
                     ball(m) = _img_rball;
-                    st.betul = 0;
+                    quiz_st.betul = 0;
                 }
-                st.y2 = y - 2;
-                st.jawab = 1;
+                quiz_st.y2 = y - 2;
+                quiz_st.jawab = 1;
             }
         } else {
             letter_colour(m) = kLabel;
@@ -149,33 +148,33 @@ void question_step() {
 
 // The run's mark in percent: 0, 20, 40, 60, 80 or 100.
 double mark_percent() {
-    return st.markah / 5.0 * 100;
+    return quiz_st.markah / 5.0 * 100;
 }
 
 void results() {
     const double result = mark_percent();
     _print(texts().quiz_results_heading, 150, 100, static_cast<unsigned char>(kLabel));
     const bool lulus = _lulus(result) != 0;
-    st.c5 = static_cast<char>(lulus ? kPass : kFail);
+    quiz_st.c5 = static_cast<char>(lulus ? kPass : kFail);
     std::snprintf(app.ss, sizeof app.ss, "%d %%%s", static_cast<int>(result),
                   lulus ? texts().quiz_mark_pass : texts().quiz_mark_fail);
-    _print(app.ss, 160, 115, static_cast<unsigned char>(st.c5));
+    _print(app.ss, 160, 115, static_cast<unsigned char>(quiz_st.c5));
     _print(texts().quiz_results_comment_label, 150, 140, static_cast<unsigned char>(kLabel));
-    _print(_komen(st.penilaian), 160, 147, kComment);
+    _print(_komen(quiz_st.penilaian), 160, 147, kComment);
 }
 
 // The fifth verdict has been shown: the results come from the next frame on. The platform
 // hears of the run's mark and verdict now, once a run, whatever the learner does next.
 void finish_run() {
-    st.selesai = 1;
+    quiz_st.selesai = 1;
     const double result = mark_percent();
     pc::quiz_result(static_cast<int>(result), _lulus(result) != 0);
 }
 
 } // namespace
 
-const _latihan_state& latihan_state() {
-    return st;
+const quiz_state& latihan_state() {
+    return quiz_st;
 }
 
 int _lulus(double result) {
@@ -196,8 +195,8 @@ int _goto_latihan() {
     // Entry: the menu fades out over 64 frames while it goes on drawing; a new run starts. On
     // the last of these frames the screen is handed over blank.
     if (_myblend > 0) {
-        st.markah = st.jumlah = st.jawab = st.penilaian = st.k = 0;
-        st.selesai = 0;
+        quiz_st.markah = quiz_st.jumlah = quiz_st.jawab = quiz_st.penilaian = quiz_st.k = 0;
+        quiz_st.selesai = 0;
         _fade_menu_out();
         return 0;
     }
@@ -213,10 +212,10 @@ int _goto_latihan() {
 
     if (_doneswitchfadeout) return 0;
 
-    if (!st.selesai) {
-        if (st.k == 0) {
+    if (!quiz_st.selesai) {
+        if (quiz_st.k == 0) {
             // After the fifth verdict one empty frame, then the results.
-            if (st.jumlah < kPerRun)
+            if (quiz_st.jumlah < kPerRun)
                 draw_question();
             else
                 finish_run();
@@ -251,7 +250,7 @@ void _load_bank() {
 }
 
 void reset_quiz() {
-    st = {};
+    quiz_st = {};
     for (auto& q : soalan) q.lawat = 0;
     _load_bank();
 }

@@ -39,7 +39,7 @@ int _lulus(double result);
 const char* _komen(int penilaian);
 
 // The run's progress, for inspection.
-struct _latihan_state {
+struct quiz_state {
     // Colours the statics start with: the answer letters unlit, the verdict as a fail.
     static constexpr char label_colour = char(186), fail_colour = char(174);
 
@@ -56,7 +56,7 @@ struct _latihan_state {
     int y2 = 0;            // row of the verdict beside the chosen ball
     int selesai = 0;       // the five questions are done: the results are shown
 };
-const _latihan_state& latihan_state();
+const quiz_state& latihan_state();
 
 // Returns the run's statics and every lawat mark to their start values.
 void reset_quiz();

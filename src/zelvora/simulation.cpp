@@ -34,7 +34,7 @@ constexpr uint8_t kScanBackspace = pc::key::backspace.make, kScanEnter = pc::key
 constexpr unsigned char kText = 186, kLit = 191, kFrame = 180, kArrow = 186;
 
 // The screen's statics, under the short name the code uses.
-_interaktif_state& st = sim_st.st;
+interaktif_statics& st = sim_st.st;
 
 double clampd(double v, double lo, double hi) {
     return v < lo ? lo : (v > hi ? hi : v);
@@ -93,7 +93,7 @@ void step_motion() {
 
 } // namespace
 
-const _interaktif_state& interaktif_state() {
+const interaktif_statics& interaktif_state() {
     return st;
 }
 
@@ -215,7 +215,7 @@ int _goto_interaktif() {
         capt = texts().sim_button_mula;
         capt2 = texts().sim_button_reset;
         capt3 = texts().sim_button_zelvora;
-        st.g = _interaktif_state::start_g;
+        st.g = interaktif_statics::start_g;
         st.x = st.x3 = st.x2;
         st.y = st.y3 = st.y2;
         st.vx = 1;
@@ -295,7 +295,7 @@ int _goto_interaktif() {
         if (acts) {
             st.vx = 1;
             st.vy = 0;
-            st.g = _interaktif_state::start_g;
+            st.g = interaktif_statics::start_g;
             st.x = st.x2;
             st.y = st.y2;
             st.j = st.j2 = 0;

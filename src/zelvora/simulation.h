@@ -30,7 +30,7 @@ double _gravity_value(const char* text);
 void _gravity_key(uint8_t code);
 
 // The screen's progress: the statics of _goto_interaktif, with the values of the first visit.
-struct _interaktif_state {
+struct interaktif_statics {
     // Where every visit starts the ball, and the gravity it starts with (reset gives them back).
     static constexpr double start_x = 320, start_y = 200, start_g = 9.81;
 
@@ -52,7 +52,7 @@ struct _interaktif_state {
 
 // Everything the simulation keeps: the screen's statics and its globals.
 struct simulation_state {
-    _interaktif_state st;
+    interaktif_statics st;
     // The start/stop, reset and gravity buttons (set on every frame).
     bound mula = {0, 0, 0, 0}, reset = {0, 0, 0, 0}, zelvora = {0, 0, 0, 0};
     // Their captions, from the edition's table on every visit: capt is the start word while
@@ -77,7 +77,7 @@ inline const char*& capt3 = sim_st.capt3;
 inline char (&gtext)[7] = sim_st.gtext;
 inline char (&_mystr)[10] = sim_st._mystr;
 
-const _interaktif_state& interaktif_state();
+const interaktif_statics& interaktif_state();
 // Opens the gravity entry as its button does (clears gtext and the count).
 void _open_gravity_entry();
 

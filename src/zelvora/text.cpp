@@ -17,7 +17,7 @@ constexpr unsigned char kSlowColour = 186; // _pslow, text and cursor
 constexpr int kMaxFlash = 100;             // characters _put_text keeps offsets for
 
 // What each text effect keeps from one call to the next, with its values at program start.
-struct TextState {
+struct text_state {
     struct {
         int l = 0;  // index of the last character shown
         int sl = 0; // length of the line
@@ -43,11 +43,11 @@ struct TextState {
         int spc = 9;   // line spacing in pixels
     } slow;            // _pslow
 };
-TextState text_state;
-auto& ptext = text_state.ptext;
-auto& flash = text_state.flash;
-auto& caption = text_state.caption;
-auto& slow = text_state.slow;
+text_state text_st;
+auto& ptext = text_st.ptext;
+auto& flash = text_st.flash;
+auto& caption = text_st.caption;
+auto& slow = text_st.slow;
 
 int length(const char* s) {
     return s ? int(std::strlen(s)) : 0;
@@ -208,7 +208,7 @@ int _pslow(const char* s, int x) {
 }
 
 void reset_text() {
-    text_state = {};
+    text_st = {};
 }
 
 } // namespace zv

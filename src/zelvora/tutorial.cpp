@@ -18,7 +18,7 @@ namespace zv {
 namespace {
 
 // The tutorial's statics.
-struct TutorialState {
+struct tutorial_state {
     // The title card of the chapter: b is its fade level (0 up to 64, then down to -1), k is
     // set once the picture has broken apart, d once the hold time has passed. All three start
     // from 0 on every visit, when the menu has faded out.
@@ -34,9 +34,9 @@ struct TutorialState {
         int k = 0;
     } index_title;
 };
-TutorialState tutorial_state;
-auto& card = tutorial_state.card;
-auto& index_title = tutorial_state.index_title;
+tutorial_state tutorial_st;
+auto& card = tutorial_st.card;
+auto& index_title = tutorial_st.index_title;
 
 // Where the title card stands, and where the index puts the title.
 constexpr int kCardX = 250;
@@ -186,7 +186,7 @@ void _tutorial_end() {
 }
 
 void reset_tutorial() {
-    tutorial_state = {};
+    tutorial_st = {};
     reset_pages();
 }
 

@@ -2,7 +2,7 @@
 // dispatch of every frame to the page showing, the nine pages of notes and the end page.
 // Every function here is a per-frame step: the frame loop calls _goto_tutorial() once per
 // frame while _tutorial is set, and all progress lives in the units' state structs
-// (tutorial_state, pages_state, app).
+// (tutorial_st, pages_st, app).
 #pragma once
 
 namespace zv {
