@@ -7,19 +7,23 @@ set -e
 cd "$(dirname "$0")/.."
 tools/deps.sh test
 jobs="$(nproc)"
+start="$(date +%s)"
+# Each phase says when it starts, in seconds since the command began, so that a slow phase shows.
+phase() { echo "--- [$(($(date +%s) - start)) s] $*"; }
 
-echo "--- formatting: every C++ file as the repo's .clang-format has it"
+phase "formatting: every C++ file as the repo's .clang-format has it"
 find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -not -path '*/node_modules/*' |
   xargs clang-format --dry-run -Werror
 
+phase "the build (-Werror) and every test, window tests under Xvfb included"
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_WERROR=ON >/dev/null
 cmake --build build-test -j"$jobs"
 (cd build-test && ctest --output-on-failure --no-tests=error -j"$jobs")
 
-echo "--- the Debian package: built, installed with apt, run from another folder, purged"
+phase "the Debian package: built, installed with apt, run from another folder, purged"
 tests/package/deb_test.sh
 
-echo "--- the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+phase "the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-test-sanitize -DCMAKE_BUILD_TYPE=Debug -DZV_BENCH=OFF -DZV_WERROR=ON \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
   >/dev/null
@@ -32,8 +36,9 @@ cd build-test-sanitize
 ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure --no-tests=error -j"$jobs" -LE 'window|data'
 cd ..
 
-echo "--- every fuzz target for 30 seconds from its seeds (clang's libFuzzer, with the sanitizers)"
+phase "every fuzz target for 30 seconds from its seeds (clang's libFuzzer, with the sanitizers)"
 tools/fuzz.sh 30
 
-echo "--- the browser build in Chromium: scripted runs against the headless runner, the live page"
+phase "the browser build in Chromium: scripted runs against the headless runner, the live page"
 tools/web.sh test
+phase "all passed"
