@@ -111,8 +111,12 @@ void Recorder::fail(int err) {
     // that replays up to there; then it is ended as a session ends, if the file takes that.
     // (A pipe or a device cannot be cut: what it took stays.)
     if (::ftruncate(fd_, whole_) == 0 && ::lseek(fd_, whole_, SEEK_SET) == whole_ &&
-        !write_line(kQuit, sizeof kQuit - 1))
-        (void)::ftruncate(fd_, whole_);
+        !write_line(kQuit, sizeof kQuit - 1)) {
+        // The end line did not take either: cut back again. Should that fail too, the file
+        // keeps what it took; the message below says the recording failed.
+        const int cut_again = ::ftruncate(fd_, whole_);
+        (void)cut_again;
+    }
     std::fprintf(stderr, "zelvora: the recording '%s' could not be written: %s\n",
                  printable(path_).c_str(), std::strerror(err ? err : EIO));
     ::close(fd_);
