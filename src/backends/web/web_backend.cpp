@@ -24,15 +24,13 @@ double now_ms() {
     return emscripten_get_now();
 }
 
+// performance.now() in the pacer's nanoseconds.
+int64_t now_ns() {
+    return int64_t(emscripten_get_now() * 1e6);
+}
+
 // A blank console for a text screen that has no cells yet.
 const uint16_t kBlankConsole[80 * 25] = {};
-
-// How far behind its deadlines the program may fall and still catch up by running frames
-// without waiting: four frames, and at least more than a display refresh, so that a frame rate
-// above the display's is still kept; beyond it (a hidden tab, a debugger) pacing starts afresh.
-double catch_up_ms(double frame_ms) {
-    return std::max(4 * frame_ms, 100.0);
-}
 
 } // namespace
 
@@ -432,8 +430,7 @@ void WebInput::mouse_buttons(uint16_t b) {
 // ---------------------------------------------------------------------------------------------
 // The live page
 
-WebLiveBackend::WebLiveBackend(int fps, const WebScaling& scaling)
-    : canvas_(scaling), frame_ms_(1000.0 / std::max(1, fps)) {
+WebLiveBackend::WebLiveBackend(int fps, const WebScaling& scaling) : canvas_(scaling), pacer_(fps) {
     clock_origin_us_ = int64_t(zv_page_date_now() * 1000.0 - now_ms() * 1000.0);
     Screen blank{};
     blank.mode = 3;
@@ -470,17 +467,10 @@ void WebLiveBackend::present(const Screen& s) {
     if (work_start_ >= 0) zv_page_frame_time(t0 - work_start_, t1 - t0, canvas_.drawn_pixels());
     after_frame();
 
-    // Pacing: each frame has a deadline 1/fps after the one before. The program waits for
-    // animation frames until the next display refresh is nearer its deadline than the one after
-    // it; on a display slower than the frame rate some refreshes show two frames' progress, on a
-    // faster one some frames stay for two refreshes, and over a second there are fps frames.
-    const double now = t1;
-    if (deadline_ == 0 || now - deadline_ > catch_up_ms(frame_ms_)) {
-        deadline_ = now + frame_ms_; // the first frame, or far behind (a hidden tab): afresh
-    } else {
-        deadline_ += frame_ms_;
-    }
-    while (now_ms() < deadline_ - std::min(raf_ms_, frame_ms_) / 2) {
+    // Pacing: the page can only wait for the browser's animation frames, so it waits for them
+    // until the next one would come further from the frame's deadline than now (FramePacer).
+    pacer_.next(int64_t(t1 * 1e6));
+    while (pacer_.wait_more(now_ns(), int64_t(raf_ms_ * 1e6))) {
         const double t = zv_wait_animation_frame();
         if (last_raf_ > 0 && t > last_raf_) {
             const double d = t - last_raf_;
@@ -514,7 +504,7 @@ void WebLiveBackend::delay(const Screen& s, unsigned ms) {
         emscripten_sleep(unsigned(std::min(left, 16.0)) + 1);
     }
     // A delay also passes display refreshes: the next frame is due from now on.
-    deadline_ = 0;
+    pacer_.restart();
     work_start_ = now_ms();
 }
 
@@ -528,7 +518,7 @@ void WebLiveBackend::idle(const Screen& s) {
     // poll. When nothing waits, the page gets the time until its next event.
     if (!web_input().keys_waiting()) emscripten_sleep(8);
     web_input().poll();
-    deadline_ = 0;
+    pacer_.restart();
     work_start_ = now_ms();
 }
 
@@ -556,8 +546,7 @@ constexpr double kBreathMs = 50;
 } // namespace
 
 WebScriptBackend::WebScriptBackend(Script script, int fps, bool play, const WebScaling& scaling)
-    : runner_(std::move(script), fps), canvas_(scaling), play_(play),
-      frame_ms_(1000.0 / std::max(1, fps)) {
+    : runner_(std::move(script), fps), canvas_(scaling), play_(play), pacer_(fps) {
     g_script = this;
     runner_.set_error_handler(&WebScriptBackend::on_error);
     out_.reserve(1 << 16);
@@ -581,13 +570,8 @@ void WebScriptBackend::on_error(const std::string& message) {
 }
 
 void WebScriptBackend::pace() {
-    const double now = now_ms();
-    if (deadline_ == 0 || now - deadline_ > catch_up_ms(frame_ms_)) {
-        deadline_ = now + frame_ms_;
-    } else {
-        deadline_ += frame_ms_;
-    }
-    while (now_ms() < deadline_ - frame_ms_ / 2) zv_wait_animation_frame();
+    pacer_.next(now_ns());
+    while (pacer_.wait_more(now_ns(), pacer_.period_ns())) zv_wait_animation_frame();
 }
 
 void WebScriptBackend::present(const Screen& s) {
@@ -627,7 +611,7 @@ void WebScriptBackend::delay(const Screen& s, unsigned ms) {
         have_pending_ = false;
         canvas_.show(s);
         emscripten_sleep(ms);
-        deadline_ = 0;
+        pacer_.restart();
     }
 }
 
@@ -637,7 +621,7 @@ void WebScriptBackend::idle(const Screen& s) {
         have_pending_ = false;
         canvas_.show(s);
         emscripten_sleep(8);
-        deadline_ = 0;
+        pacer_.restart();
     }
 }
 

@@ -50,6 +50,7 @@
 #include <memory>
 #include <vector>
 
+#include "frame_pacer.h"
 #include "input_latch.h"
 #include "pc.h"
 #include "present.h"
@@ -174,8 +175,7 @@ class SdlWindow final : public Backend, private InputSink {
     SDL_Surface* staging_ = nullptr; // only when the window surface is not 32 bits a pixel
     SDL_Rect sdl_rects_[Scaler::kMaxRects] = {};
 
-    int64_t frame_ns_ = 1000000000 / kFramesPerSecond;
-    int64_t next_deadline_ = 0;
+    FramePacer pacer_;
     bool quit_ = false;
     Recorder rec_;
     InputLatch latch_;
@@ -206,7 +206,7 @@ SdlWindow::~SdlWindow() {
 }
 
 bool SdlWindow::open(const WindowOptions& o, std::string& error) {
-    frame_ns_ = 1000000000 / std::max(1, o.fps);
+    pacer_.set_rate(o.fps);
     Presenter::Settings st;
     st.sharp = o.scale != Scale::nearest;
     st.whole_multiples = o.scale == Scale::integer;
@@ -385,12 +385,8 @@ void SdlWindow::present(const Screen& s) {
     rec_.frame_presented();
     render(s);
     const int64_t now = monotonic_ns();
-    if (next_deadline_ == 0 || now - next_deadline_ > 4 * frame_ns_) {
-        next_deadline_ = now + frame_ns_; // first frame, or far behind: start afresh
-    } else {
-        next_deadline_ += frame_ns_;
-    }
-    if (next_deadline_ > now) sleep_until_ns(next_deadline_);
+    const int64_t due = pacer_.next(now);
+    if (due > now) sleep_until_ns(due);
     poll_events();
     latch_.frame(*this);
     check_fullscreen();
@@ -401,7 +397,7 @@ void SdlWindow::refresh(const Screen& s) {
         // Console output: shown at most once a frame period; what comes sooner waits for the
         // next print after the period, or for the wait that follows.
         const int64_t now = monotonic_ns();
-        if (now - console_shown_ns_ < frame_ns_) {
+        if (now - console_shown_ns_ < pacer_.period_ns()) {
             last_ = s;
             console_pending_ = true;
             return;
@@ -424,7 +420,7 @@ void SdlWindow::delay(const Screen& s, unsigned ms) {
         if (dirty_ || exposed_) render(s);
     }
     // A delay also passes display refreshes: the next frame is due from now on.
-    next_deadline_ = 0;
+    pacer_.restart();
 }
 
 void SdlWindow::idle(const Screen& s) {
@@ -446,7 +442,7 @@ void SdlWindow::idle(const Screen& s) {
     latch_.poll(*this);
     check_fullscreen();
     if (dirty_ || exposed_) render(s);
-    next_deadline_ = 0;
+    pacer_.restart();
 }
 
 // ---------------------------------------------------------------------------------------------
