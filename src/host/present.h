@@ -108,8 +108,8 @@ class Scaler {
     // The rectangles cover every pixel written and are merged where the pixels they take in
     // besides (pixels that already show the right thing) cost less than another rectangle.
     // `row_masks` (FrameDiff::row_masks, one per frame row, each within its band's mask), when
-    // given, narrows the writing to the output rows that show a changed row of a tile; the
-    // rectangles still cover the bands' tiles.
+    // given, narrows the writing, and each rectangle's rows, to the output rows that show a
+    // changed row of its tiles.
     int scale_tiles(const uint8_t* src, int src_pitch, const uint32_t* colours, uint8_t* dst,
                     int dst_pitch_bytes, const uint64_t* masks, Rect* rects, int max_rects,
                     const uint64_t* row_masks = nullptr);
@@ -120,7 +120,10 @@ class Scaler {
 
     // What a further rectangle costs the window system, in pixels it could copy instead: two
     // rectangles are sent as one when that takes in no more than this many unchanged pixels.
+    // The window's X server was measured (docs/performance.md); the page, whose canvas takes
+    // each rectangle's pixels at a higher cost a pixel, sets its own.
     static constexpr int kRectCost = 2048;
+    void set_rect_cost(int pixels) { rect_cost_ = pixels < 0 ? 0 : pixels; }
 
   private:
     struct Tap {
@@ -130,7 +133,10 @@ class Scaler {
     void map_axis(std::vector<Tap>& taps, int src_n, int dst_n, bool sharp) const;
     const uint32_t* expanded(const uint8_t* src, int src_pitch, const uint32_t* colours, int row);
     void expand(const uint8_t* s, const uint32_t* colours, uint32_t* out, uint64_t mask) const;
-    int collect_rects(const uint64_t* masks, Rect* rects, int max_rects) const;
+    // The tiles output row y shows changed (a blended row: those of both its frame rows).
+    uint64_t out_row_mask(const uint64_t* masks, const uint64_t* row_masks, int y) const;
+    int collect_rects(const uint64_t* masks, const uint64_t* row_masks, Rect* rects,
+                      int max_rects) const;
 
     int src_w_ = 0, src_h_ = 0, dst_w_ = 0, dst_h_ = 0;
     bool sharp_ = false;
@@ -149,6 +155,7 @@ class Scaler {
     // Output rows that show each band: from the first row showing one of its frame rows (a
     // blended row shared with the band above included) to one past the last (likewise).
     std::vector<int> band_y0_, band_y1_;
+    int rect_cost_ = kRectCost;
     // Frame rows s that share a blended output row with s + 1: each of the two is needed
     // wherever the other changed.
     std::vector<int> blend_rows_;

@@ -232,7 +232,19 @@ Box bounding(const Box& a, const Box& b) {
 
 } // namespace
 
-int Scaler::collect_rects(const uint64_t* masks, Rect* rects, int max_rects) const {
+uint64_t Scaler::out_row_mask(const uint64_t* masks, const uint64_t* row_masks, int y) const {
+    const int tiles = int(tile_end_.size());
+    const uint64_t all = tiles >= 64 ? ~uint64_t(0) : (uint64_t(1) << tiles) - 1;
+    // The tiles in which a frame row changed: its own, or its band's.
+    auto changed = [&](int row) {
+        return !masks ? all : (row_masks ? row_masks[row] : masks[row / kTileRows]) & all;
+    };
+    const Tap ty = ytaps_[size_t(y)];
+    return ty.w ? changed(ty.src) | changed(ty.src + 1) : changed(ty.src);
+}
+
+int Scaler::collect_rects(const uint64_t* masks, const uint64_t* row_masks, Rect* rects,
+                          int max_rects) const {
     // Band by band: the runs of changed tiles of a band, each from its first to its last output
     // column and over every output row that shows the band, cover what was written (a blended
     // row on a band edge is written where either band changed, and both bands' boxes take it
@@ -258,8 +270,9 @@ int Scaler::collect_rects(const uint64_t* masks, Rect* rects, int max_rects) con
             overflow = true;
         }
     };
-    auto worth = [](const Box& joined, int64_t pixels, int pieces) {
-        return joined.area() - pixels <= int64_t(pieces - 1) * kRectCost;
+    const int64_t cost = rect_cost_;
+    auto worth = [cost](const Box& joined, int64_t pixels, int pieces) {
+        return joined.area() - pixels <= int64_t(pieces - 1) * cost;
     };
     const uint64_t every =
         tile_end_.size() >= 64 ? ~uint64_t(0) : (uint64_t(1) << tile_end_.size()) - 1;
@@ -268,12 +281,21 @@ int Scaler::collect_rects(const uint64_t* masks, Rect* rects, int max_rects) con
         const uint64_t m = masks ? masks[b] & every : every;
         const int y0 = band_y0_[size_t(b)], y1 = band_y1_[size_t(b)];
         if (!m || y1 <= y0) continue;
-        // The band's pieces, neighbours joined where it pays.
+        // The band's pieces, neighbours joined where it pays. A piece spans the output rows of
+        // the band that write its tiles: a star that moved takes the rows of its frame row, not
+        // the band's.
         Open piece[kMaxOpen];
         int n_piece = 0;
         for_each_tile_run(m, [&](int t, int t1) {
-            const Box bx{tile_x0_[size_t(t)], y0, tile_end_[size_t(t1)], y1};
-            if (bx.x1 <= bx.x0) return;
+            const uint64_t bits = (t1 >= 63 ? ~uint64_t(0) : (uint64_t(1) << (t1 + 1)) - 1) &
+                                  ~((uint64_t(1) << t) - 1);
+            int r0 = y0, r1 = y1;
+            if (row_masks) {
+                while (r0 < y1 && !(out_row_mask(masks, row_masks, r0) & bits)) ++r0;
+                while (r1 > r0 && !(out_row_mask(masks, row_masks, r1 - 1) & bits)) --r1;
+            }
+            const Box bx{tile_x0_[size_t(t)], r0, tile_end_[size_t(t1)], r1};
+            if (bx.x1 <= bx.x0 || bx.y1 <= bx.y0) return;
             if (n_piece) {
                 Open& last = piece[n_piece - 1];
                 const Box j = bounding(last.box, bx);
@@ -346,7 +368,7 @@ int Scaler::scale_tiles(const uint8_t* src, int src_pitch, const uint32_t* colou
     }
     for (int y = 0; y < dst_h_; ++y) {
         const Tap ty = ytaps_[size_t(y)];
-        const uint64_t m = ty.w ? changed(ty.src) | changed(ty.src + 1) : changed(ty.src);
+        const uint64_t m = out_row_mask(masks, row_masks, y);
         if (!m) continue;
         auto* out = reinterpret_cast<uint32_t*>(dst + std::ptrdiff_t(y) * dst_pitch_bytes);
         const uint32_t* a = nullptr;
@@ -376,7 +398,7 @@ int Scaler::scale_tiles(const uint8_t* src, int src_pitch, const uint32_t* colou
             }
         });
     }
-    return collect_rects(masks, rects, max_rects);
+    return collect_rects(masks, row_masks, rects, max_rects);
 }
 
 void Scaler::scale(const uint8_t* src, int src_pitch, const uint32_t* colours, uint8_t* dst,
