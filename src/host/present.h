@@ -133,8 +133,6 @@ class Scaler {
     void map_axis(std::vector<Tap>& taps, int src_n, int dst_n, bool sharp) const;
     const uint32_t* expanded(const uint8_t* src, int src_pitch, const uint32_t* colours, int row);
     void expand(const uint8_t* s, const uint32_t* colours, uint32_t* out, uint64_t mask) const;
-    // The tiles output row y shows changed (a blended row: those of both its frame rows).
-    uint64_t out_row_mask(const uint64_t* masks, const uint64_t* row_masks, int y) const;
     int collect_rects(const uint64_t* masks, const uint64_t* row_masks, Rect* rects,
                       int max_rects) const;
 
@@ -156,6 +154,8 @@ class Scaler {
     // blended row shared with the band above included) to one past the last (likewise).
     std::vector<int> band_y0_, band_y1_;
     int rect_cost_ = kRectCost;
+    // Per frame: the tiles each output row writes.
+    std::vector<uint64_t> out_masks_;
     // Frame rows s that share a blended output row with s + 1: each of the two is needed
     // wherever the other changed.
     std::vector<int> blend_rows_;

@@ -115,6 +115,7 @@ void Scaler::set_geometry(int src_w, int src_h, int dst_w, int dst_h, bool sharp
     for (const Run& r : runs_)
         if (r.w) whole_x_ = 0;
     const int bands = (src_h_ + kTileRows - 1) / kTileRows;
+    out_masks_.assign(size_t(dst_h_), 0);
     band_y0_.assign(size_t(bands), dst_h_);
     band_y1_.assign(size_t(bands), 0);
     blend_rows_.clear();
@@ -232,17 +233,6 @@ Box bounding(const Box& a, const Box& b) {
 
 } // namespace
 
-uint64_t Scaler::out_row_mask(const uint64_t* masks, const uint64_t* row_masks, int y) const {
-    const int tiles = int(tile_end_.size());
-    const uint64_t all = tiles >= 64 ? ~uint64_t(0) : (uint64_t(1) << tiles) - 1;
-    // The tiles in which a frame row changed: its own, or its band's.
-    auto changed = [&](int row) {
-        return !masks ? all : (row_masks ? row_masks[row] : masks[row / kTileRows]) & all;
-    };
-    const Tap ty = ytaps_[size_t(y)];
-    return ty.w ? changed(ty.src) | changed(ty.src + 1) : changed(ty.src);
-}
-
 int Scaler::collect_rects(const uint64_t* masks, const uint64_t* row_masks, Rect* rects,
                           int max_rects) const {
     // Band by band: the runs of changed tiles of a band, each from its first to its last output
@@ -291,8 +281,8 @@ int Scaler::collect_rects(const uint64_t* masks, const uint64_t* row_masks, Rect
                                   ~((uint64_t(1) << t) - 1);
             int r0 = y0, r1 = y1;
             if (row_masks) {
-                while (r0 < y1 && !(out_row_mask(masks, row_masks, r0) & bits)) ++r0;
-                while (r1 > r0 && !(out_row_mask(masks, row_masks, r1 - 1) & bits)) --r1;
+                while (r0 < y1 && !(out_masks_[size_t(r0)] & bits)) ++r0;
+                while (r1 > r0 && !(out_masks_[size_t(r1 - 1)] & bits)) --r1;
             }
             const Box bx{tile_x0_[size_t(t)], r0, tile_end_[size_t(t1)], r1};
             if (bx.x1 <= bx.x0 || bx.y1 <= bx.y0) return;
@@ -366,9 +356,14 @@ int Scaler::scale_tiles(const uint8_t* src, int src_pitch, const uint32_t* colou
         need_[r] |= both;
         need_[r + 1] |= both;
     }
+    // The tiles each output row shows changed (a blended row: those of both its frame rows).
     for (int y = 0; y < dst_h_; ++y) {
         const Tap ty = ytaps_[size_t(y)];
-        const uint64_t m = out_row_mask(masks, row_masks, y);
+        out_masks_[size_t(y)] = ty.w ? changed(ty.src) | changed(ty.src + 1) : changed(ty.src);
+    }
+    for (int y = 0; y < dst_h_; ++y) {
+        const Tap ty = ytaps_[size_t(y)];
+        const uint64_t m = out_masks_[size_t(y)];
         if (!m) continue;
         auto* out = reinterpret_cast<uint32_t*>(dst + std::ptrdiff_t(y) * dst_pitch_bytes);
         const uint32_t* a = nullptr;
