@@ -120,10 +120,9 @@ class Scaler {
 
     // What a further rectangle costs the window system, in pixels it could copy instead: two
     // rectangles are sent as one when that takes in no more than this many unchanged pixels.
-    // The window's X server was measured (docs/performance.md); the page, whose canvas takes
-    // each rectangle's pixels at a higher cost a pixel, sets its own.
+    // Measured on the window's X server (docs/performance.md); the page's canvas, tried at 256
+    // beside 2048, showed no difference outside its spread.
     static constexpr int kRectCost = 2048;
-    void set_rect_cost(int pixels) { rect_cost_ = pixels < 0 ? 0 : pixels; }
 
   private:
     struct Tap {
@@ -153,7 +152,6 @@ class Scaler {
     // Output rows that show each band: from the first row showing one of its frame rows (a
     // blended row shared with the band above included) to one past the last (likewise).
     std::vector<int> band_y0_, band_y1_;
-    int rect_cost_ = kRectCost;
     // Per frame: the tiles each output row writes.
     std::vector<uint64_t> out_masks_;
     // Frame rows s that share a blended output row with s + 1: each of the two is needed

@@ -260,9 +260,8 @@ int Scaler::collect_rects(const uint64_t* masks, const uint64_t* row_masks, Rect
             overflow = true;
         }
     };
-    const int64_t cost = rect_cost_;
-    auto worth = [cost](const Box& joined, int64_t pixels, int pieces) {
-        return joined.area() - pixels <= int64_t(pieces - 1) * cost;
+    auto worth = [](const Box& joined, int64_t pixels, int pieces) {
+        return joined.area() - pixels <= int64_t(pieces - 1) * kRectCost;
     };
     const uint64_t every =
         tile_end_.size() >= 64 ? ~uint64_t(0) : (uint64_t(1) << tile_end_.size()) - 1;
