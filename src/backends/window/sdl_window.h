@@ -15,12 +15,12 @@
 // step and a dot per picture, and drawing each would cost more than the work it reports. The
 // console is always shown before the program waits (the Enter prompt, a delay, a failure).
 //
-// Pacing: each present sleeps until an absolute deadline (1/fps apart) on the monotonic clock,
-// so the frame rate neither drifts nor spins. A polling wait of the program (the Enter prompt)
-// sleeps until an event comes: while the program polls, nothing but an event can change what it
-// waits for or what the window shows. On X11 the sleep is a ppoll() of the display connection
-// with SIGINT and SIGTERM let through only inside it, so that a quit signal ends the sleep at
-// once, wherever it comes; SDL's own wait sleeps on through a signal.
+// Pacing: each present sleeps until an absolute deadline (1/fps apart, FramePacer, the page's too)
+// on the monotonic clock, so the frame rate neither drifts nor spins. A polling wait of the program
+// (the Enter prompt) sleeps until an event comes: while the program polls, nothing but an event can
+// change what it waits for or what the window shows. On X11 the sleep is a ppoll() of the display
+// connection with SIGINT and SIGTERM let through only inside it, so that a quit signal ends the
+// sleep at once, wherever it comes; SDL's own wait sleeps on through a signal.
 //
 // Redrawing: only a new window surface (a new size) is drawn whole. When the window is exposed
 // (shown, uncovered, restored), the surface still holds the last picture, and it is sent again as
