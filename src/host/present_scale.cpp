@@ -193,13 +193,13 @@ namespace {
 
 // a * (256 - w) + b * w >> 8 for each byte of n 32-bit pixels.
 void blend_row(const uint32_t* a, const uint32_t* b, uint32_t* out, int n, uint16_t w) {
+    int i = 0;
+#if defined(__SSE2__)
     const auto* pa = reinterpret_cast<const uint8_t*>(a);
     const auto* pb = reinterpret_cast<const uint8_t*>(b);
     auto* po = reinterpret_cast<uint8_t*>(out);
     const uint16_t iw = uint16_t(256 - w);
-    int i = 0;
     const int bytes = n * 4;
-#if defined(__SSE2__)
     // Sixteen bytes at a time, widened to two vectors of 16-bit lanes.
     const __m128i vw = _mm_set1_epi16(short(w)), viw = _mm_set1_epi16(short(iw));
     const __m128i zero = _mm_setzero_si128();
@@ -217,8 +217,9 @@ void blend_row(const uint32_t* a, const uint32_t* b, uint32_t* out, int n, uint1
         _mm_storeu_si128(reinterpret_cast<__m128i*>(po + i), _mm_packus_epi16(lo, hi));
     }
 #endif
-    // Channel by channel in 16 bits: a * (256 - w) + b * w fits.
-    for (; i < bytes; ++i) po[i] = uint8_t((uint16_t(pa[i] * iw) + uint16_t(pb[i] * w)) >> 8);
+    // The rest (all of it without SSE2, as in the browser build) a pixel at a time, two channels
+    // in each 32-bit multiply: the same sums, each in a 16-bit lane of its own.
+    for (int k = i / 4; k < n; ++k) out[k] = blend(a[k], b[k], w);
 }
 
 struct Box {
