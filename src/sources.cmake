@@ -22,11 +22,14 @@ set(ZV_SOURCES_zv_host
   host/console_font.cpp
   host/data_search.cpp
   host/escape.cpp
+  host/frame_pacer.cpp
   host/input_latch.cpp
   host/options.cpp
   host/pcx_snap.cpp
   host/png_write.cpp
   host/present.cpp
+  host/present_diff.cpp
+  host/present_scale.cpp
   host/recorder.cpp
   host/run.cpp
   host/script.cpp
@@ -77,6 +80,7 @@ set(ZV_SOURCES_zv_headless backends/headless/headless.cpp)
 
 # The window (SDL2).
 set(ZV_SOURCES_zv_sdl
+  backends/window/sdl_input.cpp
   backends/window/sdl_keys.cpp
   backends/window/sdl_window.cpp)
 
@@ -86,6 +90,9 @@ set(ZV_SOURCES_zelvora backends/main.cpp)
 # The browser's backend and its entry (web/CMakeLists.txt).
 set(ZV_SOURCES_zv_web
   backends/web/web_backend.cpp
+  backends/web/web_canvas.cpp
+  backends/web/web_input.cpp
+  backends/web/web_keys.cpp
   backends/web/web_main.cpp)
 
 # The include directory of each library: its own folder.

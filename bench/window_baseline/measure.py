@@ -269,25 +269,48 @@ def zelvora_tour(binary, data, alloc, env, cwd, seconds, size):
     return res
 
 
+def median_interval(values):
+    """The median of `values` with a distribution-free 95% confidence interval for it: the
+    order statistics k and n - 1 - k around it, k = floor((n - 1.96 sqrt(n)) / 2) (the binomial
+    count of values below the true median, normal approximation). No assumption of the shape of
+    the spread, which on a loaded machine has a long tail."""
+    v = sorted(values)
+    n = len(v)
+    k = max(0, int((n - 1.96 * n ** 0.5) / 2))
+    return statistics.median(v), v[k], v[n - 1 - k]
+
+
 def startup_rounds(binaries, baseline, data, env, cwd, starts):
     """Exec to the prompt (each zelvora) and to the first present (baseline), taken in turn
-    round after round; each figure is the median over the rounds, each ratio the median of the
-    rounds' ratios, with their range."""
+    round after round, the baseline first in even rounds and last in odd ones (so that neither
+    always starts on a machine the other just warmed); each figure is the median over the
+    rounds, each ratio the median of the rounds' ratios (each zelvora start over the baseline
+    start of its round), with its 95% confidence interval and the range."""
     base, prompts, ratios = [], {n: [] for n in binaries}, {n: [] for n in binaries}
-    for _ in range(starts):
+
+    def start_baseline():
         p = Proc([baseline], env, cwd)
         b = p.wait_line("presented") - p.t_exec
         p.stop()
-        base.append(b)
+        return b
+
+    for rnd in range(starts):
+        b = start_baseline() if rnd % 2 == 0 else None
+        times = {}
         for name, binary in binaries.items():
             p = Proc([binary, "--data", data], env, cwd)
-            t = p.wait_line("tekan ENTER") - p.t_exec
+            times[name] = p.wait_line("tekan ENTER") - p.t_exec
             p.stop()
+        if b is None:
+            b = start_baseline()
+        base.append(b)
+        for name, t in times.items():
             prompts[name].append(t)
             ratios[name].append(t / b)
     return (statistics.median(base) * 1000,
             {n: statistics.median(v) * 1000 for n, v in prompts.items()},
-            {n: (statistics.median(v), min(v), max(v)) for n, v in ratios.items()})
+            {n: (statistics.median(v), min(v), max(v), median_interval(v)[1:], v)
+             for n, v in ratios.items()})
 
 
 def baseline_run(binary, alloc, env, cwd, seconds, size, idle=False):
@@ -393,8 +416,9 @@ def main():
     print(f"baseline: first present {first:.0f} ms (median of {a.starts} starts)")
     for name in binaries:
         r = out["prompt"][name]
-        print(f"{name}: exec to the prompt {r['ms']:.0f} ms, {r['ratio'][0]:.2f}x the baseline's "
-              f"first present (rounds {r['ratio'][1]:.2f} to {r['ratio'][2]:.2f})")
+        print(f"{name}: exec to the prompt {r['ms']:.0f} ms, {r['ratio'][0]:.3f}x the baseline's "
+              f"first present (95% interval of the median {r['ratio'][3][0]:.3f} to "
+              f"{r['ratio'][3][1]:.3f}; rounds {r['ratio'][1]:.2f} to {r['ratio'][2]:.2f})")
     if a.prompt_only:
         if a.json:
             with open(a.json, "w") as f:

@@ -108,8 +108,8 @@ class Scaler {
     // The rectangles cover every pixel written and are merged where the pixels they take in
     // besides (pixels that already show the right thing) cost less than another rectangle.
     // `row_masks` (FrameDiff::row_masks, one per frame row, each within its band's mask), when
-    // given, narrows the writing to the output rows that show a changed row of a tile; the
-    // rectangles still cover the bands' tiles.
+    // given, narrows the writing, and each rectangle's rows, to the output rows that show a
+    // changed row of its tiles.
     int scale_tiles(const uint8_t* src, int src_pitch, const uint32_t* colours, uint8_t* dst,
                     int dst_pitch_bytes, const uint64_t* masks, Rect* rects, int max_rects,
                     const uint64_t* row_masks = nullptr);
@@ -120,6 +120,8 @@ class Scaler {
 
     // What a further rectangle costs the window system, in pixels it could copy instead: two
     // rectangles are sent as one when that takes in no more than this many unchanged pixels.
+    // Measured on the window's X server (docs/performance.md); the page's canvas, tried at 256
+    // beside 2048, showed no difference outside its spread.
     static constexpr int kRectCost = 2048;
 
   private:
@@ -130,7 +132,8 @@ class Scaler {
     void map_axis(std::vector<Tap>& taps, int src_n, int dst_n, bool sharp) const;
     const uint32_t* expanded(const uint8_t* src, int src_pitch, const uint32_t* colours, int row);
     void expand(const uint8_t* s, const uint32_t* colours, uint32_t* out, uint64_t mask) const;
-    int collect_rects(const uint64_t* masks, Rect* rects, int max_rects) const;
+    int collect_rects(const uint64_t* masks, const uint64_t* row_masks, Rect* rects,
+                      int max_rects) const;
 
     int src_w_ = 0, src_h_ = 0, dst_w_ = 0, dst_h_ = 0;
     bool sharp_ = false;
@@ -149,6 +152,8 @@ class Scaler {
     // Output rows that show each band: from the first row showing one of its frame rows (a
     // blended row shared with the band above included) to one past the last (likewise).
     std::vector<int> band_y0_, band_y1_;
+    // Per frame: the tiles each output row writes.
+    std::vector<uint64_t> out_masks_;
     // Frame rows s that share a blended output row with s + 1: each of the two is needed
     // wherever the other changed.
     std::vector<int> blend_rows_;

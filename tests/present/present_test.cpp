@@ -325,9 +325,10 @@ TEST(Presenter, RectanglesCoverWhatChanged) {
 
 TEST(Presenter, ColoursChangedWhereShownOnly) {
     // All colour 1, and colour 77 at two pixels: a change of entry 77 redraws the tiles that
-    // show it, a change of an entry nobody shows redraws nothing. At 1280x960 sharp, the tile
-    // of (5, 5) is output {0, 0, 32, 20} (rows 0 .. ceil(19.2)) and that of (400, 300) (tile
-    // 25, band 37) is {800, 710, 32, 20} (rows floor(296 * 2.4) .. ceil(304 * 2.4)).
+    // show it, a change of an entry nobody shows redraws nothing. At 1280x960 sharp (2.4 output
+    // rows a frame row), what shows the changed row of the tile of (5, 5) is output
+    // {0, 12, 32, 3} (rows 5 * 2.4 = 12 .. ceil(6 * 2.4) = 15, the last one blended with row 6),
+    // and that of (400, 300) (tile 25) is {800, 720, 32, 3} (rows 720 .. ceil(301 * 2.4)).
     const Presenter::Settings st{true, false, false};
     std::vector<uint8_t> f(640 * 400, 1);
     f[5 * 640 + 5] = 77;
@@ -337,7 +338,7 @@ TEST(Presenter, ColoursChangedWhereShownOnly) {
         for (int k = 0; k < 3; ++k) dac[i][k] = uint8_t((i + k * 20) & 63);
     Window win(1280, 960, st);
     win.draw(screen_of(f, dac));
-    const Rect first{0, 0, 32, 20}, second{800, 710, 32, 20};
+    const Rect first{0, 12, 32, 3}, second{800, 720, 32, 3};
     auto check = [&](const char* what, std::vector<Rect> want) {
         SCOPED_TRACE(what);
         const int n = win.draw(screen_of(f, dac));

@@ -1,14 +1,13 @@
+// The page's backends: the live page (the learner's input, presents paced to the frame rate)
+// and a script run in the page; the page's event handlers' entry points.
 #include "web_backend.h"
 
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <numeric>
 
 #include "pc.h"
-#include "scan_codes.h"
 
 namespace zv::pc {
 
@@ -25,415 +24,20 @@ double now_ms() {
     return emscripten_get_now();
 }
 
+// performance.now() in the pacer's nanoseconds.
+int64_t now_ns() {
+    return int64_t(emscripten_get_now() * 1e6);
+}
+
 // A blank console for a text screen that has no cells yet.
 const uint16_t kBlankConsole[80 * 25] = {};
 
-// How far behind its deadlines the program may fall and still catch up by running frames
-// without waiting: four frames, and at least more than a display refresh, so that a frame rate
-// above the display's is still kept; beyond it (a hidden tab, a debugger) pacing starts afresh.
-double catch_up_ms(double frame_ms) {
-    return std::max(4 * frame_ms, 100.0);
-}
-
 } // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Keys
-
-namespace {
-
-// The PC keyboard's keys by KeyboardEvent.code, in the order of their set-1 make codes; the
-// keys of the enhanced keyboard that the PC sends after 0xE0 last.
-struct WebKey {
-    const char* code;
-    ScanKey key;
-};
-
-constexpr WebKey kWebKeys[] = {
-    {"Escape", key::esc},
-    {"Digit1", key::digit1},
-    {"Digit2", key::digit2},
-    {"Digit3", key::digit3},
-    {"Digit4", key::digit4},
-    {"Digit5", key::digit5},
-    {"Digit6", key::digit6},
-    {"Digit7", key::digit7},
-    {"Digit8", key::digit8},
-    {"Digit9", key::digit9},
-    {"Digit0", key::digit0},
-    {"Minus", key::minus},
-    {"Equal", key::equals},
-    {"Backspace", key::backspace},
-    {"Tab", key::tab},
-    {"KeyQ", key::q},
-    {"KeyW", key::w},
-    {"KeyE", key::e},
-    {"KeyR", key::r},
-    {"KeyT", key::t},
-    {"KeyY", key::y},
-    {"KeyU", key::u},
-    {"KeyI", key::i},
-    {"KeyO", key::o},
-    {"KeyP", key::p},
-    {"BracketLeft", key::left_bracket},
-    {"BracketRight", key::right_bracket},
-    {"Enter", key::enter},
-    {"ControlLeft", key::left_ctrl},
-    {"KeyA", key::a},
-    {"KeyS", key::s},
-    {"KeyD", key::d},
-    {"KeyF", key::f},
-    {"KeyG", key::g},
-    {"KeyH", key::h},
-    {"KeyJ", key::j},
-    {"KeyK", key::k},
-    {"KeyL", key::l},
-    {"Semicolon", key::semicolon},
-    {"Quote", key::apostrophe},
-    {"Backquote", key::grave},
-    {"ShiftLeft", key::left_shift},
-    {"Backslash", key::backslash},
-    {"KeyZ", key::z},
-    {"KeyX", key::x},
-    {"KeyC", key::c},
-    {"KeyV", key::v},
-    {"KeyB", key::b},
-    {"KeyN", key::n},
-    {"KeyM", key::m},
-    {"Comma", key::comma},
-    {"Period", key::period},
-    {"Slash", key::slash},
-    {"ShiftRight", key::right_shift},
-    {"NumpadMultiply", key::kp_multiply},
-    {"AltLeft", key::left_alt},
-    {"Space", key::space},
-    {"CapsLock", key::caps_lock},
-    {"F1", key::f1},
-    {"F2", key::f2},
-    {"F3", key::f3},
-    {"F4", key::f4},
-    {"F5", key::f5},
-    {"F6", key::f6},
-    {"F7", key::f7},
-    {"F8", key::f8},
-    {"F9", key::f9},
-    {"F10", key::f10},
-    {"NumLock", key::num_lock},
-    {"ScrollLock", key::scroll_lock},
-    {"Numpad7", key::kp_7},
-    {"Numpad8", key::kp_8},
-    {"Numpad9", key::kp_9},
-    {"NumpadSubtract", key::kp_minus},
-    {"Numpad4", key::kp_4},
-    {"Numpad5", key::kp_5},
-    {"Numpad6", key::kp_6},
-    {"NumpadAdd", key::kp_plus},
-    {"Numpad1", key::kp_1},
-    {"Numpad2", key::kp_2},
-    {"Numpad3", key::kp_3},
-    {"Numpad0", key::kp_0},
-    {"NumpadDecimal", key::kp_period},
-    {"IntlBackslash", key::intl_backslash}, // the key left of Z on keyboards of Europe
-    {"F11", key::f11},
-    {"F12", key::f12},
-    {"NumpadEnter", key::kp_enter},
-    {"ControlRight", key::right_ctrl},
-    {"NumpadDivide", key::kp_divide},
-    {"AltRight", key::right_alt},
-    {"Home", key::home},
-    {"ArrowUp", key::up},
-    {"PageUp", key::page_up},
-    {"ArrowLeft", key::left},
-    {"ArrowRight", key::right},
-    {"End", key::end},
-    {"ArrowDown", key::down},
-    {"PageDown", key::page_down},
-    {"Insert", key::insert},
-    {"Delete", key::del},
-    {"MetaLeft", key::left_gui},
-    {"MetaRight", key::right_gui},
-    {"OSLeft", key::left_gui}, // the Windows keys as older browsers name them
-    {"OSRight", key::right_gui},
-    {"ContextMenu", key::menu},
-};
-
-} // namespace
-
-int web_scan_code(const char* code) {
-    if (!code) return 0;
-    for (const WebKey& k : kWebKeys)
-        if (std::strcmp(k.code, code) == 0) return (k.key.extended ? 0xE000 : 0) | k.key.make;
-    return 0;
-}
-
-// ---------------------------------------------------------------------------------------------
-// The canvas
-
-Rect web_canvas_size(int stage_w, int stage_h, int src_w, int src_h, const WebScaling& scaling) {
-    Rect r;
-    if (stage_w <= 0 || stage_h <= 0 || src_w <= 0 || src_h <= 0) return r;
-    const int num = scaling.square_pixels ? src_w : 4, den = scaling.square_pixels ? src_h : 3;
-    if (scaling.whole_multiples) {
-        // Whole multiples of the frame fill their own rectangle exactly.
-        const Rect m = place_frame(stage_w, stage_h, src_w, src_h, num, den, true);
-        if (m.w % src_w == 0 && m.h % src_h == 0) {
-            r.w = m.w;
-            r.h = m.h;
-            return r;
-        }
-    }
-    // The largest k * (a, b), with a : b the display's shape in lowest terms: a fitted
-    // rectangle of that shape comes out at exactly that size again, so the picture fills the
-    // canvas to its last row and column.
-    const int g = std::gcd(num, den), a = num / g, b = den / g;
-    const int k = std::max(1, std::min(stage_w / a, stage_h / b));
-    r.w = k * a;
-    r.h = k * b;
-    return r;
-}
-
-namespace {
-
-WebCanvas* g_canvas = nullptr;
-
-} // namespace
-
-WebCanvas* web_canvas() {
-    return g_canvas;
-}
-
-WebCanvas::WebCanvas(const WebScaling& scaling) : scaling_(scaling) {
-    Presenter::Settings st;
-    st.sharp = scaling.sharp;
-    st.whole_multiples = scaling.whole_multiples;
-    st.square_pixels = scaling.square_pixels;
-    presenter_.configure(st);
-    // ImageData wants bytes red, green, blue, alpha: on a little-endian machine (WebAssembly
-    // is one) that is red in the low byte of each 32-bit pixel.
-    PixelFormat f;
-    f.rshift = 0;
-    f.gshift = 8;
-    f.bshift = 16;
-    f.alpha = 0xFF000000u;
-    presenter_.set_format(f);
-    picture_colours_.set_format(f);
-    text_colours_.set_format(f);
-    text_colours_.update(kTextColours);
-    g_canvas = this;
-}
-
-WebCanvas::~WebCanvas() {
-    if (g_canvas == this) g_canvas = nullptr;
-}
-
-bool WebCanvas::show(const Screen& s) {
-    drawn_ = 0;
-    const bool graphics = is_graphics_mode(s.mode) && s.vram && s.dac;
-    const int rows = graphics && s.height == 480 ? 480 : 400;
-    if (graphics) {
-        frame_top_ = s.frame_top;
-        frame_rows_ = s.frame_rows;
-    }
-    if (s.mode != mode_ || rows != rows_) {
-        mode_ = s.mode;
-        rows_ = rows;
-        zv_page_mode(graphics ? 1 : 0, rows);
-    }
-    last_ = s;
-    have_last_ = true;
-
-    // The canvas follows the stage: the page's size and zoom, and the shape of the display.
-    const int stage = zv_page_stage();
-    // The console's prompt polls every few milliseconds and mostly finds it as it was: its cells
-    // and cursor are compared before anything is drawn.
-    if (!graphics) {
-        const uint16_t* cells = s.text ? s.text : kBlankConsole;
-        if (stage == shown_stage_ && console_shown_ && cursor_x_ == s.cursor_x &&
-            cursor_y_ == s.cursor_y && std::memcmp(cells_, cells, sizeof cells_) == 0)
-            return false;
-        std::memcpy(cells_, cells, sizeof cells_);
-        cursor_x_ = s.cursor_x;
-        cursor_y_ = s.cursor_y;
-    }
-    console_shown_ = !graphics;
-    shown_stage_ = stage;
-    const int sw = stage > 0 ? stage >> 16 : 640, sh = stage > 0 ? stage & 0xFFFF : 480;
-    const Rect size = web_canvas_size(sw, sh, 640, rows, scaling_);
-    if (size.w != store_w_ || size.h != store_h_) {
-        store_w_ = size.w;
-        store_h_ = size.h;
-        // A new size of the page (or a new shape of the display): not a frame's work.
-        store_.assign(size_t(store_w_) * size_t(store_h_), 0xFF000000u);
-        zv_page_canvas(store_w_, store_h_);
-        presenter_.invalidate();
-    }
-    Surface surf;
-    surf.pixels = reinterpret_cast<uint8_t*>(store_.data());
-    surf.w = store_w_;
-    surf.h = store_h_;
-    surf.pitch = store_w_ * 4;
-    const int n = presenter_.draw(s, surf);
-    if (n <= 0) return false;
-    const Rect* r = presenter_.whole_surface() ? nullptr : presenter_.rects();
-    int count = 0;
-    if (!r) {
-        rects_[0] = rects_[1] = 0;
-        rects_[2] = store_w_;
-        rects_[3] = store_h_;
-        drawn_ = store_w_ * store_h_;
-        count = 1;
-    } else {
-        for (int i = 0; i < n; ++i) {
-            rects_[4 * i] = r[i].x;
-            rects_[4 * i + 1] = r[i].y;
-            rects_[4 * i + 2] = r[i].w;
-            rects_[4 * i + 3] = r[i].h;
-            drawn_ += r[i].w * r[i].h;
-        }
-        count = n;
-    }
-    zv_page_show(reinterpret_cast<const uint8_t*>(store_.data()), store_w_, store_h_, rects_,
-                 count);
-    return true;
-}
-
-int WebCanvas::source(const uint8_t*& src, const uint32_t*& table) {
-    const Screen& s = last_;
-    if (have_last_ && is_graphics_mode(s.mode) && s.vram && s.dac) {
-        picture_colours_.update(s.dac);
-        src = s.vram;
-        table = picture_colours_.pixels();
-        return s.height == 480 ? 480 : 400;
-    }
-    static const uint16_t kBlank[80 * 25] = {};
-    console_.assign(640 * 400, 0);
-    if (have_last_)
-        draw_text_console(s.text ? s.text : kBlank, s.cursor_x, s.cursor_y, true, console_.data());
-    src = console_.data();
-    table = text_colours_.pixels();
-    return 400;
-}
-
-const uint8_t* WebCanvas::picture(int& rows) {
-    const uint8_t* src;
-    const uint32_t* table;
-    rows = source(src, table);
-    picture_.assign(size_t(640) * size_t(rows), 0);
-    for (size_t i = 0; i < picture_.size(); ++i) picture_[i] = table[src[i]];
-    return reinterpret_cast<const uint8_t*>(picture_.data());
-}
-
-const uint8_t* WebCanvas::picture_640x480() {
-    const uint8_t* src;
-    const uint32_t* table;
-    const int rows = source(src, table);
-    picture_.assign(640 * 480, 0);
-    snapshot_scaler_.set_geometry(640, rows, 640, 480, true);
-    snapshot_scaler_.scale(src, 640, table, reinterpret_cast<uint8_t*>(picture_.data()), 640 * 4);
-    return reinterpret_cast<const uint8_t*>(picture_.data());
-}
-
-// ---------------------------------------------------------------------------------------------
-// Input
-
-WebInput& web_input() {
-    static WebInput input;
-    return input;
-}
-
-bool WebInput::key(const char* code, bool down, bool repeat) {
-    const int sc = web_scan_code(code);
-    if (sc == 0) return false; // media and browser keys, keys the PC never had
-    const bool extended = (sc & 0xFF00) == 0xE000;
-    const uint8_t make = uint8_t(sc & 0x7F);
-    bool& held = held_[extended ? 1 : 0][make];
-    if (!down && !held) return true; // its press went elsewhere (before the page had focus)
-    held = down;
-    if (extended) latch_.key_byte(0xE0, repeat);
-    // A held key repeats its make code, as the keyboard's typematic repeat does.
-    latch_.key_byte(down ? make : uint8_t(make | 0x80), repeat);
-    return true;
-}
-
-void WebInput::release_all() {
-    for (int e = 0; e < 2; ++e)
-        for (int k = 0; k < 128; ++k) {
-            if (!held_[e][k]) continue;
-            held_[e][k] = false;
-            if (e) latch_.key_byte(0xE0);
-            latch_.key_byte(uint8_t(k | 0x80));
-        }
-    if (buttons_) buttons(0);
-}
-
-void WebInput::pointer(int x, int y) {
-    if (!graphics_) return;
-    const int vx = std::clamp(x, 0, 639);
-    const int vy = std::clamp(y - frame_top_, 0, std::max(0, frame_rows_ - 1));
-    if (motion_held_) {
-        held_dx_ += vx - queued_x_;
-        held_dy_ += vy - queued_y_;
-    } else {
-        latch_.mouse_motion(vx - queued_x_, vy - queued_y_);
-    }
-    queued_x_ = vx;
-    queued_y_ = vy;
-}
-
-void WebInput::release_motion() {
-    if (!motion_held_ || latch_.mouse_waiting()) return;
-    motion_held_ = false;
-    latch_.mouse_motion(held_dx_, held_dy_);
-    held_dx_ = held_dy_ = 0;
-}
-
-void WebInput::buttons(uint16_t b) {
-    b &= 7;
-    if (!graphics_) {
-        // The console's prompt waits for Enter: a tap or a click on it answers as Enter does.
-        if ((b & 1) && !(buttons_ & 1)) {
-            latch_.key_byte(key::enter.make);
-            latch_.key_byte(uint8_t(key::enter.make | 0x80));
-        }
-        buttons_ = b;
-        return;
-    }
-    if (b == buttons_) return;
-    buttons_ = b;
-    latch_.mouse_buttons(b);
-    motion_held_ = true;
-}
-
-void WebInput::screen_shown(const WebCanvas& c, const Screen& s) {
-    const bool g = is_graphics_mode(c.mode());
-    if (g && !graphics_) {
-        // Graphics has begun and the mouse driver has put the pointer at its start position:
-        // motion is reported from there, so the drawn pointer goes to where the page's
-        // pointer is at its first move.
-        queued_x_ = s.pointer_x;
-        queued_y_ = s.pointer_y;
-        buttons_ = 0; // a button held over the console is not a click on the picture
-    }
-    graphics_ = g;
-    frame_top_ = c.frame_top();
-    frame_rows_ = c.frame_rows();
-}
-
-void WebInput::key_byte(uint8_t b) {
-    keyboard_byte(b);
-}
-void WebInput::mouse_motion(int dx, int dy) {
-    pc::mouse_motion(dx, dy);
-}
-void WebInput::mouse_buttons(uint16_t b) {
-    pc::mouse_buttons(b);
-}
 
 // ---------------------------------------------------------------------------------------------
 // The live page
 
-WebLiveBackend::WebLiveBackend(int fps, const WebScaling& scaling)
-    : canvas_(scaling), frame_ms_(1000.0 / std::max(1, fps)) {
+WebLiveBackend::WebLiveBackend(int fps, const WebScaling& scaling) : canvas_(scaling), pacer_(fps) {
     clock_origin_us_ = int64_t(zv_page_date_now() * 1000.0 - now_ms() * 1000.0);
     Screen blank{};
     blank.mode = 3;
@@ -470,17 +74,10 @@ void WebLiveBackend::present(const Screen& s) {
     if (work_start_ >= 0) zv_page_frame_time(t0 - work_start_, t1 - t0, canvas_.drawn_pixels());
     after_frame();
 
-    // Pacing: each frame has a deadline 1/fps after the one before. The program waits for
-    // animation frames until the next display refresh is nearer its deadline than the one after
-    // it; on a display slower than the frame rate some refreshes show two frames' progress, on a
-    // faster one some frames stay for two refreshes, and over a second there are fps frames.
-    const double now = t1;
-    if (deadline_ == 0 || now - deadline_ > catch_up_ms(frame_ms_)) {
-        deadline_ = now + frame_ms_; // the first frame, or far behind (a hidden tab): afresh
-    } else {
-        deadline_ += frame_ms_;
-    }
-    while (now_ms() < deadline_ - std::min(raf_ms_, frame_ms_) / 2) {
+    // Pacing: the page can only wait for the browser's animation frames, so it waits for them
+    // until the next one would come further from the frame's deadline than now (FramePacer).
+    pacer_.next(int64_t(t1 * 1e6));
+    while (pacer_.wait_more(now_ns(), int64_t(raf_ms_ * 1e6))) {
         const double t = zv_wait_animation_frame();
         if (last_raf_ > 0 && t > last_raf_) {
             const double d = t - last_raf_;
@@ -514,7 +111,7 @@ void WebLiveBackend::delay(const Screen& s, unsigned ms) {
         emscripten_sleep(unsigned(std::min(left, 16.0)) + 1);
     }
     // A delay also passes display refreshes: the next frame is due from now on.
-    deadline_ = 0;
+    pacer_.restart();
     work_start_ = now_ms();
 }
 
@@ -528,7 +125,7 @@ void WebLiveBackend::idle(const Screen& s) {
     // poll. When nothing waits, the page gets the time until its next event.
     if (!web_input().keys_waiting()) emscripten_sleep(8);
     web_input().poll();
-    deadline_ = 0;
+    pacer_.restart();
     work_start_ = now_ms();
 }
 
@@ -556,8 +153,7 @@ constexpr double kBreathMs = 50;
 } // namespace
 
 WebScriptBackend::WebScriptBackend(Script script, int fps, bool play, const WebScaling& scaling)
-    : runner_(std::move(script), fps), canvas_(scaling), play_(play),
-      frame_ms_(1000.0 / std::max(1, fps)) {
+    : runner_(std::move(script), fps), canvas_(scaling), play_(play), pacer_(fps) {
     g_script = this;
     runner_.set_error_handler(&WebScriptBackend::on_error);
     out_.reserve(1 << 16);
@@ -581,13 +177,8 @@ void WebScriptBackend::on_error(const std::string& message) {
 }
 
 void WebScriptBackend::pace() {
-    const double now = now_ms();
-    if (deadline_ == 0 || now - deadline_ > catch_up_ms(frame_ms_)) {
-        deadline_ = now + frame_ms_;
-    } else {
-        deadline_ += frame_ms_;
-    }
-    while (now_ms() < deadline_ - frame_ms_ / 2) zv_wait_animation_frame();
+    pacer_.next(now_ns());
+    while (pacer_.wait_more(now_ns(), pacer_.period_ns())) zv_wait_animation_frame();
 }
 
 void WebScriptBackend::present(const Screen& s) {
@@ -627,7 +218,7 @@ void WebScriptBackend::delay(const Screen& s, unsigned ms) {
         have_pending_ = false;
         canvas_.show(s);
         emscripten_sleep(ms);
-        deadline_ = 0;
+        pacer_.restart();
     }
 }
 
@@ -637,7 +228,7 @@ void WebScriptBackend::idle(const Screen& s) {
         have_pending_ = false;
         canvas_.show(s);
         emscripten_sleep(8);
-        deadline_ = 0;
+        pacer_.restart();
     }
 }
 

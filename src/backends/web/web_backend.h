@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "frame_pacer.h"
 #include "headless.h"
 #include "input_latch.h"
 #include "present.h"
@@ -168,8 +169,7 @@ class WebLiveBackend final : public Backend {
     Screen pending_{};
     bool have_pending_ = false;
     WebCanvas canvas_;
-    double frame_ms_;
-    double deadline_ = 0;         // performance.now() of the next frame's refresh
+    FramePacer pacer_;
     double work_start_ = -1;      // when the program got control back after the last present
     double raf_ms_ = 1000.0 / 60; // measured interval of the display's animation frames
     double last_raf_ = 0;
@@ -214,8 +214,7 @@ class WebScriptBackend final : public Backend {
     Screen pending_{};
     bool have_pending_ = false;
     bool play_;
-    double frame_ms_;
-    double deadline_ = 0;
+    FramePacer pacer_;
     double work_start_ = -1;
     double last_breath_ = 0;
     int64_t presents_ = 0;

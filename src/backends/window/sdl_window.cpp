@@ -1,45 +1,8 @@
-// The window backend: shows the emulated display in an SDL2 window and feeds it the keyboard
-// and the mouse.
-//
-// Present path: the frame of palette indices is compared with the one last shown, and only the
-// tiles that look different are expanded through a 256-entry colour table and scaled (sharp,
-// nearest or whole multiples) straight into the window surface, then sent with
-// SDL_UpdateWindowSurfaceRects (present.h). Most frames of the courseware change in small places
-// (a turning sphere, a typed line, a few stars), so most of the frame is never touched. SDL's own
-// renderers were measured on X11 without a GPU: even the software renderer goes through OpenGL
-// there, and Mesa's CPU rasteriser spends 12 to 17 ms per frame on it, a whole core at 70 frames
-// per second; writing the window surface with framebuffer acceleration off costs about 1 ms at
-// 1280x960. So the window surface is the one path, with SDL_HINT_FRAMEBUFFER_ACCELERATION "0".
-//
-// Console output is shown at most once per frame period (1/fps s): start-up prints a line per
-// step and a dot per picture, and drawing each would cost more than the work it reports. The
-// console is always shown before the program waits (the Enter prompt, a delay, a failure).
-//
-// Pacing: each present sleeps until an absolute deadline (1/fps apart) on the monotonic clock,
-// so the frame rate neither drifts nor spins. A polling wait of the program (the Enter prompt)
-// sleeps until an event comes: while the program polls, nothing but an event can change what it
-// waits for or what the window shows. On X11 the sleep is a ppoll() of the display connection
-// with SIGINT and SIGTERM let through only inside it, so that a quit signal ends the sleep at
-// once, wherever it comes; SDL's own wait sleeps on through a signal.
-//
-// Redrawing: only a new window surface (a new size) is drawn whole. When the window is exposed
-// (shown, uncovered, restored), the surface still holds the last picture, and it is sent again as
-// it is.
-//
-// Input: SDL's events go into an InputLatch (input_latch.h), which hands them to the machine at
-// the end of each present and at each poll of a polling wait, keeping a quick press down until
-// the program has seen it. The recorder writes what the latch hands over, at those same
-// moments, which is where the headless runner delivers a script's input: a replay matches.
-//
-// Full screen without a window manager (a kiosk, a lab machine set up that way, Xvfb): nobody
-// resizes the window when full screen is asked for, though SDL then draws for the display's
-// size. The window's real size is asked of the X server a moment later, and when it is not the
-// display's, the window becomes a borderless one covering the display instead.
+// The window backend (sdl_window.h): opening the window, showing the display, the pacing of the
+// presents, full screen, and the console a failed start leaves up; the input is in
+// sdl_input.cpp.
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <time.h>
 
 #include <algorithm>
@@ -50,12 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "input_latch.h"
 #include "pc.h"
-#include "present.h"
-#include "recorder.h"
-#include "sdl_backend.h"
-#include "sdl_keys.h"
+#include "sdl_window.h"
 #include "signals.h"
 #include "window_icon.h"
 #include "window_title.h"
@@ -113,93 +72,13 @@ void sleep_until_ns(int64_t deadline) {
     }
 }
 
-bool graphics(const Screen& s) {
-    return is_graphics_mode(s.mode);
-}
-
 // The last line of the console while a failed start waits for the learner.
 constexpr char kCloseHint[] = "press any key to close this window (tekan sebarang kekunci)";
 
-class SdlWindow final : public Backend, private InputSink {
-  public:
-    ~SdlWindow() override;
-    bool open(const WindowOptions& o, std::string& error);
-
-    void present(const Screen& s) override;
-    void refresh(const Screen& s) override;
-    void delay(const Screen& s, unsigned ms) override;
-    void idle(const Screen& s) override;
-    // The mouse driver's state is what the last present handed over; SDL is not asked again
-    // in the middle of a frame (the frame would see input the headless replay gives it a
-    // frame later).
-    void pump() override {}
-    int64_t clock_us() override;
-    void console_output(std::string_view s) override;
-    void error_output(std::string_view s) override;
-    bool quit() override { return quit_; }
-
-    void hold();
-
-  private:
-    // InputSink: the latch hands input over to the machine, and the recorder writes it down.
-    void key_byte(uint8_t b) override;
-    void mouse_motion(int dx, int dy) override;
-    void mouse_buttons(uint16_t buttons) override;
-
-    void poll_events();
-    void wait_for_event(int timeout_ms);
-    void handle(const SDL_Event& e);
-    void render(const Screen& s);
-    void key(const SDL_KeyboardEvent& k);
-    void mouse_moved(int wx, int wy);
-    void toggle_fullscreen();
-    void check_fullscreen();
-    void leave_borderless();
-    bool real_window_size(int& w, int& h);
-
-    SDL_Window* win_ = nullptr;
-    bool sdl_up_ = false;
-    int display_fd_ = -1; // the X11 display connection, -1 when not known
-    Screen last_{};
-    bool have_last_ = false;
-    bool dirty_ = true;            // the window surface must be drawn again whole
-    bool exposed_ = false;         // the window lost what it showed: the surface is sent again
-    bool console_pending_ = false; // console output not shown yet
-    int64_t console_shown_ns_ = 0; // when console output was last shown
-
-    Presenter presenter_;
-    PixelFormat fmt_{};
-    bool fmt_set_ = false;
-    Rect frame_{};
-    int surf_w_ = 0, surf_h_ = 0;
-    const SDL_Surface* surf_ = nullptr; // the window surface last drawn, and its pixels
-    const void* surf_pixels_ = nullptr;
-    SDL_Surface* staging_ = nullptr; // only when the window surface is not 32 bits a pixel
-    SDL_Rect sdl_rects_[Scaler::kMaxRects] = {};
-
-    int64_t frame_ns_ = 1000000000 / kFramesPerSecond;
-    int64_t next_deadline_ = 0;
-    bool quit_ = false;
-    Recorder rec_;
-    InputLatch latch_;
-
-    // Mouse: the pointer's position on the virtual screen as last given to the latch.
-    bool mouse_synced_ = false;
-    int last_vx_ = 0, last_vy_ = 0; // set from the screen as graphics begins
-    uint16_t buttons_ = 0;
-    bool cursor_hidden_ = false;
-    SDL_Scancode swallowed_ = SDL_SCANCODE_UNKNOWN; // the Enter of Alt+Enter, until released
-
-    // Full screen: when to look whether it took effect, and the borderless stand-in.
-    int64_t fullscreen_check_ns_ = 0;
-    bool borderless_ = false;
-    SDL_Rect windowed_{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 960};
-
-    uint16_t hold_cells_[80 * 25] = {};
-};
-
 // A blank console for the first picture, before the machine has said anything.
 const uint16_t kBlankConsole[80 * 25] = {};
+
+} // namespace
 
 SdlWindow::~SdlWindow() {
     rec_.close();
@@ -209,7 +88,7 @@ SdlWindow::~SdlWindow() {
 }
 
 bool SdlWindow::open(const WindowOptions& o, std::string& error) {
-    frame_ns_ = 1000000000 / std::max(1, o.fps);
+    pacer_.set_rate(o.fps);
     Presenter::Settings st;
     st.sharp = o.scale != Scale::nearest;
     st.whole_multiples = o.scale == Scale::integer;
@@ -388,12 +267,8 @@ void SdlWindow::present(const Screen& s) {
     rec_.frame_presented();
     render(s);
     const int64_t now = monotonic_ns();
-    if (next_deadline_ == 0 || now - next_deadline_ > 4 * frame_ns_) {
-        next_deadline_ = now + frame_ns_; // first frame, or far behind: start afresh
-    } else {
-        next_deadline_ += frame_ns_;
-    }
-    if (next_deadline_ > now) sleep_until_ns(next_deadline_);
+    const int64_t due = pacer_.next(now);
+    if (due > now) sleep_until_ns(due);
     poll_events();
     latch_.frame(*this);
     check_fullscreen();
@@ -404,7 +279,7 @@ void SdlWindow::refresh(const Screen& s) {
         // Console output: shown at most once a frame period; what comes sooner waits for the
         // next print after the period, or for the wait that follows.
         const int64_t now = monotonic_ns();
-        if (now - console_shown_ns_ < frame_ns_) {
+        if (now - console_shown_ns_ < pacer_.period_ns()) {
             last_ = s;
             console_pending_ = true;
             return;
@@ -427,7 +302,7 @@ void SdlWindow::delay(const Screen& s, unsigned ms) {
         if (dirty_ || exposed_) render(s);
     }
     // A delay also passes display refreshes: the next frame is due from now on.
-    next_deadline_ = 0;
+    pacer_.restart();
 }
 
 void SdlWindow::idle(const Screen& s) {
@@ -449,152 +324,7 @@ void SdlWindow::idle(const Screen& s) {
     latch_.poll(*this);
     check_fullscreen();
     if (dirty_ || exposed_) render(s);
-    next_deadline_ = 0;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Input
-
-void SdlWindow::key_byte(uint8_t b) {
-    rec_.key(b);
-    ::zv::pc::keyboard_byte(b);
-}
-
-void SdlWindow::mouse_motion(int dx, int dy) {
-    rec_.motion(dx, dy);
-    ::zv::pc::mouse_motion(dx, dy);
-}
-
-void SdlWindow::mouse_buttons(uint16_t buttons) {
-    rec_.buttons(buttons);
-    ::zv::pc::mouse_buttons(buttons);
-}
-
-void SdlWindow::poll_events() {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
-}
-
-void SdlWindow::wait_for_event(int timeout_ms) {
-    // What the display has sent is read first; the sleep begins with nothing unread.
-    SDL_PumpEvents();
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
-    if (display_fd_ >= 0) {
-        sigset_t quit, old;
-        sigemptyset(&quit);
-        sigaddset(&quit, SIGINT);
-        sigaddset(&quit, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &quit, &old);
-        if (!quit_signal()) {
-            pollfd p{display_fd_, POLLIN, 0};
-            const timespec t{time_t(timeout_ms / 1000), long(timeout_ms % 1000) * 1000000};
-            ppoll(&p, 1, timeout_ms < 0 ? nullptr : &t, &old);
-        }
-        pthread_sigmask(SIG_SETMASK, &old, nullptr);
-        return;
-    }
-    // Elsewhere SDL sleeps, at most a second at a time, so that a quit signal is seen.
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, timeout_ms < 0 ? 1000 : timeout_ms)) handle(e);
-}
-
-void SdlWindow::handle(const SDL_Event& e) {
-    switch (e.type) {
-    case SDL_QUIT:
-        quit_ = true;
-        request_quit();
-        break;
-    case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            quit_ = true;
-            request_quit();
-            break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED:
-            dirty_ = true; // a new surface, drawn whole
-            break;
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN:
-            exposed_ = true;
-            break;
-        case SDL_WINDOWEVENT_LEAVE:
-            if (cursor_hidden_) SDL_ShowCursor(SDL_ENABLE);
-            cursor_hidden_ = false;
-            break;
-        default:
-            break;
-        }
-        break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        key(e.key);
-        break;
-    case SDL_MOUSEMOTION:
-        mouse_moved(e.motion.x, e.motion.y);
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        const int bit = e.button.button == SDL_BUTTON_LEFT     ? 1
-                        : e.button.button == SDL_BUTTON_RIGHT  ? 2
-                        : e.button.button == SDL_BUTTON_MIDDLE ? 4
-                                                               : 0;
-        if (!bit) break;
-        // The press counts where it was made.
-        mouse_moved(e.button.x, e.button.y);
-        buttons_ = uint16_t(e.type == SDL_MOUSEBUTTONDOWN ? (buttons_ | bit) : (buttons_ & ~bit));
-        latch_.mouse_buttons(buttons_);
-        break;
-    }
-    default:
-        break;
-    }
-}
-
-void SdlWindow::key(const SDL_KeyboardEvent& k) {
-    const SDL_Scancode sc = k.keysym.scancode;
-    const bool down = k.type == SDL_KEYDOWN;
-    // Alt+Enter belongs to the window: it toggles full screen and the program never sees it.
-    if (down && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) &&
-        (k.keysym.mod & KMOD_ALT)) {
-        if (!k.repeat) toggle_fullscreen();
-        swallowed_ = sc;
-        return;
-    }
-    if (!down && sc == swallowed_) {
-        swallowed_ = SDL_SCANCODE_UNKNOWN;
-        return;
-    }
-    // A held key repeats its make code, as the keyboard's typematic repeat does.
-    uint8_t bytes[2];
-    const int n = set1_bytes(int(sc), !down, bytes);
-    for (int i = 0; i < n; ++i) latch_.key_byte(bytes[i], down && k.repeat);
-}
-
-void SdlWindow::mouse_moved(int wx, int wy) {
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(win_, &ww, &wh);
-    if (ww <= 0 || wh <= 0 || frame_.w <= 0 || frame_.h <= 0) return;
-    // Window coordinates are in points; the surface (and so the frame) is in pixels.
-    const double px = double(wx) * surf_w_ / ww, py = double(wy) * surf_h_ / wh;
-    const bool inside =
-        px >= frame_.x && px < frame_.x + frame_.w && py >= frame_.y && py < frame_.y + frame_.h;
-    if (inside != cursor_hidden_) {
-        SDL_ShowCursor(inside ? SDL_DISABLE : SDL_ENABLE);
-        cursor_hidden_ = inside;
-    }
-    if (!mouse_synced_ || !have_last_ || !graphics(last_) || last_.height <= 0) return;
-    // The position on the program's picture under the cursor; the motion given is the change
-    // of that position, so the drawn pointer stays under the system cursor at any window size.
-    const int vx = std::clamp(int((px - frame_.x) * last_.width / frame_.w), 0, last_.width - 1);
-    const int vy = std::clamp(int((py - frame_.y) * last_.height / frame_.h) - last_.frame_top, 0,
-                              std::max(0, last_.frame_rows - 1));
-    const int dx = vx - last_vx_, dy = vy - last_vy_;
-    if (dx == 0 && dy == 0) return;
-    last_vx_ = vx;
-    last_vy_ = vy;
-    latch_.mouse_motion(dx, dy);
+    pacer_.restart();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -721,8 +451,6 @@ void SdlWindow::hold() {
         }
     }
 }
-
-} // namespace
 
 std::unique_ptr<Backend> open_window(const WindowOptions& options, std::string& error) {
     auto w = std::make_unique<SdlWindow>();
