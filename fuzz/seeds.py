@@ -152,7 +152,7 @@ def main():
     for name, text in menu.items():
         put("corpus", "script", name, ("# menu\n" + text).encode())
 
-    # Window events for the input latch (fuzz/targets.cpp: an operation byte, then its
+    # Window events for the input latch (fuzz/latch_target.cpp: an operation byte, then its
     # arguments): keys given between frames, arrows with their prefix, repeats, clicks, motion,
     # polls, and more events than the queue holds.
     KEY, REPEAT, MOTION, BUTTONS, FRAME, POLL = 0, 1, 2, 4, 5, 6

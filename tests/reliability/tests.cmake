@@ -1,6 +1,7 @@
 # The fuzz targets join the reliability tests, which replay their corpora and regressions.
 if(TARGET test_reliability)
-  target_sources(test_reliability PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/targets.cpp)
+  include(${CMAKE_SOURCE_DIR}/fuzz/sources.cmake)
+  target_sources(test_reliability PRIVATE ${ZV_FUZZ_TARGET_SOURCES})
   target_include_directories(test_reliability PRIVATE ${CMAKE_SOURCE_DIR}/fuzz)
   target_compile_definitions(test_reliability PRIVATE
     ZV_FUZZ_DATA_DIR="${CMAKE_SOURCE_DIR}/data"

@@ -8,7 +8,7 @@ import io
 import numpy as np
 from PIL import Image, ImageDraw
 
-from pictures import sphere_shade
+from shading import sphere_shade
 
 SIZES = (16, 32, 48, 64, 128, 256)
 WEB_SIZES = (192, 512)

@@ -7,7 +7,8 @@ import numpy as np
 from PIL import Image, ImageDraw, ImageFilter
 
 import render as R
-from pictures import PIXEL_ASPECT, gradient_text, round_width, smooth_noise, sphere_shade
+from paint_kit import gradient_text
+from shading import PIXEL_ASPECT, round_width, smooth_noise, sphere_shade
 
 W, H = 640, 400
 SPHERE_CENTRE = (380, 200)
