@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
             if (!backend) return nullptr;
             window = true;
 #else
+            (void)window;
             error = "this build has no window; run it with --headless --script FILE";
             return nullptr;
 #endif
