@@ -16,6 +16,7 @@
 #include "effects.h"
 #include "english/golden_en.h"
 #include "fonts.h"
+#include "golden/pages.h"
 #include "images.h"
 #include "menu.h"
 #include "quiz.h"
@@ -33,16 +34,7 @@ namespace fs = std::filesystem;
 // ---------------------------------------------------------------------------------------------
 // The tutorial's captions and labels.
 
-class EnglishPages : public TutorialTest {
-  protected:
-    void SetUp() override {
-        TutorialTest::SetUp();
-        if (HasFatalFailure()) return;
-        pc::config().data_dir = ZV_DATA_DIR;
-        pc::config().lang = pc::Lang::en;
-        ASSERT_EQ(_init_fonts(), 1) << load_error();
-    }
-};
+class EnglishPages : public EditionPages<pc::Lang::en> {};
 
 class EnglishPageCaptions : public EnglishPages, public ::testing::WithParamInterface<int> {};
 
@@ -168,7 +160,11 @@ void expect_dots(const Pcx& f, std::string_view text, int x, int y, const char* 
 
 class EnglishRun : public MachineTest {}; // the font routines draw the expected text
 
-const std::string kToSimulation = "move 70 188\nwait 2\nclick 62 188\nmove 630 60\nwait 140\n";
+// A run of the English edition taken from the menu into the simulation, then `then`.
+RunResult simulation_run(const std::string& then) {
+    return run_zelvora({"--lang", "en", "--no-intro", "--fps", "80"},
+                       "move 70 188\nwait 2\nclick 62 188\nmove 630 60\nwait 140\n" + then);
+}
 
 TEST_F(EnglishRun, TheConsoleAsksForEnterInEnglish) {
     const RunResult r = run_zelvora({"--lang", "en"}, enter_and_wait(10));
@@ -178,10 +174,8 @@ TEST_F(EnglishRun, TheConsoleAsksForEnterInEnglish) {
 }
 
 TEST_F(EnglishRun, TheSimulationSpeaksEnglish) {
-    const RunResult r =
-        run_zelvora({"--lang", "en", "--no-intro", "--fps", "80"},
-                    kToSimulation + "snap sim.pcx\nmove 290 382\ndown left\nwait 1\nup left\n"
-                                    "wait 1\nmove 630 60\nwait 5\nsnap entry.pcx\n");
+    const RunResult r = simulation_run("snap sim.pcx\nmove 290 382\ndown left\nwait 1\nup left\n"
+                                       "wait 1\nmove 630 60\nwait 5\nsnap entry.pcx\n");
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const Pcx sim = read_pcx(r.dir.file("sim.pcx"));
     ASSERT_TRUE(sim.ok);
@@ -211,10 +205,8 @@ TEST_F(EnglishRun, TheSimulationSpeaksEnglish) {
 }
 
 TEST_F(EnglishRun, TheRunningParticleShowsTheStopSign) {
-    const RunResult r =
-        run_zelvora({"--lang", "en", "--no-intro", "--fps", "80"},
-                    kToSimulation + "move 330 382\ndown left\nwait 1\nup left\nwait 1\n"
-                                    "move 630 60\nwait 5\nsnap run.pcx\n");
+    const RunResult r = simulation_run("move 330 382\ndown left\nwait 1\nup left\nwait 1\n"
+                                       "move 630 60\nwait 5\nsnap run.pcx\n");
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const Pcx run = read_pcx(r.dir.file("run.pcx"));
     ASSERT_TRUE(run.ok);

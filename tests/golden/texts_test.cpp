@@ -8,6 +8,7 @@
 
 #include "fonts.h"
 #include "golden/golden.h"
+#include "golden/pages.h"
 #include "images.h"
 #include "menu.h"
 #include "quiz.h"
@@ -21,15 +22,7 @@
 namespace zv::test {
 namespace {
 
-class Captions : public TutorialTest {
-  protected:
-    void SetUp() override {
-        TutorialTest::SetUp();
-        if (HasFatalFailure()) return;
-        pc::config().data_dir = ZV_DATA_DIR;
-        ASSERT_EQ(_init_fonts(), 1) << load_error();
-    }
-};
+class Captions : public EditionPages<pc::Lang::ms> {};
 
 class PageCaptions : public Captions, public ::testing::WithParamInterface<int> {};
 
