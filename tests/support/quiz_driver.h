@@ -118,11 +118,10 @@ class QuizDriver : public MachineTest {
                 a[size_t((y - 120) * 640 + x)] = 0;
     }
 
-    // One question: waits for its answers, checks them, the letters and the question, clicks
-    // the right ball or a wrong one, and checks the verdict and the score.
-    void answer(bool right) {
-        // The question is out once its four balls stand beside the answers (each with its
-        // letter drawn over it).
+    // Waits for the next question to be out, that is for its four balls to stand beside the
+    // answers (each with its letter drawn over it), and gives its number in the bank.
+    static void wait_for_question(int& n) {
+        n = -1;
         ASSERT_TRUE(frames_until([] {
             if (latihan_state().k != 1 || latihan_state().jawab != 0) return false;
             for (int m = 0; m < 4; ++m)
@@ -131,9 +130,30 @@ class QuizDriver : public MachineTest {
                     return false;
             return true;
         })) << "no question came";
-        const int n = latihan_state().nombor;
+        n = latihan_state().nombor;
         ASSERT_GE(n, 0);
         ASSERT_LT(n, 15);
+    }
+
+    // Clicks the ball of question q's right answer, or of the one after it; gives that
+    // answer's row.
+    static int click(const golden_types::Question& q, bool right) {
+        const int m = right ? q.right : (q.right + 1) % 4;
+        const int y = kRow0 + kRowStep * m;
+        pointer(kBallX, y, 1);
+        frame();
+        pointer(0, 0, 0);
+        return y;
+    }
+
+    const golden_types::QuizTable& table() const { return table_; }
+
+    // One question: waits for its answers, checks them, the letters and the question, clicks
+    // the right ball or a wrong one, and checks the verdict and the score.
+    void answer(bool right) {
+        int n = -1;
+        wait_for_question(n);
+        if (HasFatalFailure()) return;
         const golden_types::Question& q = table_.bank[size_t(n)];
         SCOPED_TRACE("question " + std::to_string(n));
         asked_.insert(n);
@@ -148,12 +168,8 @@ class QuizDriver : public MachineTest {
         EXPECT_GT(std::count(want.begin(), want.end(), 186), 100);
         EXPECT_TRUE(typed == want) << "the question is not \"" << q.text << "\"";
 
-        const int m = right ? q.right : (q.right + 1) % 4;
-        const int y = kRow0 + kRowStep * m;
         const auto before = latihan_state();
-        pointer(kBallX, y, 1);
-        frame();
-        pointer(0, 0, 0);
+        const int y = click(q, right);
         const auto& after = latihan_state();
         EXPECT_EQ(after.jawab, 1);
         EXPECT_EQ(after.betul, right ? 1 : 0) << "the right answer is not the key's";
