@@ -17,6 +17,7 @@
 #include "english/golden_en.h"
 #include "fonts.h"
 #include "golden/pages.h"
+#include "golden/runs.h"
 #include "images.h"
 #include "menu.h"
 #include "quiz.h"
@@ -134,37 +135,9 @@ TEST(EnglishBank, HoldsTheTranslationWithTheSharedKeysAndWeights) {
 // ---------------------------------------------------------------------------------------------
 // Whole runs with --lang en.
 
-// Does the snapped frame show `text` as the dot font draws it at (x, y)? Every pixel of the
-// glyphs must be there in one colour, and no other pixel of the text's box in that colour (the
-// stars and the pointer may pass through the rest).
-void expect_dots(const Pcx& f, std::string_view text, int x, int y, const char* what) {
-    SCOPED_TRACE(what);
-    _flush_virtual(0);
-    _print(std::string(text).c_str(), int16_t(x), int16_t(y), 255);
-    int colour = -1, bad = 0, ink = 0;
-    const int x1 = std::min(639, x + 6 * int(text.size()) - 1);
-    for (int yy = y; yy < y + 6; ++yy)
-        for (int xx = x; xx <= x1; ++xx) {
-            const bool on = vpixel(xx, yy) == 255;
-            if (on) {
-                ++ink;
-                if (colour < 0) colour = f.at(xx, yy);
-                bad += f.at(xx, yy) != colour;
-            } else {
-                bad += colour >= 0 && f.at(xx, yy) == colour;
-            }
-        }
-    ASSERT_GT(ink, 0);
-    EXPECT_EQ(bad, 0) << "\"" << text << "\" is not drawn at (" << x << ", " << y << ")";
-}
-
 class EnglishRun : public MachineTest {}; // the font routines draw the expected text
 
-// A run of the English edition taken from the menu into the simulation, then `then`.
-RunResult simulation_run(const std::string& then) {
-    return run_zelvora({"--lang", "en", "--no-intro", "--fps", "80"},
-                       "move 70 188\nwait 2\nclick 62 188\nmove 630 60\nwait 140\n" + then);
-}
+const std::vector<std::string> kEnglish = {"--lang", "en"};
 
 TEST_F(EnglishRun, TheConsoleAsksForEnterInEnglish) {
     const RunResult r = run_zelvora({"--lang", "en"}, enter_and_wait(10));
@@ -174,55 +147,15 @@ TEST_F(EnglishRun, TheConsoleAsksForEnterInEnglish) {
 }
 
 TEST_F(EnglishRun, TheSimulationSpeaksEnglish) {
-    const RunResult r = simulation_run("snap sim.pcx\nmove 290 382\ndown left\nwait 1\nup left\n"
-                                       "wait 1\nmove 630 60\nwait 5\nsnap entry.pcx\n");
-    ASSERT_EQ(r.exit_code, 0) << r.err;
-    const Pcx sim = read_pcx(r.dir.file("sim.pcx"));
-    ASSERT_TRUE(sim.ok);
-    pc::config().data_dir = ZV_DATA_DIR;
-    ASSERT_EQ(_init_fonts(), 1) << load_error();
-    // The title in the caption font at (140, 10): its glyphs' own colours.
-    _flush_virtual(0);
-    _putstr(std::string(golden_en::kSimTitle).c_str(), 140, 10);
-    int ink = 0, bad = 0;
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 640; ++x)
-            if (vpixel(x, y)) {
-                ++ink;
-                bad += sim.at(x, y) != vpixel(x, y);
-            }
-    EXPECT_GT(ink, 200);
-    EXPECT_EQ(bad, 0) << "the title is not \"" << golden_en::kSimTitle << "\"";
-    expect_dots(sim, golden_en::kReadouts[0], 10, 50, "velocity x");
-    expect_dots(sim, golden_en::kReadouts[1], 10, 60, "velocity y");
-    expect_dots(sim, golden_en::kReadouts[2], 10, 75, "gravity");
-    expect_dots(sim, golden_en::kButtonStart, 323, 380, "start button");
-    expect_dots(sim, golden_en::kButtonReset, 358, 380, "reset button");
-    expect_dots(sim, golden_en::kButtonGravity, 272, 380, "gravity button");
-    const Pcx entry = read_pcx(r.dir.file("entry.pcx"));
-    ASSERT_TRUE(entry.ok);
-    expect_dots(entry, golden_en::kGravityPrompt, 25, 155, "gravity prompt");
+    expect_simulation_words(kEnglish, golden_en::kSim);
 }
 
 TEST_F(EnglishRun, TheRunningParticleShowsTheStopSign) {
-    const RunResult r = simulation_run("move 330 382\ndown left\nwait 1\nup left\nwait 1\n"
-                                       "move 630 60\nwait 5\nsnap run.pcx\n");
-    ASSERT_EQ(r.exit_code, 0) << r.err;
-    const Pcx run = read_pcx(r.dir.file("run.pcx"));
-    ASSERT_TRUE(run.ok);
-    expect_dots(run, golden_en::kButtonRunning, 323, 380, "start button while running");
+    expect_running_sign(kEnglish, golden_en::kSim);
 }
 
 TEST_F(EnglishRun, TheExitDialogAsksInEnglish) {
-    const RunResult r = run_zelvora({"--lang", "en", "--no-intro", "--fps", "80"},
-                                    "wait 100\nmove 600 385\nwait 2\nclick 600 385\nwait 80\n"
-                                    "snap dialog.pcx\n");
-    ASSERT_EQ(r.exit_code, 0) << r.err;
-    const Pcx d = read_pcx(r.dir.file("dialog.pcx"));
-    ASSERT_TRUE(d.ok);
-    // Open, the panel stands at x 200: the title in its bar, the question under it.
-    expect_dots(d, golden_en::kDialogTitle, 215, 146, "title");
-    expect_dots(d, golden_en::kDialogQuestion, 207, 160, "question");
+    expect_exit_dialog(kEnglish, golden_en::kDialog);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -139,12 +139,13 @@ inline constexpr std::array<Label, 18> kLabels = {{
 }};
 
 // The simulation's title, readout labels, button captions and gravity prompt.
-constexpr std::string_view kSimTitle = "Motion of a Particle in Free Space";
-inline constexpr std::array<std::string_view, 3> kReadouts = {
-    "velocity x : ", "velocity y : ", "gravity    : "};
-constexpr std::string_view kButtonStart = "run", kButtonRunning = " xx ", kButtonReset = "reset",
-                           kButtonGravity = "gravity";
-constexpr std::string_view kGravityPrompt = "Type a gravity value: ";
+inline constexpr golden_types::SimWords kSim = {"Motion of a Particle in Free Space",
+                                                {"velocity x : ", "velocity y : ", "gravity    : "},
+                                                "run",
+                                                " xx ",
+                                                "reset",
+                                                "gravity",
+                                                "Type a gravity value: "};
 
 // The bank of fifteen, by number.
 inline const golden_types::Bank kBank = {{
@@ -242,8 +243,7 @@ inline constexpr golden_types::Comments kComments = {
 inline const golden_types::QuizTable kQuiz = {kBank, kComments, kQuizWords};
 
 // The exit dialog's title and question.
-constexpr std::string_view kDialogTitle = "exit",
-                           kDialogQuestion = "are you sure you want to exit?";
+inline constexpr golden_types::DialogWords kDialog = {"exit", "are you sure you want to exit?"};
 
 // The Enter prompt on the text console.
 constexpr std::string_view kPrompt = "\n--------[ press ENTER ]--------\n";

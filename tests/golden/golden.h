@@ -230,6 +230,18 @@ inline constexpr golden_types::QuizWords kQuizWords = {{"a", "b", "c", "d"},
 
 inline const golden_types::QuizTable kQuiz = {kBank, kComments, kQuizWords};
 
+// The simulation's title, readout labels, button captions and gravity prompt.
+inline constexpr golden_types::SimWords kSim = {"Pergerakan Zarah Dalam Ruang Bebas",
+                                                {"halaju x : ", "halaju y : ", "zelvora  : "},
+                                                "mula",
+                                                " xx ",
+                                                "reset",
+                                                "zelvora",
+                                                "Taipkan nilai zelvora: "};
+
+// The exit dialog's title and question.
+inline constexpr golden_types::DialogWords kDialog = {"keluar", "adakah anda pasti untuk keluar?"};
+
 // A mark of this many percent or more passes.
 constexpr double kPassMark = 40;
 

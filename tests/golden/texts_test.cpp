@@ -9,6 +9,7 @@
 #include "fonts.h"
 #include "golden/golden.h"
 #include "golden/pages.h"
+#include "golden/runs.h"
 #include "images.h"
 #include "menu.h"
 #include "quiz.h"
@@ -104,6 +105,23 @@ TEST_F(MenuText, ARunOfTheProgramHoldsEveryLineInTurn) {
     for (size_t i = 0; i < want.size(); ++i)
         EXPECT_TRUE(held[start + i] == want[i])
             << "held line " << i << " is not \"" << text[i] << "\"";
+}
+
+// ---------------------------------------------------------------------------------------------
+// The simulation's words and the exit dialog's, in whole runs of the program.
+
+class Words : public MachineTest {}; // the font routines draw the expected text
+
+TEST_F(Words, TheSimulationShowsItsTitleReadoutsButtonsAndPrompt) {
+    expect_simulation_words({}, golden::kSim);
+}
+
+TEST_F(Words, TheRunningParticleShowsTheStopSign) {
+    expect_running_sign({}, golden::kSim);
+}
+
+TEST_F(Words, TheExitDialogAsksBeforeLeaving) {
+    expect_exit_dialog({}, golden::kDialog);
 }
 
 // ---------------------------------------------------------------------------------------------

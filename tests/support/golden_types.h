@@ -44,6 +44,20 @@ struct QuizWords {
     std::string_view heading, pass, fail, comment_label;
 };
 
+// The simulation's title, its readouts' labels, its buttons' captions (the start button's, and
+// what it shows while the particle runs) and the prompt of the gravity entry.
+struct SimWords {
+    std::string_view title;
+    std::array<std::string_view, 3> readouts; // velocity x, velocity y, gravity
+    std::string_view start, running, reset, gravity;
+    std::string_view prompt;
+};
+
+// The exit dialog's title and question.
+struct DialogWords {
+    std::string_view title, question;
+};
+
 // What a quiz run of one edition is held to.
 struct QuizTable {
     const Bank& bank;
