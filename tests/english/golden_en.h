@@ -8,10 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "support/golden_types.h"
+
 namespace zv::golden_en {
 
+using golden_types::Label;
+using golden_types::Question;
+
 // The captions of tutorial pages 1 to 9, in the order they are shown.
-inline const std::vector<std::vector<std::string_view>> kCaptions = {
+inline const golden_types::Captions kCaptions = {
     // page 1
     {"Gravitation is the force of attraction that a body exerts",
      "This force can act on another body", "One aim of studying gravitation is....",
@@ -61,7 +66,7 @@ constexpr std::string_view kEndLine =
     "............................................end of the GRAVITATION chapter";
 
 // The 47 lines typed across the menu's sphere; the empty ones are pauses.
-inline constexpr std::array<std::string_view, 47> kMenuLines = {
+inline constexpr golden_types::MenuLines kMenuLines = {
     "gravitation, semester 1",
     "introducing the topic of gravitation to students",
     "complete with short, animated notes",
@@ -111,10 +116,7 @@ inline constexpr std::array<std::string_view, 47> kMenuLines = {
     "",
 };
 
-// A label beside a diagram: its key, the English, and the Malay twin whose width it keeps.
-struct Label {
-    std::string_view key, text;
-};
+// The labels beside the diagrams, by key.
 inline constexpr std::array<Label, 18> kLabels = {{
     {"page1.label.body", "m1: body"},
     {"page1.label.field", "gravity field"},
@@ -137,23 +139,16 @@ inline constexpr std::array<Label, 18> kLabels = {{
 }};
 
 // The simulation's title, readout labels, button captions and gravity prompt.
-constexpr std::string_view kSimTitle = "Motion of a Particle in Free Space";
-inline constexpr std::array<std::string_view, 3> kReadouts = {
-    "velocity x : ", "velocity y : ", "gravity    : "};
-constexpr std::string_view kButtonStart = "run", kButtonRunning = " xx ", kButtonReset = "reset",
-                           kButtonGravity = "gravity";
-constexpr std::string_view kGravityPrompt = "Type a gravity value: ";
+inline constexpr golden_types::SimWords kSim = {"Motion of a Particle in Free Space",
+                                                {"velocity x : ", "velocity y : ", "gravity    : "},
+                                                "run",
+                                                " xx ",
+                                                "reset",
+                                                "gravity",
+                                                "Type a gravity value: "};
 
-// One question of the bank: its text ('~' ends a line), the four answers, the right one (0 a,
-// 1 b, 2 c, 3 d) and its weight.
-struct Question {
-    std::string_view text;
-    std::array<std::string_view, 4> answers;
-    int right;
-    int weight;
-};
-
-inline const std::vector<Question> kBank = {
+// The bank of fifteen, by number.
+inline const golden_types::Bank kBank = {{
     {"what is newton's universal law of gravitation?~choose one of the answers below.",
      {"a law invented by newton", "all bodies have a natural force",
       "the force between two bodies can be calculated", "bodies move uniformly in outer space"},
@@ -221,15 +216,14 @@ inline const std::vector<Question> kBank = {
      {"3.0 x 10^8", "2.0 x 10^8", "7.0 x 10^7", "3.0 x 10^7"},
      0,
      2},
-};
+}};
 
-inline constexpr std::array<std::string_view, 4> kLetters = {"a", "b", "c", "d"};
-constexpr std::string_view kRight = "right", kWrong = "wrong";
-constexpr std::string_view kHeading = "your mark is:", kPass = "  pass", kFail = "  fail",
-                           kCommentLabel = "comment:";
+// The letters on the balls, the verdicts, and the results screen's words.
+inline constexpr golden_types::QuizWords kQuizWords = {
+    {"a", "b", "c", "d"}, "right", "wrong", "your mark is:", "  pass", "  fail", "comment:"};
 
 // The comments by weighted score 0 to 13 (14 shares the last).
-inline constexpr std::array<std::string_view, 14> kComments = {
+inline constexpr golden_types::Comments kComments = {
     "you really are very s****d",
     "try a lot harder",
     "you have to try harder",
@@ -246,9 +240,10 @@ inline constexpr std::array<std::string_view, 14> kComments = {
     "congratulations! you are truly clever!",
 };
 
+inline const golden_types::QuizTable kQuiz = {kBank, kComments, kQuizWords};
+
 // The exit dialog's title and question.
-constexpr std::string_view kDialogTitle = "exit",
-                           kDialogQuestion = "are you sure you want to exit?";
+inline constexpr golden_types::DialogWords kDialog = {"exit", "are you sure you want to exit?"};
 
 // The Enter prompt on the text console.
 constexpr std::string_view kPrompt = "\n--------[ press ENTER ]--------\n";

@@ -9,10 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "support/golden_types.h"
+
 namespace zv::golden {
 
+using golden_types::Question;
+
 // The captions of tutorial pages 1 to 9, in the order they are shown.
-inline const std::vector<std::vector<std::string_view>> kCaptions = {
+inline const golden_types::Captions kCaptions = {
     // page 1
     {"Kezelvoraan ialah kewujudan daya tarikan pada jasad",
      "Daya itu mampu mempengaruhi suatu jasad lain",
@@ -63,7 +67,7 @@ constexpr std::string_view kEndLine =
 constexpr int kEndStops = 44;
 
 // The 47 lines typed one after another across the menu's sphere; the empty ones are pauses.
-inline constexpr std::array<std::string_view, 47> kMenuLines = {
+inline constexpr golden_types::MenuLines kMenuLines = {
     "kezelvoraan semester 1",
     "memperkenalkan tajuk kezelvoraan kepada pelajar",
     "dilengkapi dengan nota yang ringkas dan teranimasi",
@@ -113,15 +117,8 @@ inline constexpr std::array<std::string_view, 47> kMenuLines = {
     "",
 };
 
-struct Question {
-    std::string_view text; // '~' ends a line
-    std::array<std::string_view, 4> answers;
-    int right;  // 0 a, 1 b, 2 c, 3 d
-    int weight; // what a right answer adds to the weighted score
-};
-
 // The bank of fifteen, by number.
-inline const std::array<Question, 15> kBank = {{
+inline const golden_types::Bank kBank = {{
     // 0: the right answer is c, weight 1
     {"apakah itu hukum kezelvoraan semesta newton?~pilih salah satu jawapan di bawah.",
      {"hukum yang dicipta oleh newton", "semua jasad mempunyai daya semulajadi",
@@ -205,7 +202,7 @@ inline const std::array<Question, 15> kBank = {{
 }};
 
 // The comment shown for each weighted score from 0 to 13.
-inline constexpr std::array<std::string_view, 14> kComments = {
+inline constexpr golden_types::Comments kComments = {
     "anda memang sangat b***h",
     "berusaha lebih banyak lagi",
     "anda kena berusaha lagi",
@@ -221,6 +218,29 @@ inline constexpr std::array<std::string_view, 14> kComments = {
     "anda memang pandai dalam fizik",
     "tahniah! anda sungguh bijak!",
 };
+
+// The letters on the balls, the verdicts, and the results screen's words.
+inline constexpr golden_types::QuizWords kQuizWords = {{"a", "b", "c", "d"},
+                                                       "betul",
+                                                       "salah",
+                                                       "markah yang anda perolehi ialah:",
+                                                       "  lulus",
+                                                       "  gagal",
+                                                       "komen:"};
+
+inline const golden_types::QuizTable kQuiz = {kBank, kComments, kQuizWords};
+
+// The simulation's title, readout labels, button captions and gravity prompt.
+inline constexpr golden_types::SimWords kSim = {"Pergerakan Zarah Dalam Ruang Bebas",
+                                                {"halaju x : ", "halaju y : ", "zelvora  : "},
+                                                "mula",
+                                                " xx ",
+                                                "reset",
+                                                "zelvora",
+                                                "Taipkan nilai zelvora: "};
+
+// The exit dialog's title and question.
+inline constexpr golden_types::DialogWords kDialog = {"keluar", "adakah anda pasti untuk keluar?"};
 
 // A mark of this many percent or more passes.
 constexpr double kPassMark = 40;

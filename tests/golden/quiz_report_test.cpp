@@ -14,55 +14,33 @@
 #include "quiz.h"
 #include "support/fake_backend.h"
 #include "support/fixture.h"
+#include "support/quiz_driver.h"
 
 namespace zv::test {
 namespace {
 
-constexpr int kRow0 = 180, kRowStep = 30, kBallX = 170, kBall = 16;
-
 using Told = QuizResult;
 
-class QuizReport : public MachineTest {
+class QuizReport : public QuizDriver {
   protected:
+    QuizReport() : QuizDriver(pc::Lang::ms, golden::kQuiz) {}
+
     void SetUp() override {
-        MachineTest::SetUp();
+        QuizDriver::SetUp();
         if (HasFatalFailure()) return;
-        for (unsigned img : {_img_cball, _img_gball, _img_rball}) make_picture(img, kBall, kBall);
-        make_picture(_img_main_off, 60, 20);
-        make_picture(_img_main_on, 60, 20);
-        _options = 0;
-        _latihan = 1;
         pc::set_backend(&reports_);
     }
     void TearDown() override {
         pc::set_backend(nullptr);
-        MachineTest::TearDown();
-    }
-
-    static void frame() {
-        _flush_virtual(0);
-        _goto_latihan();
-    }
-
-    static void start_run() {
-        _myblend = 1;
-        frame();
+        QuizDriver::TearDown();
     }
 
     // Waits for the next question's four balls and clicks the right one or a wrong one.
-    static void answer(bool right) {
-        ASSERT_TRUE(frames_until(frame, [] {
-            if (latihan_state().k != 1 || latihan_state().jawab != 0) return false;
-            for (int m = 0; m < 4; ++m)
-                if (vpixel(kBallX, kRow0 + kRowStep * m - kBall / 2) != colour_of(_img_cball))
-                    return false;
-            return true;
-        })) << "no question came";
-        const golden::Question& q = golden::kBank[size_t(latihan_state().nombor)];
-        const int m = right ? q.right : (q.right + 1) % 4;
-        pointer(kBallX, kRow0 + kRowStep * m, 1);
-        frame();
-        pointer(0, 0, 0);
+    void choose(bool right) {
+        int n = -1;
+        wait_for_question(n);
+        if (HasFatalFailure()) return;
+        click(table().bank[size_t(n)], right);
         ASSERT_EQ(latihan_state().jawab, 1);
     }
 
@@ -76,7 +54,9 @@ class QuizReport : public MachineTest {
     // The results line the learner would read for a told mark and verdict.
     static std::vector<uint8_t> verdict_line_for(const Told& t) {
         _flush_virtual(0);
-        const std::string s = std::to_string(t.percent) + " %  " + (t.passed ? "lulus" : "gagal");
+        const std::string s =
+            std::to_string(t.percent) + " %" +
+            std::string(t.passed ? golden::kQuizWords.pass : golden::kQuizWords.fail);
         _print(s.c_str(), 160, 115, t.passed ? 239 : 174);
         return verdict_line();
     }
@@ -91,13 +71,12 @@ TEST_F(QuizReport, EachFinishedRunTellsTheMarkAndVerdictItShows) {
         const size_t before = reports_.quiz_results.size();
         start_run();
         for (int i = 0; i < 5; ++i) {
-            answer(i < right);
+            choose(i < right);
             if (HasFatalFailure()) return;
         }
         // Nothing is told while the last verdict stands; the report comes in the frame that
         // ends the run, before the results are drawn.
-        ASSERT_TRUE(frames_until(
-            frame, [&] { return reports_.quiz_results.size() > before; }, 1000));
+        ASSERT_TRUE(frames_until([&] { return reports_.quiz_results.size() > before; }, 1000));
         ASSERT_EQ(reports_.quiz_results.size(), before + 1);
         EXPECT_EQ(latihan_state().selesai, 1);
         const std::vector<uint8_t> blank(verdict_line().size(), 0);
@@ -109,8 +88,8 @@ TEST_F(QuizReport, EachFinishedRunTellsTheMarkAndVerdictItShows) {
         frame();
         const auto shown = verdict_line();
         EXPECT_TRUE(shown == verdict_line_for(t))
-            << "the results line does not read \"" << t.percent << " %  "
-            << (t.passed ? "lulus" : "gagal") << "\"";
+            << "the results line does not read \"" << t.percent << " %"
+            << (t.passed ? golden::kQuizWords.pass : golden::kQuizWords.fail) << "\"";
 
         // The results stay on the screen; the run is told once.
         for (int i = 0; i < 300; ++i) frame();
@@ -123,18 +102,17 @@ TEST_F(QuizReport, AnAbandonedRunTellsNothing) {
     // mark reaches the platform for the run left unfinished; the new run's does.
     start_run();
     for (int i = 0; i < 4; ++i) {
-        answer(true);
+        choose(true);
         if (HasFatalFailure()) return;
     }
     for (int i = 0; i < 400; ++i) frame();
     EXPECT_TRUE(reports_.quiz_results.empty());
     start_run();
     for (int i = 0; i < 5; ++i) {
-        answer(i == 0);
+        choose(i == 0);
         if (HasFatalFailure()) return;
     }
-    ASSERT_TRUE(frames_until(
-        frame, [&] { return !reports_.quiz_results.empty(); }, 1000));
+    ASSERT_TRUE(frames_until([&] { return !reports_.quiz_results.empty(); }, 1000));
     ASSERT_EQ(reports_.quiz_results.size(), 1u);
     EXPECT_EQ(reports_.quiz_results[0].percent, 20);
     EXPECT_FALSE(reports_.quiz_results[0].passed);

@@ -8,9 +8,13 @@
 
 #include "fonts.h"
 #include "golden/golden.h"
+#include "golden/pages.h"
+#include "golden/runs.h"
 #include "images.h"
 #include "menu.h"
 #include "quiz.h"
+#include "support/drawn.h"
+#include "support/quiz_driver.h"
 #include "support/session.h"
 #include "support/support.h"
 #include "text.h"
@@ -19,85 +23,7 @@
 namespace zv::test {
 namespace {
 
-// A band of rows of the virtual screen, copied out.
-struct Band {
-    int y0 = 0, y1 = -1, x0 = 0, x1 = 639;
-    std::vector<uint8_t> px;
-    int lit() const {
-        int n = 0;
-        for (uint8_t c : px) n += c != 0;
-        return n;
-    }
-    bool operator==(const Band& o) const = default;
-    // Does the virtual screen show exactly this band now? (Stops at the first difference, as it
-    // is asked on every frame.)
-    bool shown() const {
-        size_t i = 0;
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x)
-                if (vpixel(x, y) != px[i++]) return false;
-        return true;
-    }
-};
-
-Band band(int y0, int y1, int x0 = 0, int x1 = 639) {
-    Band b{y0, y1, x0, x1, {}};
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) b.px.push_back(vpixel(x, y));
-    return b;
-}
-
-// The caption area at the top left: the glyphs stand from row 10 down. Below it the diagrams
-// begin (page 4's outer circle reaches up to row 30).
-constexpr int kCaptionTop = 0, kCaptionBottom = 29;
-
-// A caption as the proportional font draws it at (10, 10) on an empty screen.
-Band caption_as_drawn(std::string_view text) {
-    _flush_virtual(0);
-    const std::string s(text);
-    _putstr(s.c_str(), 10, 10);
-    return band(kCaptionTop, kCaptionBottom);
-}
-
-class Captions : public TutorialTest {
-  protected:
-    void SetUp() override {
-        TutorialTest::SetUp();
-        if (HasFatalFailure()) return;
-        pc::config().data_dir = ZV_DATA_DIR;
-        ASSERT_EQ(_init_fonts(), 1) << load_error();
-    }
-
-    // Runs the page (or the end page) from its first frame and requires each caption in turn to
-    // stand whole in the caption area on some frame, in the order given, then the caption area
-    // to stay free of caption colours (208..239) once the last has gone.
-    void expect_captions(const std::vector<std::string_view>& captions, const char* where) {
-        for (size_t i = 0; i < captions.size(); ++i) {
-            const Band want = caption_as_drawn(captions[i]);
-            ASSERT_GT(want.lit(), 0) << "the font draws nothing";
-            for (int x = 0; x < 640; ++x)
-                ASSERT_EQ(want.px[size_t((kCaptionBottom - kCaptionTop) * 640 + x)], 0)
-                    << "the caption reaches below the area compared";
-            bool seen = false;
-            for (int f = 0; f < 3000 && !seen; ++f) {
-                frame();
-                seen = want.shown();
-            }
-            EXPECT_TRUE(seen) << where << ", caption " << i + 1 << " never shown as \""
-                              << captions[i] << "\"";
-            if (!seen) return;
-        }
-        ASSERT_TRUE(frames_until([&] { return _myk[captions.size() - 1] != 0; }, 3000))
-            << where << ": the last caption never ends";
-        int stray = 0;
-        for (int f = 0; f < 120; ++f) { // a further caption would begin typing at once
-            frame();
-            for (int y = kCaptionTop; y <= kCaptionBottom; ++y)
-                for (int x = 0; x < 640; ++x) stray += vpixel(x, y) >= 208 && vpixel(x, y) <= 239;
-        }
-        EXPECT_EQ(stray, 0) << where << ": a caption after the last one";
-    }
-};
+class Captions : public EditionPages<pc::Lang::ms> {};
 
 class PageCaptions : public Captions, public ::testing::WithParamInterface<int> {};
 
@@ -106,7 +32,7 @@ TEST_P(PageCaptions, ShownInOrder) {
     const int n = GetParam();
     // A first visit of the page: nothing after it has been read.
     open_page(n, n);
-    expect_captions(golden::kCaptions[size_t(n - 1)], "page");
+    expect_captions(frame, golden::kCaptions[size_t(n - 1)], "page");
 }
 
 INSTANTIATE_TEST_SUITE_P(Tutorial, PageCaptions, ::testing::Range(1, 10),
@@ -115,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Tutorial, PageCaptions, ::testing::Range(1, 10),
 TEST_F(Captions, EndPageTypesItsClosingLine) {
     static_assert(golden::kEndLine.find_first_not_of('.') == size_t(golden::kEndStops));
     open_page(10, 9);
-    expect_captions({golden::kEndLine}, "end page");
+    expect_captions(frame, {golden::kEndLine}, "end page");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -123,34 +49,10 @@ TEST_F(Captions, EndPageTypesItsClosingLine) {
 
 class MenuText : public MachineTest {};
 
-Band menu_line_as_drawn(std::string_view text) {
-    _flush_virtual(0);
-    const std::string s(text);
-    const int x0 = 380 - 6 * int(s.size()) / 2;
-    _print(s.c_str(), int16_t(x0), 110, 239);
-    return band(105, 119);
-}
-
 TEST_F(MenuText, EveryLineIsTypedInTurnAndTheTextStartsAgain) {
     // The line on the screen in the frame the menu moves on to the next one, that is once it has
     // been typed out and held; after the last line the first comes again.
-    std::vector<Band> want;
-    for (std::string_view l : golden::kMenuLines) want.push_back(menu_line_as_drawn(l));
-    ASSERT_GT(want[0].lit(), 0);
-    const size_t lines = golden::kMenuLines.size();
-    size_t done = 0;
-    for (int f = 0; f < 60000 && done <= lines; ++f) {
-        const int before = _mysel;
-        _flush_virtual(0);
-        _environment_effect();
-        if (_mysel == before) continue;
-        const size_t i = done % lines;
-        ASSERT_EQ(before, int(i)) << "lines out of order";
-        EXPECT_TRUE(want[i].shown())
-            << "menu line " << i << " is not \"" << golden::kMenuLines[i] << "\"";
-        ++done;
-    }
-    EXPECT_EQ(done, lines + 1) << "the menu did not type all its lines and start again";
+    expect_menu_lines(golden::kMenuLines);
 }
 
 // The typed colour on the menu's text row of a frame, as (x, y) pairs.
@@ -206,29 +108,32 @@ TEST_F(MenuText, ARunOfTheProgramHoldsEveryLineInTurn) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The simulation's words and the exit dialog's, in whole runs of the program.
+
+class Words : public MachineTest {}; // the font routines draw the expected text
+
+TEST_F(Words, TheSimulationShowsItsTitleReadoutsButtonsAndPrompt) {
+    expect_simulation_words({}, golden::kSim);
+}
+
+TEST_F(Words, TheRunningParticleShowsTheStopSign) {
+    expect_running_sign({}, golden::kSim);
+}
+
+TEST_F(Words, TheExitDialogAsksBeforeLeaving) {
+    expect_exit_dialog({}, golden::kDialog);
+}
+
+// ---------------------------------------------------------------------------------------------
 // The quiz.
 
 TEST(QuizBank, HoldsTheQuestionsAnswersKeysAndWeights) {
     reset_all();
-    for (size_t n = 0; n < golden::kBank.size(); ++n) {
-        const golden::Question& g = golden::kBank[n];
-        const _soalan_tag& q = soalan[n];
-        SCOPED_TRACE("question " + std::to_string(n));
-        EXPECT_EQ(std::string_view(q.text), g.text);
-        EXPECT_EQ(std::string_view(q.a), g.answers[0]);
-        EXPECT_EQ(std::string_view(q.b), g.answers[1]);
-        EXPECT_EQ(std::string_view(q.c), g.answers[2]);
-        EXPECT_EQ(std::string_view(q.d), g.answers[3]);
-        EXPECT_EQ(int(q.jawapan), g.right);
-        EXPECT_EQ(int(q.pts), g.weight);
-    }
+    expect_bank(golden::kBank);
 }
 
 TEST(QuizComments, OnePerWeightedScore) {
-    for (size_t i = 0; i < golden::kComments.size(); ++i)
-        EXPECT_EQ(std::string_view(_komen(int(i))), golden::kComments[i]) << "score " << i;
-    // Four questions of weight 3 and one of weight 2 make 14, beyond the table: the top comment.
-    EXPECT_EQ(std::string_view(_komen(14)), golden::kComments[13]);
+    expect_comments(golden::kComments);
 }
 
 TEST(QuizPassMark, FortyPercentPasses) {
