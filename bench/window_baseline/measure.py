@@ -360,7 +360,7 @@ def main():
     work = tempfile.mkdtemp()
     rfd, wfd = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(wfd), "-screen", "0",
-                             f"{screen_w}x{screen_h}x24", "-nolisten", "tcp"], pass_fds=(wfd,),
+                             f"{screen_w}x{screen_h}x24", "-nolisten", "tcp", "-noreset"], pass_fds=(wfd,),
                             stderr=subprocess.DEVNULL)
     os.close(wfd)
     display = os.read(rfd, 64).decode().strip()

@@ -30,9 +30,11 @@ work=$(mktemp -d)
 trap cleanup EXIT
 
 xvfb_start() {
-    # Let the server pick a free display number and tell it through a file descriptor.
+    # Let the server pick a free display number and tell it through a file descriptor. Without
+    # -noreset the server resets each time its last client leaves (an xdotool search, a program
+    # that ended), and a program connecting during the reset is refused: "no display available".
     exec 9>"$work/display"
-    Xvfb -displayfd 9 -screen 0 "${1:-1600x1200x24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 9 -screen 0 "${1:-1600x1200x24}" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
     [ -s "$work/display" ] || { echo "$name: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }

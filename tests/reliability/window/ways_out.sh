@@ -75,7 +75,7 @@ for sig in TERM INT; do
     "$bin" --data "$work/nodata" >"$work/out" 2>"$work/err" &
     zv_pid=$!
     if ! wait_window; then
-        echo "ways_out: $sig after a failed start: no window appeared"; failures=$((failures + 1)); continue
+        echo "ways_out: $sig after a failed start: no window appeared"; cat "$work/out" "$work/err"; failures=$((failures + 1)); continue
     fi
     sleep 1.5
     kill -"$sig" "$zv_pid"
