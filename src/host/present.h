@@ -79,9 +79,11 @@ class FrameDiff {
     int w_ = 0, h_ = 0;
     uint8_t shown_[kMaxSrcW * kMaxSrcH] = {};
     uint32_t colours_[256] = {};
-    // How many pixels of the frame shown hold each index: a colour that changed but stands
-    // nowhere on the screen makes no tile look different, and the scan for it is left out.
-    uint32_t used_[256] = {};
+    // How many pixels of each band of the frame shown hold each index (a band of 8 rows of at
+    // most 640 pixels counts to 5120): a colour that changed makes no tile look different in a
+    // band that does not show it, and that band's scan for it is left out.
+    uint16_t used_[kMaxBands][256] = {};
+    static_assert(kTileRows * kMaxSrcW <= 0xFFFF, "a band's count of an index fits 16 bits");
     uint64_t rows_[kMaxSrcH] = {};
 };
 

@@ -42,11 +42,12 @@ int FrameDiff::compare(const uint8_t* src, int pitch, int w, int h, const uint32
     if (!valid_ || w != w_ || h != h_) {
         for (int b = 0; b < bands; ++b) masks[b] = all;
         for (int y = 0; y < h; ++y) rows_[y] = all;
-        std::fill(std::begin(used_), std::end(used_), 0u);
+        std::memset(used_, 0, sizeof used_);
         for (int y = 0; y < h; ++y) {
             const uint8_t* row = src + std::ptrdiff_t(y) * pitch;
             std::memcpy(shown_ + std::ptrdiff_t(y) * w, row, size_t(w));
-            for (int x = 0; x < w; ++x) ++used_[row[x]];
+            uint16_t* used = used_[y / kTileRows];
+            for (int x = 0; x < w; ++x) ++used[row[x]];
         }
         std::memcpy(colours_, colours, sizeof colours_);
         valid_ = true;
@@ -58,6 +59,7 @@ int FrameDiff::compare(const uint8_t* src, int pitch, int w, int h, const uint32
     int changed = 0;
     for (int b = 0; b < bands; ++b) {
         uint64_t m = 0;
+        uint16_t* used = used_[b];
         const int y1 = std::min(h, (b + 1) * kTileRows);
         for (int y = b * kTileRows; y < y1; ++y) {
             const uint8_t* a = src + std::ptrdiff_t(y) * pitch;
@@ -77,14 +79,14 @@ int FrameDiff::compare(const uint8_t* src, int pitch, int w, int h, const uint32
                     while (d) {
                         const int bit = __builtin_ctzll(d) & ~7;
                         d &= ~(uint64_t(0xFF) << bit);
-                        --used_[old[x + bit / 8]];
-                        ++used_[a[x + bit / 8]];
+                        --used[old[x + bit / 8]];
+                        ++used[a[x + bit / 8]];
                     }
                 }
                 for (; x < x1; ++x) {
                     if (a[x] == old[x]) continue;
-                    --used_[old[x]];
-                    ++used_[a[x]];
+                    --used[old[x]];
+                    ++used[a[x]];
                 }
             }
             std::memcpy(old, a, size_t(w));
@@ -92,19 +94,22 @@ int FrameDiff::compare(const uint8_t* src, int pitch, int w, int h, const uint32
         }
         masks[b] = m;
     }
-    // Colours whose 32-bit value changed: every pixel showing one of them looks different. Only
-    // the colours that some pixel shows are looked for (a fade of colours not on the screen,
-    // or of the whole table over a screen that shows a few of them, costs no scan or little).
+    // Colours whose 32-bit value changed: every pixel showing one of them looks different. Each
+    // band looks only for the changed colours that some pixel of it shows (a fade of colours not
+    // on the screen costs no scan; one of a caption's colours, the caption's bands alone).
     bool recoloured[256];
-    bool any_recoloured = false;
+    uint8_t list[256];
+    int n_recoloured = 0;
     for (int i = 0; i < 256; ++i) {
-        recoloured[i] = colours[i] != colours_[i] && used_[i] != 0;
-        any_recoloured |= recoloured[i];
+        recoloured[i] = colours[i] != colours_[i];
+        if (recoloured[i]) list[n_recoloured++] = uint8_t(i);
     }
     std::memcpy(colours_, colours, sizeof colours_);
     for (int b = 0; b < bands; ++b) {
         uint64_t m = masks[b];
-        if (any_recoloured) {
+        bool shown = false;
+        for (int k = 0; k < n_recoloured && !shown; ++k) shown = used_[b][list[k]] != 0;
+        if (shown) {
             // Row by row, the tiles not yet changed in that row that show such a colour.
             const int y0 = b * kTileRows, y1 = std::min(h, y0 + kTileRows);
             for (int y = y0; y < y1; ++y) {

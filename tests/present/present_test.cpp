@@ -367,6 +367,21 @@ TEST(Presenter, ColoursChangedWhereShownOnly) {
     check("shown again, in its new value", {first});
     dac[77][1] ^= 1;
     check("changed again where it came back", {first});
+    // The colour leaves the top band for the one of (400, 300) in one frame; then a change of
+    // it is looked for where it went, not where it was.
+    f[5 * 640 + 5] = 1;
+    f[300 * 640 + 400] = 77;
+    check("moved to another band", {first, second});
+    dac[77][2] ^= 4;
+    check("changed after the move", {second});
+    // A whole band of one colour (5120 pixels, band 20: frame rows 160..167): its change
+    // redraws the band's every tile and nothing else, here one rectangle over the band's output
+    // rows (160 * 2.4 = 384 to ceil(168 * 2.4) = 404, both edges blended with the bands
+    // beside).
+    std::fill(f.begin() + 160 * 640, f.begin() + 168 * 640, uint8_t(99));
+    win.draw(screen_of(f, dac));
+    dac[99][1] ^= 2;
+    check("a band of one colour changed", {Rect{0, 384, 1280, 20}});
     // A fade of the whole table over this screen: every tile.
     for (int i = 0; i < 256; ++i) dac[i][0] = uint8_t(dac[i][0] / 2);
     const int n = win.draw(screen_of(f, dac));
