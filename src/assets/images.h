@@ -63,6 +63,42 @@ template <class F> inline void for_each_opaque(const unsigned char* row, int w, 
         if (row[j] != 0) f(j);
 }
 
+// Copies the opaque pixels (not 0) of row[0 .. w-1] to out[0 .. w-1] and leaves out's other
+// bytes as they are: what writing each opaque pixel on its own gives, a word at a time. The two
+// must not overlap.
+inline void copy_opaque(const unsigned char* row, int w, unsigned char* out) {
+    int j = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; j + 16 <= w; j += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + j));
+        const __m128i clear = _mm_cmpeq_epi8(v, zero); // 0xFF where transparent
+        const int m = _mm_movemask_epi8(clear);
+        if (m == 0xFFFF) continue;
+        auto* o = reinterpret_cast<__m128i*>(out + j);
+        if (m == 0) {
+            _mm_storeu_si128(o, v);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(o);
+        _mm_storeu_si128(o, _mm_or_si128(_mm_andnot_si128(clear, v), _mm_and_si128(clear, d)));
+    }
+#endif
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL, kHigh = 0x8080808080808080ULL;
+    for (; j + 8 <= w; j += 8) {
+        uint64_t v, d;
+        std::memcpy(&v, row + j, 8);
+        if (v == 0) continue;
+        // 0xFF in each byte where v's byte is not 0 (as in for_each_opaque).
+        const uint64_t keep = (((((v & kLow7) + kLow7) | v) & kHigh) >> 7) * 0xFF;
+        std::memcpy(&d, out + j, 8);
+        d = (v & keep) | (d & ~keep);
+        std::memcpy(out + j, &d, 8);
+    }
+    for (; j < w; ++j)
+        if (row[j] != 0) out[j] = row[j];
+}
+
 // Calls f(j) for each j in 0..w-1 where row[j] is not 0, as for_each_opaque() does, for a row
 // drawn from column x of the screen. Where the whole row lies inside the 640 columns the calls
 // are made from a copy of the loop in which the compiler knows that, and can leave the pixel

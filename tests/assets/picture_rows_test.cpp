@@ -75,6 +75,19 @@ TEST(PictureRows, TheOpaquePixelsOfARowAreFoundInOrder) {
     }
 }
 
+TEST(PictureRows, OpaquePixelsCopiedOverARowLeaveTheRest) {
+    // Every sample row over a row of other colours: the opaque pixels replace what was there,
+    // the transparent ones leave it, at every width (the 16- and 8-byte groups and the tail).
+    for (const Bytes& row : sample_rows()) {
+        const size_t n = row.size();
+        Bytes out(n + 3), want(n + 3);
+        for (size_t j = 0; j < out.size(); ++j) out[j] = want[j] = uint8_t(0xA0 + j % 50);
+        for (const int j : model_opaque(row)) want[size_t(j)] = row[size_t(j)];
+        copy_opaque(row.data(), int(n), out.data());
+        EXPECT_EQ(out, want) << "width " << n;
+    }
+}
+
 class PictureRowsOnScreen : public AssetsTest {
   protected:
     static constexpr int kW = 37, kH = 13;
@@ -93,10 +106,13 @@ class PictureRowsOnScreen : public AssetsTest {
         load_picture(0, kW, kH, px);
     }
 
-    // The screen a pixel-by-pixel drawing leaves: each opaque pixel, with its colour passed
-    // through `shade`, set where it falls on the 640 x 400 screen, every other pixel 0.
-    template <class Shade> std::vector<uint8_t> model_screen(int x, int y, Shade shade) const {
-        std::vector<uint8_t> s(640 * 400, 0);
+    // The screen a pixel-by-pixel drawing leaves over `under`: each opaque pixel, with its
+    // colour passed through `shade`, set where it falls on the 640 x 400 screen, every other
+    // pixel as it was (0 when no screen is given).
+    template <class Shade>
+    std::vector<uint8_t> model_screen(int x, int y, Shade shade,
+                                      std::vector<uint8_t> under = {}) const {
+        std::vector<uint8_t> s = under.empty() ? std::vector<uint8_t>(640 * 400, 0) : under;
         for (int i = 0; i < kH; ++i)
             for (int j = 0; j < kW; ++j) {
                 const uint8_t v = px[size_t(i * kW + j)];
@@ -130,6 +146,27 @@ TEST_F(PictureRowsOnScreen, PicturesLandAsSinglePixelsWouldAtEveryEdge) {
         _put_img(0, int16_t(x), int16_t(y));
         EXPECT_EQ(screen(), model_screen(x, y, [](uint8_t v) { return v; }))
             << "at " << x << ", " << y;
+    }
+}
+
+TEST_F(PictureRowsOnScreen, TransparentPixelsLeaveWhatWasDrawnBefore) {
+    // Over a screen of a different colour at every pixel of a row (and from row to row), each
+    // place of a picture shows the screen through its transparent pixels, its full, empty and
+    // mixed rows alike; a picture wider than the 16 pixels read at a time is drawn twice, the
+    // second time over itself.
+    std::vector<uint8_t> under(640 * 400);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 640; ++x)
+            under[size_t(y * 640 + x)] = uint8_t(1 + (x * 7 + y * 3) % 251);
+    for (auto [x, y] : kPlaces) {
+        for (int y2 = 0; y2 < 400; ++y2)
+            for (int x2 = 0; x2 < 640; ++x2) set_vpixel(x2, y2, under[size_t(y2 * 640 + x2)]);
+        _put_img(0, int16_t(x), int16_t(y));
+        const auto want = model_screen(
+            x, y, [](uint8_t v) { return v; }, under);
+        EXPECT_EQ(screen(), want) << "at " << x << ", " << y;
+        _put_img(0, int16_t(x), int16_t(y));
+        EXPECT_EQ(screen(), want) << "again at " << x << ", " << y;
     }
 }
 
