@@ -29,7 +29,7 @@ constexpr uint32_t kUpperPart = 39936;
 
 // The shapes' way to the pixel writer (_line, _circle, _bar): their coordinates arrive as 64-bit
 // values, so that a caller's x + j or x - c can never overflow before the clipping test sees it;
-// what lies on the screen goes to _putpixel, the one writer of the virtual screen.
+// what lies on the screen goes to _putpixel, the writer of the virtual screen's single pixels.
 inline void plot(const _screen_view& scr, long long x, long long y, unsigned char c) {
     if ((unsigned long long)x >= kWidth || (unsigned long long)y >= kHeight) return;
     const int xi = int(x), yi = int(y);

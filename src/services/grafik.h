@@ -89,9 +89,11 @@ inline _screen_view _screen_now() {
 }
 
 // Sets pixel (x, y) of the virtual screen seen through v to colour c; a pixel off the screen is
-// dropped. It is the one writer of the virtual screen's pixels: every picture, glyph and shape
-// is written through it (the shapes _line, _circle and _bar by way of grafik.cpp's plot(), which
-// clips their 64-bit coordinates first, so that a shape's arithmetic cannot overflow), and it is
+// dropped. It is the writer of the virtual screen's single pixels: every glyph and shape is
+// written through it (the shapes _line, _circle and _bar by way of grafik.cpp's plot(), which
+// clips their 64-bit coordinates first, so that a shape's arithmetic cannot overflow), and so is
+// every picture's row that it does not copy whole (_put_img copies a row that lies in one bank
+// and inside the screen with copy_opaque(), images.h, which leaves the same bytes). It is
 // defined here, where each drawing loop can have it inlined.
 inline void _putpixel(const _screen_view& v, int x, int y, unsigned char c) {
     if (unsigned(x) >= 640u || unsigned(y) >= 400u) return;
