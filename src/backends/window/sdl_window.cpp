@@ -174,13 +174,15 @@ bool SdlWindow::open(const WindowOptions& o, std::string& error) {
     }
 #endif
     if (!o.record.empty() && !rec_.open(o.record, error)) return false;
-    // The window shows the text console from the start.
+    // The window shows the text console from the start. The events of the window's mapping
+    // (shown, exposed) are taken first, so that this whole present answers them; taken after
+    // it, they would ask for a second whole present of what is already shown.
+    poll_events();
     Screen blank{};
     blank.mode = 3;
     blank.text = kBlankConsole;
     blank.frame_rows = 400;
     render(blank);
-    poll_events();
     return true;
 }
 
