@@ -207,33 +207,7 @@ const unsigned char* _fetch_img(unsigned int h) {
 }
 
 void _put_img(uint16_t h, int16_t x, int16_t y) {
-    const unsigned char* p = _fetch_img(h);
-    if (!p) return;
-    const int w = _objlist[h].x, hh = _objlist[h].y;
-    const _screen_view scr = _screen_now();
-    // A row inside the 640 columns whose bytes lie in one bank of the virtual screen is copied
-    // a word at a time; the others (across a bank's end or the screen's sides) go pixel by pixel.
-    const bool inside = x >= 0 && w <= 640 && x <= 640 - w;
-    for (int i = 0; i < hh; ++i) {
-        const unsigned char* row = p + i * w;
-        const int yy = y + i;
-        if (unsigned(yy) >= 400u) continue;
-        if (inside) {
-            const uint32_t ofs = scr.rowOFS[yy] + uint32_t(x);
-            char* const bank = ofs < 256000u ? scr.bk[ofs >> 16] : nullptr;
-            if (bank && ofs + uint32_t(w) <= 256000u &&
-                (ofs >> 16) == ((ofs + uint32_t(w) - 1) >> 16)) {
-                unsigned char* out = reinterpret_cast<unsigned char*>(bank) + (ofs & 0xFFFF);
-                const auto o = reinterpret_cast<uintptr_t>(out),
-                           r = reinterpret_cast<uintptr_t>(row);
-                if (o + uint32_t(w) <= r || r + uint32_t(w) <= o) {
-                    copy_opaque(row, w, out);
-                    continue;
-                }
-            }
-        }
-        for_each_opaque_at(row, w, x, [&](int j) { _putpixel(scr, x + j, yy, row[j]); });
-    }
+    _put_img_as(h, x, y, same_colour{});
 }
 
 // --- The proportional font -------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -176,9 +177,15 @@ void _putstr(const char* s, int16_t x, int16_t y);
 // does; nullptr for an empty or unknown entry (nothing is drawn then).
 const unsigned char* _fetch_img(unsigned int h);
 
+// The colour function of a picture drawn in its own colours.
+struct same_colour {
+    unsigned char operator()(unsigned char c) const { return c; }
+};
+
 // Draws catalogue picture h with its top left corner at (x, y), each opaque pixel in the colour
-// `colour` gives for its index (the index itself for _put_img, a shade for the brightness
-// effect). The one row loop of every picture drawn whole.
+// `colour` gives for its index (same_colour for _put_img, a shade for the brightness effect).
+// The one row loop of every picture drawn whole. In its own colours, a row that lies in one
+// bank of the screen is copied with copy_opaque(), the others go pixel by pixel.
 template <class F> inline void _put_img_as(unsigned int h, int x, int y, F&& colour) {
     const unsigned char* p = _fetch_img(h);
     if (!p) return;
@@ -191,6 +198,16 @@ template <class F> inline void _put_img_as(unsigned int h, int x, int y, F&& col
         const int yy = y + i;
         // A row above or below the screen would have every pixel dropped.
         if (unsigned(yy) >= 400u) continue;
+        if constexpr (std::is_same_v<std::decay_t<F>, same_colour>) {
+            // The picture is fetched into a work buffer, never into the screen's banks; the test
+            // keeps copy_opaque()'s rule that the two do not overlap all the same.
+            unsigned char* out = _screen_row(scr, x, yy, w);
+            const auto o = reinterpret_cast<uintptr_t>(out), r = reinterpret_cast<uintptr_t>(row);
+            if (out && (o + uint32_t(w) <= r || r + uint32_t(w) <= o)) {
+                copy_opaque(row, w, out);
+                continue;
+            }
+        }
         for_each_opaque_at(row, w, x, [&](int j) { _putpixel(scr, x + j, yy, colour(row[j])); });
     }
 }

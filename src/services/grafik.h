@@ -105,6 +105,18 @@ inline void _putpixel(const _screen_view& v, int x, int y, unsigned char c) {
     if (bank) bank[ofs & 0xFFFF] = char(c);
 }
 
+// The bytes of pixels (x, y) .. (x + w - 1, y) of the virtual screen seen through v, when all
+// of them lie on the screen and in one bank (so that a row can be written whole, as _putpixel
+// would write each of its pixels); nullptr otherwise (a row across the screen's sides or a
+// bank's end, or off the screen). w >= 1.
+inline unsigned char* _screen_row(const _screen_view& v, int x, int y, int w) {
+    if (x < 0 || w > 640 || x > 640 - w || unsigned(y) >= 400u) return nullptr;
+    const uint32_t ofs = v.rowOFS[y] + uint32_t(x), last = ofs + uint32_t(w) - 1;
+    if (last >= 256000u || last < ofs || (ofs >> 16) != (last >> 16)) return nullptr;
+    char* const bank = v.bk[ofs >> 16];
+    return bank ? reinterpret_cast<unsigned char*>(bank) + (ofs & 0xFFFF) : nullptr;
+}
+
 // The same on the virtual screen as it is now.
 inline void _putpixel(int x, int y, unsigned char c) {
     _putpixel(_screen_now(), x, y, c);
