@@ -126,11 +126,17 @@ class Scaler {
     // beside 2048, showed no difference outside its spread.
     static constexpr int kRectCost = 2048;
 
-  private:
+    // Where each output column and row takes its frame pixels from, after set_geometry: the
+    // pixel `src`, blended with the next by `w` 256ths (0: `src` alone). A renderer that
+    // scales elsewhere (the page's GPU) takes these and does the same sums.
     struct Tap {
         uint16_t src; // the frame pixel shown
         uint16_t w;   // 0..255: weight of pixel src + 1 (0: src alone)
     };
+    const Tap* x_taps() const { return xtaps_.data(); }
+    const Tap* y_taps() const { return ytaps_.data(); }
+
+  private:
     void map_axis(std::vector<Tap>& taps, int src_n, int dst_n, bool sharp) const;
     const uint32_t* expanded(const uint8_t* src, int src_pitch, const uint32_t* colours, int row);
     void expand(const uint8_t* s, const uint32_t* colours, uint32_t* out, uint64_t mask) const;

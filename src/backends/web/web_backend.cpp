@@ -282,4 +282,12 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* zv_web_picture(int* rows) {
     if (!c) return nullptr;
     return c->picture(*rows);
 }
+
+// What the CPU scaler draws for the display the canvas last showed, at the canvas's size, RGBA;
+// its size in *w and *h.
+EMSCRIPTEN_KEEPALIVE const uint8_t* zv_web_scaled(int* w, int* h) {
+    zv::pc::WebCanvas* c = zv::pc::web_canvas();
+    if (!c) return nullptr;
+    return c->scaled(*w, *h);
+}
 }

@@ -68,13 +68,33 @@ class WebCanvas {
     // scaler (a snapshot for people: a 640x400 mode's pixels are taller than wide).
     const uint8_t* picture_640x480();
 
+    // What the CPU scaler draws for the display last shown, at the canvas's size (RGBA, the
+    // 2d renderer's drawing): for the tests, which compare the GPU renderer's canvas with it.
+    const uint8_t* scaled(int& w, int& h);
+
   private:
     // The display's palette indices and colours as last shown; returns its rows.
     int source(const uint8_t*& src, const uint32_t*& table);
+    // The GPU renderer: the page scales the palette indices itself, by the scaler's own taps.
+    // Hands it the rows that changed, the colours when they changed and the taps when the
+    // geometry changed; `fresh`: the page has nothing yet (a new or restored context).
+    bool show_gl(const Screen& s, bool graphics, int rows, bool fresh);
     WebScaling scaling_;
     Presenter presenter_;
     std::vector<uint32_t> store_; // the canvas's backing store, the ImageData's memory
     int store_w_ = 0, store_h_ = 0;
+    int renderer_ = -1; // what the canvas was sized for: 0 the 2d canvas, 1 the GPU
+    // The GPU renderer's state: the frame the page holds, its colours, the taps it holds.
+    Scaler gl_scaler_;
+    ColourTable gl_colours_, gl_text_colours_;
+    ConsoleCanvas gl_console_;
+    uint8_t gl_shown_[kMaxSrcW * kMaxSrcH] = {};
+    bool gl_valid_ = false, gl_text_ = false;
+    int gl_src_h_ = 0;
+    Rect gl_frame_{};
+    // Made only when asked for (tests): never in a frame's work.
+    std::unique_ptr<Presenter> scaled_presenter_;
+    std::vector<uint32_t> scaled_;
     Screen last_{};
     bool have_last_ = false;
     uint16_t mode_ = 0xFFFF;
@@ -236,6 +256,16 @@ int zv_page_stage();
 void zv_page_canvas(int w, int h);
 // Rectangles (x, y, w, h as four ints each) of the w x h RGBA store to hand to the canvas.
 void zv_page_show(const uint8_t* rgba, int w, int h, const int* rects, int n);
+// How the page draws: 0 the 2d canvas (zv_page_show), 1 the GPU (zv_page_gl_show), 2 the GPU
+// with a context that holds nothing yet (new, or restored after a loss).
+int zv_page_renderer();
+// The GPU renderer's frame: rows y0 .. y1 - 1 of the src_w x src_h palette indices changed
+// (y0 == y1: none); `colours` (256 RGBA pixels) when they changed, else null; the taps of the
+// canvas's columns and rows (src | w << 16 each, frame_w and frame_h of them) when the geometry
+// changed, else null; the frame at frame_x, frame_y in the canvas, black around it. Draws.
+void zv_page_gl_show(const uint8_t* src, int src_w, int src_h, int y0, int y1,
+                     const uint32_t* colours, const uint32_t* x_taps, const uint32_t* y_taps,
+                     int frame_x, int frame_y, int frame_w, int frame_h);
 // The display shows graphics or the console; `rows` display rows (400 or 480).
 void zv_page_mode(int graphics, int rows);
 // The program's snapshot file landed since the last call (1) or not (0).

@@ -42,6 +42,17 @@ namespace {
 
 WebCanvas* g_canvas = nullptr;
 
+// ImageData and the GPU's textures want bytes red, green, blue, alpha: on a little-endian
+// machine (WebAssembly is one) that is red in the low byte of each 32-bit pixel.
+PixelFormat rgba_format() {
+    PixelFormat f;
+    f.rshift = 0;
+    f.gshift = 8;
+    f.bshift = 16;
+    f.alpha = 0xFF000000u;
+    return f;
+}
+
 } // namespace
 
 WebCanvas* web_canvas() {
@@ -54,17 +65,13 @@ WebCanvas::WebCanvas(const WebScaling& scaling) : scaling_(scaling) {
     st.whole_multiples = scaling.whole_multiples;
     st.square_pixels = scaling.square_pixels;
     presenter_.configure(st);
-    // ImageData wants bytes red, green, blue, alpha: on a little-endian machine (WebAssembly
-    // is one) that is red in the low byte of each 32-bit pixel.
-    PixelFormat f;
-    f.rshift = 0;
-    f.gshift = 8;
-    f.bshift = 16;
-    f.alpha = 0xFF000000u;
+    const PixelFormat f = rgba_format();
     presenter_.set_format(f);
     picture_colours_.set_format(f);
     text_colours_.set_format(f);
     text_colours_.update(kTextColours);
+    gl_colours_.set_format(f);
+    gl_text_colours_.set_format(f);
     g_canvas = this;
 }
 
@@ -90,11 +97,12 @@ bool WebCanvas::show(const Screen& s) {
 
     // The canvas follows the stage: the page's size and zoom, and the shape of the display.
     const int stage = zv_page_stage();
+    const int renderer = zv_page_renderer();
     // The console's prompt polls every few milliseconds and mostly finds it as it was: its cells
-    // and cursor are compared before anything is drawn.
+    // and cursor are compared before anything is drawn (unless the GPU lost what it held).
     if (!graphics) {
         const uint16_t* cells = s.text ? s.text : kBlankConsole;
-        if (stage == shown_stage_ && console_shown_ && cursor_x_ == s.cursor_x &&
+        if (renderer != 2 && stage == shown_stage_ && console_shown_ && cursor_x_ == s.cursor_x &&
             cursor_y_ == s.cursor_y && std::memcmp(cells_, cells, sizeof cells_) == 0)
             return false;
         std::memcpy(cells_, cells, sizeof cells_);
@@ -105,14 +113,23 @@ bool WebCanvas::show(const Screen& s) {
     shown_stage_ = stage;
     const int sw = stage > 0 ? stage >> 16 : 640, sh = stage > 0 ? stage & 0xFFFF : 480;
     const Rect size = web_canvas_size(sw, sh, 640, rows, scaling_);
-    if (size.w != store_w_ || size.h != store_h_) {
+    const int kind = renderer != 0 ? 1 : 0;
+    if (size.w != store_w_ || size.h != store_h_ || kind != renderer_) {
         store_w_ = size.w;
         store_h_ = size.h;
-        // A new size of the page (or a new shape of the display): not a frame's work.
-        store_.assign(size_t(store_w_) * size_t(store_h_), 0xFF000000u);
+        renderer_ = kind;
+        // A new size of the page (or a new shape of the display, or a new renderer): not a
+        // frame's work. The GPU keeps its own picture; the 2d canvas needs the store.
+        if (kind == 0) {
+            store_.assign(size_t(store_w_) * size_t(store_h_), 0xFF000000u);
+        } else {
+            std::vector<uint32_t>().swap(store_);
+        }
         zv_page_canvas(store_w_, store_h_);
         presenter_.invalidate();
+        gl_valid_ = false;
     }
+    if (kind) return show_gl(s, graphics, rows, renderer == 2);
     Surface surf;
     surf.pixels = reinterpret_cast<uint8_t*>(store_.data());
     surf.w = store_w_;
@@ -141,6 +158,77 @@ bool WebCanvas::show(const Screen& s) {
     zv_page_show(reinterpret_cast<const uint8_t*>(store_.data()), store_w_, store_h_, rects_,
                  count);
     return true;
+}
+
+bool WebCanvas::show_gl(const Screen& s, bool graphics, int rows, bool fresh) {
+    static_assert(sizeof(Scaler::Tap) == 4, "a tap is handed over as src | w << 16");
+    const uint8_t* src;
+    const uint32_t* colours;
+    bool colours_changed;
+    if (graphics) {
+        src = s.vram;
+        colours_changed = gl_colours_.update(s.dac) > 0;
+        colours = gl_colours_.pixels();
+    } else {
+        gl_console_.draw(s.text ? s.text : kBlankConsole, s.cursor_x, s.cursor_y, true);
+        src = gl_console_.pixels();
+        colours_changed = gl_text_colours_.update(kTextColours) > 0;
+        colours = gl_text_colours_.pixels();
+    }
+    const int src_w = 640, src_h = graphics ? rows : 400;
+    const bool whole = fresh || !gl_valid_ || src_h != gl_src_h_ || graphics == gl_text_;
+    if (whole) {
+        const int num = scaling_.square_pixels ? src_w : 4,
+                  den = scaling_.square_pixels ? src_h : 3;
+        gl_frame_ = place_frame(store_w_, store_h_, src_w, src_h, num, den,
+                                scaling_.whole_multiples);
+        gl_scaler_.set_geometry(src_w, src_h, gl_frame_.w, gl_frame_.h, scaling_.sharp);
+        gl_src_h_ = src_h;
+        gl_text_ = !graphics;
+        gl_valid_ = true;
+    }
+    // The rows that changed since the page last had them.
+    int y0 = whole ? 0 : src_h, y1 = whole ? src_h : 0;
+    for (int y = 0; y < src_h; ++y) {
+        const uint8_t* row = src + std::ptrdiff_t(y) * src_w;
+        uint8_t* held = gl_shown_ + std::ptrdiff_t(y) * src_w;
+        if (!whole && std::memcmp(row, held, size_t(src_w)) == 0) continue;
+        std::memcpy(held, row, size_t(src_w));
+        y0 = std::min(y0, y);
+        y1 = y + 1;
+    }
+    if (y1 <= y0) y0 = y1 = 0;
+    if (!whole && y0 == y1 && !colours_changed) return false;
+    zv_page_gl_show(src, src_w, src_h, y0, y1, whole || colours_changed ? colours : nullptr,
+                    whole ? reinterpret_cast<const uint32_t*>(gl_scaler_.x_taps()) : nullptr,
+                    whole ? reinterpret_cast<const uint32_t*>(gl_scaler_.y_taps()) : nullptr,
+                    gl_frame_.x, gl_frame_.y, gl_frame_.w, gl_frame_.h);
+    drawn_ = store_w_ * store_h_;
+    return true;
+}
+
+const uint8_t* WebCanvas::scaled(int& w, int& h) {
+    w = store_w_;
+    h = store_h_;
+    if (!have_last_ || w <= 0 || h <= 0) return nullptr;
+    if (!scaled_presenter_) {
+        scaled_presenter_ = std::make_unique<Presenter>();
+        Presenter::Settings st;
+        st.sharp = scaling_.sharp;
+        st.whole_multiples = scaling_.whole_multiples;
+        st.square_pixels = scaling_.square_pixels;
+        scaled_presenter_->configure(st);
+        scaled_presenter_->set_format(rgba_format());
+    }
+    scaled_.assign(size_t(w) * size_t(h), 0);
+    scaled_presenter_->invalidate();
+    Surface surf;
+    surf.pixels = reinterpret_cast<uint8_t*>(scaled_.data());
+    surf.w = w;
+    surf.h = h;
+    surf.pitch = w * 4;
+    scaled_presenter_->draw(last_, surf);
+    return reinterpret_cast<const uint8_t*>(scaled_.data());
 }
 
 int WebCanvas::source(const uint8_t*& src, const uint32_t*& table) {

@@ -10,6 +10,16 @@
   let rows = 400; // display rows of the program's picture
   const stageSize = { w: 0, h: 0, ratio: 1 }; // device pixels, and device pixels per CSS pixel
   let image = null; // the ImageData over the program's store
+  let gl = null; // the GPU renderer (web_gl.js), or null: the 2d context `ctx` draws
+
+  // &render=auto (the default) takes the GPU where the browser has a hardware one; gl takes
+  // WebGL2 wherever there is any (a software one too: tests and measurements); 2d never.
+  const renderParam = new URLSearchParams(location.search).get('render');
+  let renderChoice = renderParam === null ? 'auto' : renderParam;
+  if (!['auto', 'gl', '2d'].includes(renderChoice)) {
+    console.warn('zelvora: unknown &render= value \'' + renderChoice + '\' (auto, gl or 2d): auto is used');
+    renderChoice = 'auto';
+  }
 
   Module.zvStage = function () {
     if (!canvas) setup();
@@ -44,8 +54,19 @@
     place();
   };
 
+  Module.zvRenderer = function () {
+    if (!canvas) setup();
+    return gl ? gl.state() : 0;
+  };
+
+  Module.zvGlShow = function (src, srcW, srcH, y0, y1, colours, xTaps, yTaps, fx, fy, fw, fh) {
+    if (!canvas) setup();
+    if (gl) gl.show(src, srcW, srcH, y0, y1, colours, xTaps, yTaps, fx, fy, fw, fh);
+  };
+
   Module.zvShow = function (ptr, w, h, rects, n) {
     if (!canvas) setup();
+    if (!ctx) return;
     // The image's pixels are the program's own buffer; a grown memory means a new buffer.
     if (!image || image.data.buffer !== HEAPU8.buffer || image.zvPtr !== ptr || image.width !== w || image.height !== h) {
       image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4), w, h);
@@ -79,7 +100,8 @@
     if (canvas) return; // the program's first picture may come before the page's load event
     canvas = document.getElementById('screen');
     stage = document.getElementById('stage');
-    ctx = canvas.getContext('2d', { alpha: false });
+    if (renderChoice === 'gl' || (renderChoice === 'auto' && Module.zvGl.hardwareAvailable())) gl = Module.zvGl.open(canvas);
+    if (!gl) ctx = canvas.getContext('2d', { alpha: false });
     measure(null);
     if (typeof ResizeObserver === 'function') {
       const ro = new ResizeObserver(entries => measure(entries[entries.length - 1]));
@@ -132,6 +154,28 @@
     stackRestore(sp);
     if (!p) return null;
     return { w: 640, h: n, rgba: HEAPU8.slice(p, p + 640 * n * 4) };
+  };
+  // For the tests: what the canvas draws with ('gl' or '2d'), and its pixels as shown (RGBA,
+  // top row first) whichever it is.
+  window.zelvoraRenderer = () => (gl ? 'gl' : '2d');
+  window.zelvoraCanvasPixels = function () {
+    if (!canvas) return null;
+    const w = canvas.width,
+      h = canvas.height;
+    const rgba = gl ? gl.read() : new Uint8Array(ctx.getImageData(0, 0, w, h).data.buffer);
+    return { w, h, rgba };
+  };
+  // For the tests: what the CPU scaler draws for the display shown now, at the canvas's size.
+  window.zelvoraScaled = function () {
+    if (!page.runtimeStarted() || typeof _zv_web_scaled !== 'function') return null;
+    const sp = stackSave();
+    const pw = stackAlloc(8);
+    const p = _zv_web_scaled(pw, pw + 4);
+    const w = HEAP32[pw >> 2],
+      h = HEAP32[(pw >> 2) + 1];
+    stackRestore(sp);
+    if (!p) return null;
+    return { w, h, rgba: HEAPU8.slice(p, p + w * h * 4) };
   };
   // For the tests: the display rows of the program's picture.
   window.zelvoraRows = () => rows;

@@ -10,6 +10,12 @@ mergeInto(LibraryManager.library, {
   zv_page_show: function (rgba, w, h, rects, n) {
     Module.zvShow(rgba, w, h, rects, n);
   },
+  zv_page_renderer: function () {
+    return Module.zvRenderer();
+  },
+  zv_page_gl_show: function (src, srcW, srcH, y0, y1, colours, xTaps, yTaps, fx, fy, fw, fh) {
+    Module.zvGlShow(src, srcW, srcH, y0, y1, colours, xTaps, yTaps, fx, fy, fw, fh);
+  },
   zv_page_mode: function (graphics, rows) {
     Module.zvMode(graphics, rows);
   },
