@@ -4,6 +4,9 @@
 //   node tests/web/measure.js frames [DIR]   a frame's cost at 1280x960 and 1920x1080 device
 //                                            pixels; with DIR (another build's web/dist), both
 //                                            builds in turn, A B A B, and their ratios
+//   node tests/web/measure.js renderers      the same for this build's two renderers, the 2d
+//                                            canvas ("before") and the GPU ("after",
+//                                            &render=gl), in turn
 //   node tests/web/measure.js shots          docs/screenshots/web-desktop.png and web-tablet.png
 'use strict';
 const fs = require('node:fs');
@@ -152,10 +155,10 @@ function browserCpuMs(rootPid) {
 // One build's page at one size: the splashes (1000 frames with their fades, where every frame
 // draws the whole picture) and then 5 s of the menu (the sphere turning, the stars, the typed
 // line: a part of the picture a frame).
-async function frameCost(server, base, viewport) {
+async function frameCost(server, base, viewport, query = '') {
   const browser = await chromium.connect(server.wsEndpoint());
   const page = await browser.newPage({ viewport, deviceScaleFactor: 1 });
-  await page.goto(base + 'index.html');
+  await page.goto(base + 'index.html' + query);
   await page.waitForFunction(() => window.zelvoraPromptAt !== undefined);
   await page.waitForTimeout(300);
   const p0 = browserCpuMs(server.process().pid),
@@ -192,10 +195,11 @@ async function frameCost(server, base, viewport) {
   };
 }
 
-async function frameFigures(before) {
+async function frameFigures(before, renderers = false) {
   const server = await chromium.launchServer(launchOptions());
   const now = await serve();
-  const old = before ? await serveFolder(before) : null;
+  const old = before ? await serveFolder(before) : renderers ? now : null;
+  const query = { before: renderers ? '?render=2d' : '', after: renderers ? '?render=gl' : '' };
   const sizes = [
     { width: 1280, height: 960 },
     { width: 1920, height: 1080 },
@@ -207,7 +211,7 @@ async function frameFigures(before) {
       for (const v of sizes)
         for (const [name, base] of old ? [['before', old.base], ['after', now.base]] : [['after', now.base]]) {
           const k = name + ' ' + v.width + 'x' + v.height;
-          (runs[k] = runs[k] || []).push(await frameCost(server, base, v));
+          (runs[k] = runs[k] || []).push(await frameCost(server, base, v, query[name]));
           const x = runs[k][runs[k].length - 1];
           console.log(`${k} (canvas ${x.canvas.join('x')}): splashes ${x.splashMedian.toFixed(2)} ms median, ` +
             `${x.splash95.toFixed(2)} at 95%; menu ${x.menuMedian.toFixed(2)} ms median, ${x.menu95.toFixed(2)} at 95% ` +
@@ -218,7 +222,7 @@ async function frameFigures(before) {
   } finally {
     await server.close();
     now.close();
-    if (old) old.close();
+    if (old && old !== now) old.close();
   }
   const mid = (k, f) => median(runs[k].map(f));
   for (const v of sizes) {
@@ -325,6 +329,7 @@ async function shots(browser, srv) {
 (async () => {
   const what = process.argv[2] || 'figures';
   if (what === 'frames') return frameFigures(process.argv[3]);
+  if (what === 'renderers') return frameFigures(null, true);
   const srv = await serve();
   const browser = await launch();
   try {

@@ -101,6 +101,11 @@
     canvas = document.getElementById('screen');
     stage = document.getElementById('stage');
     if (renderChoice === 'gl' || (renderChoice === 'auto' && Module.zvGl.hardwareAvailable())) gl = Module.zvGl.open(canvas);
+    if (!gl && canvas.zvGlFailed) {
+      const fresh = canvas.cloneNode(false);
+      canvas.replaceWith(fresh);
+      canvas = fresh;
+    }
     if (!gl) ctx = canvas.getContext('2d', { alpha: false });
     measure(null);
     if (typeof ResizeObserver === 'function') {

@@ -83,7 +83,8 @@ void main() {
   }
 
   // The renderer on `canvas`, or null where the browser has no WebGL2 (the canvas then stays
-  // free for the 2d context).
+  // free for the 2d context) or cannot build the renderer (canvas.zvGlFailed: the canvas is
+  // taken, and a new one must be drawn on).
   function open(canvas) {
     let gl = null;
     try {
@@ -139,7 +140,17 @@ void main() {
       r.frameRows = 0;
       r.fresh = true;
     }
-    build();
+    try {
+      build();
+    } catch (e) {
+      // A driver that cannot build the shader: the page draws with the 2d canvas instead, on a
+      // canvas element of its own (this one keeps its WebGL context).
+      console.warn(e.message + '; the 2d canvas draws instead');
+      const lose = gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+      canvas.zvGlFailed = true;
+      return null;
+    }
     canvas.addEventListener('webglcontextlost', e => {
       e.preventDefault(); // so that the browser gives it back
       r.lost = true;
