@@ -180,8 +180,8 @@ bool WebCanvas::show_gl(const Screen& s, bool graphics, int rows, bool fresh) {
     if (whole) {
         const int num = scaling_.square_pixels ? src_w : 4,
                   den = scaling_.square_pixels ? src_h : 3;
-        gl_frame_ = place_frame(store_w_, store_h_, src_w, src_h, num, den,
-                                scaling_.whole_multiples);
+        gl_frame_ =
+            place_frame(store_w_, store_h_, src_w, src_h, num, den, scaling_.whole_multiples);
         gl_scaler_.set_geometry(src_w, src_h, gl_frame_.w, gl_frame_.h, scaling_.sharp);
         gl_src_h_ = src_h;
         gl_text_ = !graphics;
