@@ -59,24 +59,43 @@ async function pictureDisplay(page) {
   return { w: d.w, h: d.h, rgb: toRgb(rgba, d.w, d.h) };
 }
 
-// The canvas's own pixels (its backing store) and the display it was drawn from, read in one
-// go so that they belong to the same frame.
-async function canvasAndPicture(page) {
-  const d = await page.evaluate(enc => {
+// The canvas as it is shown and the display it was drawn from, read in one go so that they
+// belong to the same frame. The page's hook reads the canvas whichever renderer draws it (a
+// WebGL canvas has no 2d context to read); a page without the hook has only the 2d canvas. With
+// `scaled`, also what the page's CPU scaler draws for that display at the canvas's size.
+// Pictures are { w, h, rgb } with their RGBA bytes as `rgba`; `store` is the canvas element's
+// backing store, [width, height].
+async function canvasAndPicture(page, { scaled = false } = {}) {
+  const d = await page.evaluate(([enc, scaled]) => {
     const f = eval('(' + enc + ')');
     const c = document.getElementById('screen');
-    const px = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let shown;
+    if (typeof window.zelvoraCanvasPixels === 'function') shown = window.zelvoraCanvasPixels();
+    else shown = { w: c.width, h: c.height, rgba: c.getContext('2d').getImageData(0, 0, c.width, c.height).data };
     const p = window.zelvoraPicture();
+    const s = scaled ? window.zelvoraScaled() : null;
     const r = c.getBoundingClientRect();
     return {
-      canvas: { w: c.width, h: c.height, data: f(px) },
+      canvas: { w: shown.w, h: shown.h, data: f(shown.rgba) },
       picture: { w: p.w, h: p.h, data: f(p.rgba) },
+      scaled: s && { w: s.w, h: s.h, data: f(s.rgba) },
+      store: [c.width, c.height],
       css: { w: r.width, h: r.height, left: r.left, top: r.top },
       dpr: devicePixelRatio,
     };
-  }, b64);
-  const one = x => ({ w: x.w, h: x.h, rgb: toRgb(Buffer.from(x.data, 'base64'), x.w, x.h) });
-  return { canvas: one(d.canvas), picture: one(d.picture), css: d.css, dpr: d.dpr };
+  }, [b64, scaled]);
+  const one = x => {
+    const rgba = Buffer.from(x.data, 'base64');
+    return { w: x.w, h: x.h, rgba, rgb: toRgb(rgba, x.w, x.h) };
+  };
+  return {
+    canvas: one(d.canvas),
+    picture: one(d.picture),
+    scaled: d.scaled && one(d.scaled),
+    store: d.store,
+    css: d.css,
+    dpr: d.dpr,
+  };
 }
 
 // An independent model of the enlargement: each output pixel shows the frame pixels it covers,
