@@ -186,13 +186,20 @@ test('two pages on the same display, one drawn by the GPU and one by the 2d canv
   await flat.context().close();
 });
 
-test('what the GL canvas puts on the screen is its picture (a screenshot, read by Pillow)', async () => {
-  const page = await open({ address: '&render=gl' });
+// What the browser puts on the screen where the canvas is (a screenshot at DPR 1, read by
+// Pillow), against the CPU scaler's drawing of the display the page shows now: at the console
+// prompt, where nothing changes, the two are of the same moment.
+async function assertOnScreen(page, what) {
   const { canvas, scaled, css } = await canvasAndPicture(page, { scaled: true });
   const png = readPng(await page.screenshot({ clip: { x: css.left, y: css.top, width: css.w, height: css.h } }));
-  assert.deepStrictEqual([png.w, png.h], [scaled.w, scaled.h]);
-  assertSameBytes({ w: png.w, h: png.h, rgba: rgbaOf(png.rgb) }, scaled, 'the screenshot against the CPU scaler\'s drawing');
-  assertSameBytes(canvas, scaled, 'the canvas against the CPU scaler\'s drawing');
+  assert.deepStrictEqual([png.w, png.h], [scaled.w, scaled.h], `${what}: the screenshot's size`);
+  assertSameBytes({ w: png.w, h: png.h, rgba: rgbaOf(png.rgb) }, scaled, `${what}: the screenshot against the CPU scaler's drawing`);
+  assertSameBytes(canvas, scaled, `${what}: the canvas against the CPU scaler's drawing`);
+}
+
+test('what the GL canvas puts on the screen is its picture (a screenshot, read by Pillow)', async () => {
+  const page = await open({ address: '&render=gl' });
+  await assertOnScreen(page, 'the console');
   await page.context().close();
 });
 
@@ -318,6 +325,7 @@ test('a lost WebGL context: the program runs on, and once restored the whole pic
   await settle(page);
   assert.strictEqual(await renderer(page), 'gl');
   await assertDrawn(page, true, 'restored at the prompt');
+  await assertOnScreen(page, 'restored at the prompt');
   // Lost at the prompt and given back in the splashes: the picture changed while nothing was
   // drawn.
   assert.strictEqual(await lose(page), true);
