@@ -35,6 +35,24 @@ template <class F> inline void for_each_tile_run(uint64_t mask, F&& f) {
     }
 }
 
+// Stores n pixels of `from` to `to` without reading `to` into the cache first: the surface is
+// handed to the display server after the frame and read there, not here.
+inline void stream_row(uint32_t* to, const uint32_t* from, size_t n) {
+#if defined(__SSE2__)
+    size_t i = 0;
+    while (i < n && (reinterpret_cast<uintptr_t>(to + i) & 15)) {
+        to[i] = from[i];
+        ++i;
+    }
+    for (; i + 4 <= n; i += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+    for (; i < n; ++i) to[i] = from[i];
+#else
+    std::memcpy(to, from, n * 4);
+#endif
+}
+
 } // namespace
 
 void Scaler::map_axis(std::vector<Tap>& taps, int src_n, int dst_n, bool sharp) const {
@@ -387,12 +405,15 @@ int Scaler::scale_tiles(const uint8_t* src, int src_pitch, const uint32_t* colou
             if (x1 <= x0) {
                 // nothing of this run is shown
             } else if (!b) {
-                std::memcpy(out + x0, a + x0, size_t(x1 - x0) * 4);
+                stream_row(out + x0, a + x0, size_t(x1 - x0));
             } else {
                 blend_row(a + x0, b + x0, out + x0, x1 - x0, ty.w);
             }
         });
     }
+#if defined(__SSE2__)
+    _mm_sfence(); // the streamed rows are in memory before the surface is handed over
+#endif
     return collect_rects(masks, row_masks, rects, max_rects);
 }
 
