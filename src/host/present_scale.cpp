@@ -35,6 +35,33 @@ template <class F> inline void for_each_tile_run(uint64_t mask, F&& f) {
     }
 }
 
+// The surface is handed to the display server after the frame and read there, not here: its
+// rows are written with streaming stores, which do not first read each line of it into the
+// cache (it left the cache since the last frame, for the display server's reads). Every row is
+// expanded in the scaler's own rows, which stay in the cache, and streamed from there.
+#if defined(__SSE2__)
+constexpr bool kStreamed = true;
+#else
+constexpr bool kStreamed = false;
+#endif
+
+// Stores n pixels of `from` to `to`, streamed from the first 16-byte boundary of `to` on.
+inline void stream_row(uint32_t* to, const uint32_t* from, size_t n) {
+#if defined(__SSE2__)
+    size_t i = 0;
+    while (i < n && (reinterpret_cast<uintptr_t>(to + i) & 15)) {
+        to[i] = from[i];
+        ++i;
+    }
+    for (; i + 4 <= n; i += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+    for (; i < n; ++i) to[i] = from[i];
+#else
+    std::memcpy(to, from, n * 4);
+#endif
+}
+
 } // namespace
 
 void Scaler::map_axis(std::vector<Tap>& taps, int src_n, int dst_n, bool sharp) const {
@@ -191,7 +218,8 @@ const uint32_t* Scaler::expanded(const uint8_t* src, int src_pitch, const uint32
 
 namespace {
 
-// a * (256 - w) + b * w >> 8 for each byte of n 32-bit pixels.
+// a * (256 - w) + b * w >> 8 for each byte of n 32-bit pixels; with SSE2 streamed to `out` from
+// its first 16-byte boundary on.
 void blend_row(const uint32_t* a, const uint32_t* b, uint32_t* out, int n, uint16_t w) {
     int i = 0;
 #if defined(__SSE2__)
@@ -200,6 +228,12 @@ void blend_row(const uint32_t* a, const uint32_t* b, uint32_t* out, int n, uint1
     auto* po = reinterpret_cast<uint8_t*>(out);
     const uint16_t iw = uint16_t(256 - w);
     const int bytes = n * 4;
+    // Up to the first 16-byte boundary of the output a pixel at a time, so that the groups are
+    // streamed to it.
+    while (i < bytes && (reinterpret_cast<uintptr_t>(po + i) & 15)) {
+        out[i / 4] = blend(a[i / 4], b[i / 4], w);
+        i += 4;
+    }
     // Sixteen bytes at a time, widened to two vectors of 16-bit lanes.
     const __m128i vw = _mm_set1_epi16(short(w)), viw = _mm_set1_epi16(short(iw));
     const __m128i zero = _mm_setzero_si128();
@@ -214,7 +248,7 @@ void blend_row(const uint32_t* a, const uint32_t* b, uint32_t* out, int n, uint1
             _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(x, zero), viw),
                                          _mm_mullo_epi16(_mm_unpackhi_epi8(y, zero), vw)),
                            8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(po + i), _mm_packus_epi16(lo, hi));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(po + i), _mm_packus_epi16(lo, hi));
     }
 #endif
     // The rest (all of it without SSE2, as in the browser build) a pixel at a time, two channels
@@ -369,9 +403,11 @@ int Scaler::scale_tiles(const uint8_t* src, int src_pitch, const uint32_t* colou
         const uint32_t* a = nullptr;
         const uint32_t* b = nullptr;
         if (!ty.w) {
-            if (held_row_ != ty.src && row_of_[ty.src & 1] != ty.src && need_[ty.src] == m) {
-                // The first output row of a frame row: expanded straight into the surface,
-                // where the rows that repeat it (and the blends) take it from.
+            if (!kStreamed && held_row_ != ty.src && row_of_[ty.src & 1] != ty.src &&
+                need_[ty.src] == m) {
+                // Without streaming stores (the browser's build), the first output row of a
+                // frame row is expanded straight into the surface, where the rows that repeat it
+                // (and the blends) take it from.
                 expand(src + std::ptrdiff_t(ty.src) * src_pitch, colours, out, m);
                 held_ = out;
                 held_row_ = ty.src;
@@ -387,12 +423,15 @@ int Scaler::scale_tiles(const uint8_t* src, int src_pitch, const uint32_t* colou
             if (x1 <= x0) {
                 // nothing of this run is shown
             } else if (!b) {
-                std::memcpy(out + x0, a + x0, size_t(x1 - x0) * 4);
+                stream_row(out + x0, a + x0, size_t(x1 - x0));
             } else {
                 blend_row(a + x0, b + x0, out + x0, x1 - x0, ty.w);
             }
         });
     }
+#if defined(__SSE2__)
+    _mm_sfence(); // the streamed rows are in memory before the surface is handed over
+#endif
     return collect_rects(masks, row_masks, rects, max_rects);
 }
 
