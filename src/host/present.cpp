@@ -122,6 +122,11 @@ void ConsoleCanvas::draw(const uint16_t* cells, int cx, int cy, bool cursor) {
 // ---------------------------------------------------------------------------------------------
 // The present path
 
+Rect Presenter::place(const Settings& s, int w, int h, int src_w, int src_h) {
+    const int num = s.square_pixels ? src_w : 4, den = s.square_pixels ? src_h : 3;
+    return place_frame(w, h, src_w, src_h, num, den, s.whole_multiples);
+}
+
 void Presenter::configure(const Settings& s) {
     settings_ = s;
     full_ = true;
@@ -164,9 +169,7 @@ int Presenter::draw(const Screen& s, const Surface& surf) {
         src_w_ = src_w;
         src_h_ = src_h;
         text_ = text;
-        const int num = settings_.square_pixels ? src_w : 4,
-                  den = settings_.square_pixels ? src_h : 3;
-        frame_ = place_frame(surf.w, surf.h, src_w, src_h, num, den, settings_.whole_multiples);
+        frame_ = place(settings_, surf.w, surf.h, src_w, src_h);
         // Black around the frame (opaque where the surface has an alpha channel).
         for (int y = 0; y < surf.h; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(surf.pixels + std::ptrdiff_t(y) * surf.pitch);

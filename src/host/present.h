@@ -208,6 +208,8 @@ class Presenter {
         bool whole_multiples = false;
         bool square_pixels = false; // the frame's pixels square, or the display at 4:3
     };
+    // Where a frame of src_w x src_h pixels lies in a w x h surface under these settings.
+    static Rect place(const Settings& s, int w, int h, int src_w, int src_h);
     void configure(const Settings& s);
     void set_format(const PixelFormat& f);
     // The surface's contents are lost (new surface, exposed window): the next draw is whole.

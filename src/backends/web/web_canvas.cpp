@@ -53,6 +53,14 @@ PixelFormat rgba_format() {
     return f;
 }
 
+Presenter::Settings presenter_settings(const WebScaling& scaling) {
+    Presenter::Settings st;
+    st.sharp = scaling.sharp;
+    st.whole_multiples = scaling.whole_multiples;
+    st.square_pixels = scaling.square_pixels;
+    return st;
+}
+
 } // namespace
 
 WebCanvas* web_canvas() {
@@ -60,11 +68,7 @@ WebCanvas* web_canvas() {
 }
 
 WebCanvas::WebCanvas(const WebScaling& scaling) : scaling_(scaling) {
-    Presenter::Settings st;
-    st.sharp = scaling.sharp;
-    st.whole_multiples = scaling.whole_multiples;
-    st.square_pixels = scaling.square_pixels;
-    presenter_.configure(st);
+    presenter_.configure(presenter_settings(scaling));
     const PixelFormat f = rgba_format();
     presenter_.set_format(f);
     picture_colours_.set_format(f);
@@ -178,10 +182,8 @@ bool WebCanvas::show_gl(const Screen& s, bool graphics, int rows, bool fresh) {
     const int src_w = 640, src_h = graphics ? rows : 400;
     const bool whole = fresh || !gl_valid_ || src_h != gl_src_h_ || graphics == gl_text_;
     if (whole) {
-        const int num = scaling_.square_pixels ? src_w : 4,
-                  den = scaling_.square_pixels ? src_h : 3;
         gl_frame_ =
-            place_frame(store_w_, store_h_, src_w, src_h, num, den, scaling_.whole_multiples);
+            Presenter::place(presenter_settings(scaling_), store_w_, store_h_, src_w, src_h);
         gl_scaler_.set_geometry(src_w, src_h, gl_frame_.w, gl_frame_.h, scaling_.sharp);
         gl_src_h_ = src_h;
         gl_text_ = !graphics;
@@ -213,11 +215,7 @@ const uint8_t* WebCanvas::scaled(int& w, int& h) {
     if (!have_last_ || w <= 0 || h <= 0) return nullptr;
     if (!scaled_presenter_) {
         scaled_presenter_ = std::make_unique<Presenter>();
-        Presenter::Settings st;
-        st.sharp = scaling_.sharp;
-        st.whole_multiples = scaling_.whole_multiples;
-        st.square_pixels = scaling_.square_pixels;
-        scaled_presenter_->configure(st);
+        scaled_presenter_->configure(presenter_settings(scaling_));
         scaled_presenter_->set_format(rgba_format());
     }
     scaled_.assign(size_t(w) * size_t(h), 0);

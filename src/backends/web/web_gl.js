@@ -100,7 +100,6 @@ void main() {
       place: [0, 0, 0, 0],
     };
     let program = null;
-    let textures = null;
     let uPlace = null,
       uHeight = null;
 
@@ -132,7 +131,7 @@ void main() {
         throw new Error('zelvora: the GPU renderer\'s program: ' + gl.getProgramInfoLog(program));
       gl.useProgram(program);
       gl.bindVertexArray(gl.createVertexArray());
-      textures = [texture(0), texture(1), texture(2), texture(3)];
+      for (let unit = 0; unit < 4; unit++) texture(unit);
       ['frame', 'colours', 'xTaps', 'yTaps'].forEach((name, unit) => gl.uniform1i(gl.getUniformLocation(program, name), unit));
       uPlace = gl.getUniformLocation(program, 'place');
       uHeight = gl.getUniformLocation(program, 'canvasHeight');
