@@ -337,3 +337,38 @@ test('a lost WebGL context: the program runs on, and once restored the whole pic
   assert.deepStrictEqual(page.errors, []);
   await page.context().close();
 });
+
+test('a WebGL context lost after the program has ended comes back with the last picture', async () => {
+  // Closed at the Enter prompt: the console left on the page is empty but for its cursor.
+  env.srv.script('gl-end.script', 'wait 10\n');
+  const context = await env.browser.newContext({ viewport: { width: 800, height: 600 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', e => errors.push(e.message));
+  await page.goto(env.srv.base + 'index.html?script=t/gl-end.script&render=gl');
+  await page.waitForFunction(() => window.zelvoraDone === true, null, { timeout: 60000 });
+  assert.strictEqual(await renderer(page), 'gl');
+  // The box that says the run has ended stands over the canvas: out of the way of the pictures.
+  await page.evaluate(() => {
+    document.getElementById('ended').style.display = 'none';
+  });
+  await settle(page);
+  // What the learner sees where the canvas is, read by Pillow.
+  const shot = async () => {
+    const box = await page.locator('#screen').boundingBox();
+    return readPng(await page.screenshot({ clip: box }));
+  };
+  const before = await shot();
+  assert.ok(lit(before) > 50, 'no cursor on the console before the loss');
+  assert.strictEqual(await lose(page), true);
+  await page.waitForTimeout(300);
+  assert.ok(await restore(page));
+  await settle(page);
+  const after = await shot();
+  assert.deepStrictEqual([after.w, after.h], [before.w, before.h]);
+  let differ = 0;
+  for (let i = 0; i < before.rgb.length; i++) differ += before.rgb[i] !== after.rgb[i];
+  assert.strictEqual(differ, 0, `${differ} colour components differ from the picture before the loss`);
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});

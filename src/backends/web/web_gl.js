@@ -99,6 +99,9 @@ void main() {
       frameRows: 0,
       place: [0, 0, 0, 0],
     };
+    // What the textures hold, kept on this side too: once the program has ended nothing sends
+    // it again, and a context given back after that is filled from here.
+    const kept = { frame: null, w: 0, h: 0, colours: new Uint8Array(1024), haveColours: false, taps: [null, null, null, null] };
     let program = null;
     let uPlace = null,
       uHeight = null;
@@ -157,7 +160,21 @@ void main() {
     canvas.addEventListener('webglcontextrestored', () => {
       r.lost = false;
       build();
+      if (window.zelvoraDone && kept.frame && kept.haveColours && kept.taps[2] && kept.taps[3]) refill();
     });
+
+    // The last picture again from what was kept, and drawn.
+    function refill() {
+      gl.activeTexture(gl.TEXTURE0);
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.R8UI, kept.w, kept.h, 0, gl.RED_INTEGER, gl.UNSIGNED_BYTE, kept.frame);
+      r.frameRows = kept.h;
+      gl.activeTexture(gl.TEXTURE1);
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8UI, 256, 1, 0, gl.RGBA_INTEGER, gl.UNSIGNED_BYTE, kept.colours);
+      taps(2, kept.taps[2]);
+      taps(3, kept.taps[3]);
+      r.fresh = false;
+      r.draw();
+    }
 
     // The program's renderer code: 2 once after the context was made or given back.
     r.state = function () {
@@ -168,12 +185,16 @@ void main() {
       return 1;
     };
 
-    function taps(unit, ptr, n) {
+    // The taps as a texture's rows (kTapRow a row).
+    function tapData(ptr, n) {
       const rows = Math.max(1, Math.ceil(n / kTapRow));
       const data = new Uint16Array(kTapRow * rows * 2);
       data.set(HEAPU16.subarray(ptr >> 1, (ptr >> 1) + 2 * n));
+      return data;
+    }
+    function taps(unit, data) {
       gl.activeTexture(gl.TEXTURE0 + unit);
-      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RG16UI, kTapRow, rows, 0, gl.RG_INTEGER, gl.UNSIGNED_SHORT, data);
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RG16UI, kTapRow, data.length / (2 * kTapRow), 0, gl.RG_INTEGER, gl.UNSIGNED_SHORT, data);
     }
 
     r.draw = function () {
@@ -185,6 +206,20 @@ void main() {
     };
 
     r.show = function (src, srcW, srcH, y0, y1, colours, xTaps, yTaps, fx, fy, fw, fh) {
+      // Kept first, lost or not: the program sends only what changed since its last call.
+      if (!kept.frame || kept.w !== srcW || kept.h !== srcH) {
+        kept.frame = new Uint8Array(srcW * srcH);
+        kept.w = srcW;
+        kept.h = srcH;
+      }
+      if (y1 > y0) kept.frame.set(HEAPU8.subarray(src + y0 * srcW, src + y1 * srcW), y0 * srcW);
+      if (colours) {
+        kept.colours.set(HEAPU8.subarray(colours, colours + 1024));
+        kept.haveColours = true;
+      }
+      if (xTaps) kept.taps[2] = tapData(xTaps, fw);
+      if (yTaps) kept.taps[3] = tapData(yTaps, fh);
+      r.place = [fx, fy, fw, fh];
       if (r.lost) return;
       if (srcH !== r.frameRows) {
         // A new shape of the display: the program sends every row with it.
@@ -200,9 +235,8 @@ void main() {
         gl.activeTexture(gl.TEXTURE1);
         gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8UI, 256, 1, 0, gl.RGBA_INTEGER, gl.UNSIGNED_BYTE, HEAPU8, colours);
       }
-      if (xTaps) taps(2, xTaps, fw);
-      if (yTaps) taps(3, yTaps, fh);
-      r.place = [fx, fy, fw, fh];
+      if (xTaps) taps(2, kept.taps[2]);
+      if (yTaps) taps(3, kept.taps[3]);
       r.draw();
     };
 
