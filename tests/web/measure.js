@@ -130,7 +130,9 @@ async function frames(browser, srv) {
 
 // CPU time (ms) of every process of the browser: the page's renderer, the compositor's and
 // the GPU process's work on the canvas included.
-function browserCpuMs(rootPid) {
+// The CPU time in ms of each process of the browser's tree (the launcher `rootPid` and all its
+// descendants), by pid, from /proc.
+function browserCpu(rootPid) {
   const tick = 10; // USER_HZ on Linux
   const stats = {};
   for (const d of fs.readdirSync('/proc')) {
@@ -147,8 +149,17 @@ function browserCpuMs(rootPid) {
     for (let p = String(pid), n = 0; p && p !== '0' && n < 64; p = stats[p] && stats[p].ppid, n++) if (p === String(rootPid)) return true;
     return false;
   };
+  const cpu = new Map();
+  for (const [pid, s] of Object.entries(stats)) if (inTree(pid)) cpu.set(pid, s.cpu);
+  return cpu;
+}
+
+// The browser's CPU time in ms since `before` (browserCpu): each process's own growth, a
+// process begun since counted from 0. A process that ended in between takes its time with it
+// (it is not in the second sample), so the figure can come out low but never below 0.
+function browserCpuSince(before, rootPid) {
   let sum = 0;
-  for (const [pid, s] of Object.entries(stats)) if (inTree(pid)) sum += s.cpu;
+  for (const [pid, cpu] of browserCpu(rootPid)) sum += Math.max(0, cpu - (before.get(pid) || 0));
   return sum;
 }
 
@@ -161,18 +172,18 @@ async function frameCost(server, base, viewport, query = '') {
   await page.goto(base + 'index.html' + query);
   await page.waitForFunction(() => window.zelvoraPromptAt !== undefined);
   await page.waitForTimeout(300);
-  const p0 = browserCpuMs(server.process().pid),
+  const p0 = browserCpu(server.process().pid),
     q0 = Date.now();
   const promptBusy = await busy(page, 2000);
-  const promptCpu = (browserCpuMs(server.process().pid) - p0) / (Date.now() - q0);
+  const promptCpu = browserCpuSince(p0, server.process().pid) / (Date.now() - q0);
   await page.keyboard.press('Enter');
   await page.mouse.move(viewport.width / 2, viewport.height * 0.75);
   await page.waitForTimeout(14800);
   const a = await page.evaluate(() => window.zelvoraFrameTimes().count);
-  const c0 = browserCpuMs(server.process().pid),
+  const c0 = browserCpu(server.process().pid),
     t0 = Date.now();
   await page.waitForTimeout(5000);
-  const c1 = browserCpuMs(server.process().pid),
+  const menuCpu = browserCpuSince(c0, server.process().pid),
     t1 = Date.now();
   const f = await page.evaluate(() => window.zelvoraFrameTimes());
   const canvas = await page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
@@ -188,8 +199,8 @@ async function frameCost(server, base, viewport, query = '') {
     menu95: pct(menu, 95),
     drawMedian: median(f.draw.slice(a)),
     frames: f.count - a,
-    cpuPerFrame: (c1 - c0) / Math.max(1, f.count - a),
-    cpuShare: (c1 - c0) / (t1 - t0),
+    cpuPerFrame: menuCpu / Math.max(1, f.count - a),
+    cpuShare: menuCpu / (t1 - t0),
     promptBusy,
     promptCpu,
   };
