@@ -10,6 +10,7 @@
 #   zelvora-single.html                                  one file that also runs from file://
 #   zelvora-scorm12.zip                                  the page as a SCORM 1.2 package, for a
 #                                                        learning platform (imsmanifest.xml)
+#   zelvora-scorm12-en.zip                               the same, the English edition's course
 # Usage: tools/web.sh [build|test|serve [PORT]]
 #   build (default)  build web/dist/
 #   test             build, then run the Chromium tests (tests/web/), which compare the page's
@@ -64,12 +65,17 @@ for f in web/dist/* web/dist/en/* web/dist/icons/*; do
   [ -f "$f" ] || continue
   printf '  %-28s %8d bytes, %8d gzipped\n' "${f#web/dist/}" "$(wc -c <"$f")" "$(gzip -9c "$f" | wc -c)"
 done
-# The SCORM 1.2 package: the page's files (the ones the service worker keeps, and it) with the
-# manifest that names them.
-/usr/bin/python3 tools/web_scorm.py web/dist web/dist/zelvora-scorm12.zip index.html zelvora.js \
-  zelvora.wasm zelvora.data en/data.vo manifest.webmanifest sw.js icons/zelvora-32.png icons/zelvora-192.png \
-  icons/zelvora-512.png
-printf '  %-28s %8d bytes\n' zelvora-scorm12.zip "$(wc -c <web/dist/zelvora-scorm12.zip)"
+# The SCORM 1.2 packages: the page's files (the ones the service worker keeps, and it) with the
+# manifest that names them; the English edition's opens the page with ?lang=en.
+scorm_files="index.html zelvora.js zelvora.wasm zelvora.data en/data.vo manifest.webmanifest sw.js
+  icons/zelvora-32.png icons/zelvora-192.png icons/zelvora-512.png"
+# shellcheck disable=SC2086 # the list splits into its files
+/usr/bin/python3 tools/web_scorm.py web/dist web/dist/zelvora-scorm12.zip $scorm_files
+# shellcheck disable=SC2086
+/usr/bin/python3 tools/web_scorm.py --lang en web/dist web/dist/zelvora-scorm12-en.zip $scorm_files
+for z in zelvora-scorm12.zip zelvora-scorm12-en.zip; do
+  printf '  %-28s %8d bytes\n' "$z" "$(wc -c <"web/dist/$z")"
+done
 # Gzip copies beside the files that compress (a server that knows them sends them as they are).
 for f in index.html zelvora.js zelvora.wasm zelvora.data en/data.vo zelvora-single.html manifest.webmanifest sw.js; do
   gzip -9 -n -k web/dist/"$f"

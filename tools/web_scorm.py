@@ -3,9 +3,11 @@
 imsmanifest.xml that names them, which a learning platform (Moodle: Add an activity, SCORM
 package) takes as one activity whose launch is the page.
 
-Usage: tools/web_scorm.py DIST OUT.zip FILE...
-  DIST   the built page's folder (web/dist)
-  FILE   the page's files to pack, relative to DIST
+Usage: tools/web_scorm.py [--lang en] DIST OUT.zip FILE...
+  --lang en  the English edition: the course's title in English and a launch that opens the
+             page with ?lang=en (the default is the Malay edition, the page as it opens)
+  DIST       the built page's folder (web/dist)
+  FILE       the page's files to pack, relative to DIST
 
 The zip is the same bytes for the same files: entries in sorted order, each with the same date
 and permissions, compressed at one level.
@@ -16,16 +18,22 @@ import zipfile
 from pathlib import Path
 from xml.sax.saxutils import escape, quoteattr
 
-TITLE = "zelvora: Graviti"
+# Each edition's course: its manifest's identifier, its title (the page's own title in that
+# language) and the launch address, whose query the page reads as it does in a browser's bar.
+EDITIONS = {
+    "ms": ("zelvora-graviti", "zelvora: Graviti", ""),
+    "en": ("zelvora-graviti-en", "zelvora: Gravitation", "?lang=en"),
+}
 LAUNCH = "index.html"
 # The date every entry carries (the zip format's earliest).
 FIXED_DATE = (1980, 1, 1, 0, 0, 0)
 
 
-def manifest(files):
+def manifest(files, lang="ms"):
+    identifier, title, query = EDITIONS[lang]
     refs = "\n".join("      <file href=%s/>" % quoteattr(f) for f in files)
     return f"""<?xml version="1.0" encoding="UTF-8"?>
-<manifest identifier="zelvora-graviti" version="1.0"
+<manifest identifier={quoteattr(identifier)} version="1.0"
     xmlns="http://www.imsproject.org/xsd/imscp_rootv1p1p2"
     xmlns:adlcp="http://www.adlnet.org/xsd/adlcp_rootv1p2">
   <metadata>
@@ -34,14 +42,14 @@ def manifest(files):
   </metadata>
   <organizations default="zelvora-org">
     <organization identifier="zelvora-org">
-      <title>{escape(TITLE)}</title>
+      <title>{escape(title)}</title>
       <item identifier="zelvora-item" identifierref="zelvora-page" isvisible="true">
-        <title>{escape(TITLE)}</title>
+        <title>{escape(title)}</title>
       </item>
     </organization>
   </organizations>
   <resources>
-    <resource identifier="zelvora-page" type="webcontent" adlcp:scormtype="sco" href={quoteattr(LAUNCH)}>
+    <resource identifier="zelvora-page" type="webcontent" adlcp:scormtype="sco" href={quoteattr(LAUNCH + query)}>
 {refs}
     </resource>
   </resources>
@@ -58,6 +66,13 @@ def entry(name):
 
 
 def main(argv):
+    lang = "ms"
+    if len(argv) > 2 and argv[1] == "--lang":
+        lang = argv[2]
+        argv = argv[:1] + argv[3:]
+        if lang not in EDITIONS:
+            sys.stderr.write(f"web_scorm.py: bad value {lang!r} for --lang (ms or en)\n")
+            return 2
     if len(argv) < 4:
         sys.stderr.write(__doc__)
         return 2
@@ -75,7 +90,7 @@ def main(argv):
         return 2
     tmp = out.with_name(out.name + ".tmp")
     with zipfile.ZipFile(tmp, "w") as z:
-        entries = {"imsmanifest.xml": manifest(names).encode("utf-8")}
+        entries = {"imsmanifest.xml": manifest(names, lang).encode("utf-8")}
         for name in names:
             entries[name] = (dist / name).read_bytes()
         for name in sorted(entries):

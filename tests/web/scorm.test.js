@@ -1,4 +1,5 @@
-// The SCORM 1.2 package (web/dist/zelvora-scorm12.zip) in a learning platform: its manifest read
+// The SCORM 1.2 packages (web/dist/zelvora-scorm12.zip, and zelvora-scorm12-en.zip, the English
+// edition's course) in a learning platform: their manifests read
 // by Python's zip and XML readers against the rules of a SCORM 1.2 package, and the page, unzipped
 // into a folder of its own and framed by a platform's player (tests/web/lms/host.html) that
 // offers a real SCORM 1.2 run-time (scorm-again's Scorm12API, its commits posted to the test's
@@ -15,6 +16,7 @@ const { spawnSync } = require('node:child_process');
 const { dist, root, native, readPcx, serverAndBrowser } = require('./support.js');
 
 const zipFile = path.join(dist, 'zelvora-scorm12.zip');
+const zipFileEn = path.join(dist, 'zelvora-scorm12-en.zip'); // the English edition's
 const python = '/usr/bin/python3';
 const kCp = '{http://www.imsproject.org/xsd/imscp_rootv1p1p2}';
 const kAdlcp = '{http://www.adlnet.org/xsd/adlcp_rootv1p2}';
@@ -94,7 +96,8 @@ function packageProblems(pkg) {
   for (const r of res) {
     if (r.attrib[kAdlcp + 'scormtype'] !== 'sco') problems.push('resource ' + r.attrib.identifier + ' is not adlcp:scormtype="sco"');
     if (r.attrib.type !== 'webcontent') problems.push('resource ' + r.attrib.identifier + ' is of type ' + r.attrib.type);
-    if (!inZip.has(r.attrib.href)) problems.push('the launch ' + r.attrib.href + ' is not in the zip');
+    // A launch may carry a query for the page (SCORM 1.2 passes it on); its file must be there.
+    if (!inZip.has(String(r.attrib.href).split('?')[0])) problems.push('the launch ' + r.attrib.href + ' is not in the zip');
     for (const f of kids(r, kCp + 'file')) {
       listed.add(f.attrib.href);
       if (!inZip.has(f.attrib.href)) problems.push(f.attrib.href + ' is listed but not in the zip');
@@ -111,6 +114,12 @@ function packageProblems(pkg) {
 function launchOf(pkg) {
   const resources = pkg.manifest.children.find(c => c.tag === kCp + 'resources');
   return resources.children[0].attrib.href;
+}
+
+// The course's title, as a platform lists it: the organization's.
+function titleOf(pkg) {
+  const orgs = pkg.manifest.children.find(c => c.tag === kCp + 'organizations');
+  return orgs.children[0].children.find(c => c.tag === kCp + 'title').text;
 }
 
 // Packs `files` of `folder` with the tool of the build.
@@ -133,6 +142,30 @@ test('the package is a SCORM 1.2 content package of one SCO that launches the pa
   for (const f of ['index.html', 'zelvora.js', 'zelvora.wasm', 'zelvora.data']) assert.ok(names.includes(f), f + ' missing');
   assert.ok(!names.some(n => n.endsWith('.gz') || n.endsWith('.zip')), 'copies that are no part of the page');
   assert.deepStrictEqual(names, [...names].sort(), 'entries in sorted order');
+});
+
+test('the English package: the same page, its own course, titled in English, launching the English edition', () => {
+  const ms = readPackage(zipFile),
+    en = readPackage(zipFileEn);
+  assert.deepStrictEqual(packageProblems(en), []);
+  assert.strictEqual(launchOf(en), 'index.html?lang=en');
+  assert.strictEqual(titleOf(en), 'zelvora: Gravitation');
+  assert.strictEqual(titleOf(ms), 'zelvora: Graviti');
+  assert.notStrictEqual(en.manifest.attrib.identifier, ms.manifest.attrib.identifier, 'two courses, one identifier');
+  // The same files, byte for byte, but for the manifest.
+  const names = p => p.entries.map(e => e.name).filter(n => n !== 'imsmanifest.xml');
+  assert.deepStrictEqual(names(en), names(ms));
+  const r = spawnSync(python, ['-c', `
+import sys, zipfile
+a, b = zipfile.ZipFile(sys.argv[1]), zipfile.ZipFile(sys.argv[2])
+print(" ".join(n for n in a.namelist() if n != "imsmanifest.xml" and a.read(n) != b.read(n)))
+`, zipFile, zipFileEn], { encoding: 'utf8' });
+  assert.strictEqual(r.status, 0, r.stderr);
+  assert.strictEqual(r.stdout.trim(), '', 'files that differ between the packages');
+  // And an edition the tool does not know is refused.
+  const bad = spawnSync(python, [path.join(root, 'tools', 'web_scorm.py'), '--lang', 'xx', dist, path.join(os.tmpdir(), 'x.zip'), 'index.html'], { encoding: 'utf8' });
+  assert.strictEqual(bad.status, 2);
+  assert.match(bad.stderr, /bad value 'xx' for --lang \(ms or en\)/);
 });
 
 test('the check finds what a broken package lacks', () => {
@@ -235,28 +268,31 @@ function shownRun(files, prefix) {
   return { percent: (verdicts.filter(v => v === 'betul').length * 100) / 5, passed: results };
 }
 
-let reference;
-function nativeQuiz() {
-  if (!reference) {
-    const r = native(quizScript, [], 't/quiz.script');
+const references = {};
+function nativeQuiz(lang = 'ms') {
+  if (!references[lang]) {
+    const r = native(quizScript, lang === 'ms' ? [] : ['--lang', lang], 't/quiz.script');
     assert.strictEqual(r.code, 0, r.stderr.toString());
-    reference = { ...r, runs: [shownRun(r.files, 'a'), shownRun(r.files, 'b')] };
+    references[lang] = { ...r, runs: [shownRun(r.files, 'a'), shownRun(r.files, 'b')] };
   }
-  return reference;
+  return references[lang];
 }
 
 // ---------------------------------------------------------------------------------------------
 // The platform: the player at /lms/host.html, its run-time at /lms/runtime/, the package
 // unzipped at /lms/pkg/ (the scripts the page runs put beside it, in t/), and the platform's
 // server at /lms/commit, which keeps every commit and answers as `commitAnswer` says.
-const state = { commits: [], commitFails: false, pkg: '' };
+const state = { commits: [], commitFails: false, pkg: '', pkgEn: '' };
 const env = serverAndBrowser(test, async e => {
-  state.pkg = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvora-lms-'));
-  const r = spawnSync(python, ['-m', 'zipfile', '-e', zipFile, state.pkg], { encoding: 'utf8' });
-  assert.strictEqual(r.status, 0, r.stderr);
-  fs.mkdirSync(path.join(state.pkg, 't'));
-  fs.writeFileSync(path.join(state.pkg, 't', 'quiz.script'), quizScript);
-  e.srv.mount('/lms/pkg/', state.pkg);
+  // The English package beside it, at /lms/pkg-en/.
+  for (const [key, zip, at] of [['pkg', zipFile, '/lms/pkg/'], ['pkgEn', zipFileEn, '/lms/pkg-en/']]) {
+    state[key] = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvora-lms-'));
+    const r = spawnSync(python, ['-m', 'zipfile', '-e', zip, state[key]], { encoding: 'utf8' });
+    assert.strictEqual(r.status, 0, r.stderr);
+    fs.mkdirSync(path.join(state[key], 't'));
+    fs.writeFileSync(path.join(state[key], 't', 'quiz.script'), quizScript);
+    e.srv.mount(at, state[key]);
+  }
   e.srv.mount('/lms/runtime/', path.join(__dirname, 'node_modules', 'scorm-again', 'dist'));
   e.srv.mount('/lms/', path.join(__dirname, 'lms'));
   e.srv.route('/lms/commit', (req, res) => {
@@ -274,7 +310,9 @@ const env = serverAndBrowser(test, async e => {
     });
   });
 });
-test.after(() => fs.rmSync(state.pkg, { recursive: true, force: true }));
+test.after(() => {
+  for (const dir of [state.pkg, state.pkgEn]) if (dir) fs.rmSync(dir, { recursive: true, force: true });
+});
 
 // A new tab with the player (or, with `direct`, the page alone); the page's console messages
 // and errors are kept.
@@ -284,7 +322,7 @@ async function open(query, { direct = false } = {}) {
   const page = await context.newPage();
   const seen = { console: [], errors: [] };
   page.on('console', m => {
-    if (m.location().url.includes('/lms/pkg/')) seen.console.push({ type: m.type(), text: m.text() });
+    if (/\/lms\/pkg(-en)?\//.test(m.location().url)) seen.console.push({ type: m.type(), text: m.text() });
   });
   page.on('pageerror', e => seen.errors.push(e.message));
   context.on('page', p => p.on('pageerror', e => seen.errors.push(e.message)));
@@ -292,7 +330,7 @@ async function open(query, { direct = false } = {}) {
   return { page, context, seen };
 }
 
-const sco = page => page.frames().find(f => f.url().includes('/lms/pkg/index.html'));
+const sco = page => page.frames().find(f => /\/lms\/pkg(-en)?\/index\.html/.test(f.url()));
 async function frameOf(page) {
   for (let i = 0; i < 200; i++) {
     const f = sco(page);
@@ -367,6 +405,28 @@ test('a scripted quiz in the platform reports the marks and verdicts the headles
   // The run-time keeps the session time in whole seconds.
   const [h, m, sec] = core[2].session_time.split(':').map(Number);
   assert.ok(Math.abs(h * 3600 + m * 60 + sec - seconds(time.args[1])) <= 1, core[2].session_time + ' for ' + time.args[1]);
+  assert.deepStrictEqual(seen.errors, []);
+  assert.deepStrictEqual(seen.console.filter(m => m.type === 'error' || m.type === 'warning'), []);
+  await context.close();
+});
+
+test('the English package in the platform: its launch runs the English edition, and the marks come back', async () => {
+  const want = nativeQuiz('en');
+  assert.ok(!Buffer.from(want.stdout).equals(nativeQuiz('ms').stdout), 'the English run prints what the Malay one does');
+  const launch = launchOf(readPackage(zipFileEn));
+  const { page, context, seen } = await open('api=scorm-again&sco=' + encodeURIComponent('pkg-en/' + launch + '&script=t/quiz.script'));
+  const frame = await frameOf(page);
+  const got = await runScript(page, frame);
+  assert.strictEqual(got.code, 0);
+  assert.strictEqual(await frame.title(), 'zelvora: Gravitation');
+  assert.ok(Buffer.from(got.stdout).equals(want.stdout), 'the run differs from the native English runner\'s');
+  await page.waitForFunction(() => window.lmsCalls.some(c => c.name === 'LMSFinish'));
+  const marks = (await calls(page))
+    .filter(c => c.name === 'LMSSetValue' && /^cmi\.core\.(score\.raw|lesson_status)$/.test(c.args[0]))
+    .map(c => c.args[1]);
+  const expected = ['incomplete'];
+  for (const r of want.runs) expected.push(String(r.percent), r.passed ? 'passed' : 'failed');
+  assert.deepStrictEqual(marks, expected);
   assert.deepStrictEqual(seen.errors, []);
   assert.deepStrictEqual(seen.console.filter(m => m.type === 'error' || m.type === 'warning'), []);
   await context.close();
