@@ -131,6 +131,7 @@ def main(argv):
     for a in addresses():
         host = "[%s]" % a if ":" in a else a
         print("  from the same network:  http://%s:%d/" % (host, port))
+    print("  the English edition:    any of these with ?lang=en, e.g. http://localhost:%d/?lang=en" % port)
     print("(install as an app and use offline: needs https or localhost; see README)", flush=True)
     try:
         server.serve_forever()

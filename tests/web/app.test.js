@@ -223,10 +223,13 @@ test('tools/web_serve.py serves every interface, gzip where accepted, and the pa
   try {
     let out = '';
     child.stdout.on('data', d => (out += d));
-    for (let t = 0; t < 100 && !/\n.*\n.*\n/.test(out); t++) await new Promise(r => setTimeout(r, 50));
+    for (let t = 0; t < 100 && !/\(install as an app/.test(out); t++) await new Promise(r => setTimeout(r, 50));
     const port = Number(/port (\d+) of every interface/.exec(out)[1]);
     assert.ok(port > 0, out);
     assert.match(out, new RegExp('http://localhost:' + port + '/'));
+    // The English edition's address, to hand to a class that works in English.
+    const english = new RegExp('the English edition: .*(http://localhost:' + port + '/\\?lang=en)').exec(out);
+    assert.ok(english, out);
     // Every interface: also an address of the loopback range that a server bound to 127.0.0.1
     // alone does not answer.
     for (const host of ['127.0.0.1', '127.0.0.2']) {
@@ -259,6 +262,10 @@ test('tools/web_serve.py serves every interface, gzip where accepted, and the pa
     await waitPrompt(page);
     await page.waitForTimeout(500);
     assert.ok(wire > 200 * 1024 && wire <= 600 * 1024, `the page came in ${(wire / 1024).toFixed(1)} KiB`);
+    // The printed English address opens the English edition.
+    await page.goto(english[1]);
+    await waitPrompt(page);
+    assert.strictEqual(await page.title(), 'zelvora: Gravitation');
     await context.close();
   } finally {
     child.kill();
