@@ -1,6 +1,7 @@
 #include "run.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -29,6 +30,12 @@ int fail(const FrontEnd& front, int code, const std::string& why) {
 } // namespace
 
 int run_program(int argc, char** argv, const FrontEnd& front) {
+#ifdef SIGXFSZ
+    // A write past the file-size limit (`ulimit -f`) would end the program by this signal, the
+    // learner's session with it and a part of a picture left on disk; ignored, that write fails
+    // with EFBIG as on a full disk, which every writer of the program sees and names.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     Options opt;
     std::string error;
     if (!parse_options(argc, argv, opt, error)) return fail(front, 2, error);

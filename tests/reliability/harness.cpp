@@ -120,7 +120,9 @@ ProcResult run_process(const ProcRequest& req) {
         if (req.as_nobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(126);
         if (req.ignore_hangup) ::signal(SIGHUP, SIG_IGN);
         if (req.file_size_limit > 0) {
-            ::signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead
+            // As a shell's `ulimit -f` leaves it: the signal of a write past the limit at its
+            // default, which ends a program that does not see to it.
+            ::signal(SIGXFSZ, SIG_DFL);
             const rlimit lim{rlim_t(req.file_size_limit), rlim_t(req.file_size_limit)};
             if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) ::_exit(126);
         }

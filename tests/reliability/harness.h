@@ -28,8 +28,9 @@ struct ProcRequest {
     std::string signal_when_exists;
     bool as_nobody = false;     // run as user 65534 (only possible when the test runs as root)
     bool ignore_hangup = false; // started with SIGHUP ignored, as nohup starts a program
-    // The largest file the program may write, in bytes (0: no limit); a write beyond it fails
-    // with EFBIG, as on a disk that is full at that size.
+    // The largest file the program may write, in bytes (0: no limit), as `ulimit -f` sets it:
+    // SIGXFSZ left at its default, so a write beyond it ends the program unless the program
+    // has that write fail with EFBIG instead, as on a disk that is full at that size.
     long file_size_limit = 0;
     std::string stdout_path; // standard output to this file (e.g. /dev/full) instead of a pipe
 };

@@ -282,6 +282,26 @@ TEST(Snapshot, UnwritableFolderIsSaidAndTheLoopGoesOn) {
     EXPECT_TRUE(left.empty());
 }
 
+TEST(Snapshot, AFileSizeLimitIsSaidAndTheLoopGoesOn) {
+    // `ulimit -f 100` in the learner's shell: F10's pictures (over 100 KiB) cannot be written.
+    // The session goes on, the press is named with the reason, the previous snap.pcx stays whole
+    // and no part of a picture is left behind.
+    Folder cwd;
+    const std::string before = "the previous snapshot";
+    write_file(cwd / "snap.pcx", before);
+    ProcRequest req;
+    req.cwd = cwd.path();
+    req.args = {"--headless", "--script", "-", "--data", data_dir()};
+    req.stdin_text = kToLoop + kF10 + "wait 10\n";
+    req.file_size_limit = 100 * 1024;
+    const ProcResult r = run_process(req);
+    EXPECT_EQ(r.exit_code, 0) << "the loop must go on after a failed snapshot\n" << r.err;
+    EXPECT_EQ(r.err, "snapshot not written to " + (cwd / "snap.pcx") + ": File too large, nor to " +
+                         (cwd / "snap-0001.png") + ": File too large\n");
+    EXPECT_EQ(read_file(cwd / "snap.pcx"), before) << "the previous snapshot was damaged";
+    EXPECT_EQ(list_folder(cwd.path()), std::vector<std::string>{"snap.pcx"});
+}
+
 struct Sig {
     const char* name;
     int no;
