@@ -118,7 +118,8 @@ bool parse_int(std::string_view word, int64_t lo, int64_t hi, int64_t& out) {
     char* end = nullptr;
     const bool hex = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
     const long long v = std::strtoll(s.c_str(), &end, hex ? 16 : 10);
-    if (errno != 0 || end == s.c_str() || *end != '\0') return false;
+    // The whole word, up to its last byte: a NUL byte in it would otherwise end it early.
+    if (errno != 0 || end == s.c_str() || end != s.c_str() + s.size()) return false;
     if (!hex && !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '-')) return false;
     if (v < lo || v > hi) return false;
     out = v;
@@ -269,6 +270,9 @@ bool cmd_snap(const Ctx& c) {
     while (!file.empty() && is_space(file.front())) file.remove_prefix(1);
     while (!file.empty() && is_space(file.back())) file.remove_suffix(1);
     if (file.empty()) return c.fail("'snap' needs a file name");
+    // The system would read the name only up to a NUL byte: another file than the one named.
+    if (file.find('\0') != std::string_view::npos)
+        return c.fail("bad file name '" + printable(file) + "' (no file name holds a NUL byte)");
     c.add(ScriptCommand::Snap);
     c.out.cmds[c.out.n - 1].file = std::string(file);
     return true;

@@ -63,6 +63,32 @@ TEST(Script, ErrorsNameTheLine) {
     }
 }
 
+TEST(Script, ANulByteIsRefusedNeverCutOffTheWord) {
+    // A word is read whole: a NUL byte in it must not end a number early (making "1\0" + "00"
+    // a 1) nor a file name (making the snapshot's name another file's).
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"wait 1\0"s + "00\n", "line 1: bad frame count '1\\x0000'"},
+        {"wait 2\nkey 0x1\0\n"s, "line 2: bad key byte '0x1\\x00' (0..255 or 0x00..0xff)"},
+        {"move 10\0 20\n"s, "line 1: bad position '10\\x00 20'"},
+        {"clock 5\0\n"s, "line 1: bad time '5\\x00'"},
+        {"snap a.pcx\0/../b.pcx\n"s,
+         "line 1: bad file name 'a.pcx\\x00/../b.pcx' (no file name holds a NUL byte)"},
+    };
+    for (const Case& c : cases) {
+        pc::Script s;
+        std::string err;
+        EXPECT_FALSE(pc::parse_script(c.text, s, err)) << pc::printable(c.text);
+        EXPECT_EQ(err, c.error) << pc::printable(c.text);
+        EXPECT_FALSE(pc::load_script(c.text, s, err)) << pc::printable(c.text);
+        EXPECT_EQ(err, c.error) << pc::printable(c.text);
+    }
+}
+
 TEST(Script, KeysExpandToSetOneBytes) {
     struct Case {
         const char* line;
