@@ -1,6 +1,8 @@
 #include "recorder.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,7 +91,46 @@ bool Recorder::open(const std::string& path, std::string& error) {
     return true;
 }
 
+namespace {
+
+// A write to a pipe whose reader has gone raises SIGPIPE, which would end the program and the
+// learner's session with it. While the recording writes, the signal is held back; a write that
+// raised it fails with EPIPE, and the signal it left pending is taken away unseen (one that was
+// pending before stays for the program).
+class PipeSignalHeld {
+  public:
+    PipeSignalHeld() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigemptyset(&pending);
+        held_ = pthread_sigmask(SIG_BLOCK, &pipe_, &before_) == 0;
+        was_pending_ = held_ && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE);
+    }
+    ~PipeSignalHeld() {
+        if (!held_) return;
+        const int saved = errno;
+        sigset_t pending;
+        sigemptyset(&pending);
+        if (!was_pending_ && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE)) {
+            int sig = 0;
+            sigwait(&pipe_, &sig);
+        }
+        pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+        errno = saved;
+    }
+    PipeSignalHeld(const PipeSignalHeld&) = delete;
+    PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+  private:
+    sigset_t pipe_, before_;
+    bool held_ = false, was_pending_ = false;
+};
+
+} // namespace
+
 bool Recorder::write_line(const char* line, size_t len) {
+    const PipeSignalHeld held;
     size_t done = 0;
     while (done < len) {
         const ssize_t n = ::write(fd_, line + done, len - done);

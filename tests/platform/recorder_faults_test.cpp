@@ -2,6 +2,7 @@
 // a time, cut back to its last whole line when the disk fills up in the middle of one, and ended
 // with `quit` when there is still room for it. A file that cannot be a recording at all is
 // refused at the start with the reason, and its name written as the other messages write names.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -108,6 +109,35 @@ TEST(RecordingOnAFullDisk, TmpfsThatFillsUp) {
     pc::Script s;
     std::string error;
     EXPECT_TRUE(pc::load_script(got, s, error)) << error;
+}
+
+TEST(RecordingIntoAPipe, AReaderThatLeavesStopsTheRecordingNotTheProgram) {
+    // --record into a named pipe (or `>(gzip > s.gz)`) whose reader goes away: the next line
+    // finds no reader. That must stop the recording with its message, as a full disk does, not
+    // end the learner's session by SIGPIPE.
+    zv::test::TempDir d;
+    const std::string fifo = d.file("pipe"), err = d.file("stderr.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        if (!std::freopen(err.c_str(), "w", stderr)) ::_exit(11);
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        if (reader < 0) ::_exit(12);
+        pc::Recorder r;
+        if (!r.open(fifo)) ::_exit(13);
+        ::close(reader);
+        play_session(r);
+        const bool closed = r.close();
+        std::fflush(stderr);
+        ::_exit(!closed && r.failed() && pc::recording_failed() ? 0 : 14);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(zv::test::read_file(err),
+              "zelvora: the recording '" + fifo + "' could not be written: Broken pipe\n");
 }
 
 TEST(RecordingRefused, NamesTheReasonAndQuotesTheName) {
