@@ -5,10 +5,11 @@
 //
 // A recording is always a script the runner takes: every line goes to the file whole, in one
 // write as it is made (a session that ends abruptly, a lost display, is still on disk). The
-// first failure (a full disk, a file-size limit, a lost network folder) is named on standard
-// error at once and stops the recording: the file is cut back to its last whole line and ended
-// with `quit` when there is room for it (else it ends at that last whole line), and
-// recording_failed() tells the front end, which then does not report the session as a success.
+// first failure (a full disk, a file-size limit, a lost network folder, a pipe whose reader has
+// gone) is named on standard error at once and stops the recording: the file is cut back to its
+// last whole line and ended with `quit` when there is room for it (else it ends at that last
+// whole line), and recording_failed() tells the front end, which then does not report the
+// session as a success.
 #pragma once
 
 #include <cstdint>
