@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "buffers.h"
 #include "files.h"
@@ -31,8 +32,10 @@ struct {
     // Bytes of PCX data that the loader put into _buf1 for the decoder. The whole buffer unless
     // a loader read less: the decoder never reads past what the file supplied.
     uint32_t data_len = kBufSize;
-    int entries = 0;    // archive entries begun, for the messages: the archive has no directory
-    char what[64] = ""; // the entry or glyph being decoded, as the messages name it
+    int entries = 0; // archive entries begun, for the messages: the archive has no directory
+    // The entry or glyph being decoded, as the messages name it: the path of its file (any
+    // folder of the search) and where in the file it is.
+    std::string what;
     // Why the last loader refused its file: one whole line, however long the paths it names
     // (made only when a file is refused, at start-up).
     std::string error;
@@ -103,6 +106,13 @@ int decoded_lines() {
 
 // Reads exactly len bytes, or records that the file ended early. A block read reports only
 // errors, not how much it read; the file position tells.
+// The path data file `name` was opened from (the search may have found it in any of its
+// folders), or the name alone without a search.
+std::string path_of(const char* name) {
+    const std::string path = pc::data_file_path(name);
+    return path.empty() ? name : path;
+}
+
 bool read_exact(int h, void* buf, uint32_t len, const char* what) {
     const uint32_t at = _tell(h);
     if (_blockread(h, buf, len) == 1 && _tell(h) - at == len) return true;
@@ -135,17 +145,18 @@ uint16_t _load_img_big(uint16_t l) {
     if (l >= kCatalogueSize) return 0;
     _objitem& e = _objlist[l];
     load.entries++;
-    std::snprintf(load.what, sizeof load.what, "data.vo: entry %d (picture %u)", load.entries,
-                  unsigned(l));
+    load.what = path_of("data.vo") + ": entry " + std::to_string(load.entries) + " (picture " +
+                std::to_string(l) + ")";
+    const char* const what = load.what.c_str();
     uint32_t sz = 0;
-    if (!read_exact(_big_h, &sz, 4, load.what)) return 0;
+    if (!read_exact(_big_h, &sz, 4, what)) return 0;
     if (sz < 128 || sz - 128 >= kBufSize) {
-        set_load_error("%s has a length of %lu bytes (128..65663)", load.what,
+        set_load_error("%s has a length of %lu bytes (128..65663)", what,
                        static_cast<unsigned long>(sz));
         return 0;
     }
-    if (!read_exact(_big_h, &_pinfo, 128, load.what)) return 0;
-    if (!read_exact(_big_h, _buf1, sz - 128, load.what)) return 0;
+    if (!read_exact(_big_h, &_pinfo, 128, what)) return 0;
+    if (!read_exact(_big_h, _buf1, sz - 128, what)) return 0;
     load.data_len = sz - 128;
 
     size_from_header(e);
@@ -158,7 +169,7 @@ uint16_t _load_img_big(uint16_t l) {
 uint16_t _read_pcx(uint16_t l) {
     if (l >= kCatalogueSize || !_buf1 || !_buf2) return 0;
     _objitem& e = _objlist[l];
-    const char* what = load.what[0] ? load.what : "data.vo";
+    const char* what = !load.what.empty() ? load.what.c_str() : "data.vo";
     if (!header_fits(what)) return 0;
     const uint32_t width = uint32_t(_pinfo.x2) + 1;
     const uint32_t srclen = load.data_len < kBufSize ? load.data_len : kBufSize;
@@ -241,22 +252,23 @@ int _init_fonts() {
 int _read_font(int i, int h) {
     if (i < 0 || i >= 255) return 0;
     _objitem& e = _fonts[i];
-    std::snprintf(load.what, sizeof load.what, "fonts.dat: the glyph of '%c'", i);
+    load.what = path_of("fonts.dat") + ": the glyph of '" + char(i) + "'";
+    const char* const what = load.what.c_str();
     int16_t n = 0;
-    if (!read_exact(h, &n, 2, load.what)) return 0;
+    if (!read_exact(h, &n, 2, what)) return 0;
     if (n < 128) {
-        set_load_error("%s has a record length of %d bytes (128..32767)", load.what, int(n));
+        set_load_error("%s has a record length of %d bytes (128..32767)", what, int(n));
         return 0;
     }
-    if (!read_exact(h, &_pinfo, 128, load.what)) return 0;
-    if (!read_exact(h, _buf1, uint32_t(n - 128), load.what)) return 0;
+    if (!read_exact(h, &_pinfo, 128, what)) return 0;
+    if (!read_exact(h, _buf1, uint32_t(n - 128), what)) return 0;
     load.data_len = uint32_t(n - 128);
 
     size_from_header(e);
     const uint16_t at = _read_pcx_fonts();
     if (at == 0xFFFF) {
         if (load.error.empty())
-            set_load_error("%s does not fit: the glyphs need more than 65535 bytes", load.what);
+            set_load_error("%s does not fit: the glyphs need more than 65535 bytes", what);
         e = _objitem{};
         return 0;
     }
@@ -273,7 +285,7 @@ uint16_t _read_pcx_fonts() {
     const uint64_t true_size = uint64_t(width) * (uint64_t(_pinfo.y2) + 1);
     if (glyphs.o + true_size > 0xFFFF) return 0xFFFF;
     const uint32_t size = uint32_t(true_size);
-    const char* what = load.what[0] ? load.what : "fonts.dat";
+    const char* what = !load.what.empty() ? load.what.c_str() : "fonts.dat";
     if (!header_fits(what)) return 0xFFFF;
     const uint32_t srclen = load.data_len < kBufSize ? load.data_len : kBufSize;
     if (!decode_lines(reinterpret_cast<uint8_t*>(_buf2), glyphs.o, width, decoded_lines(),

@@ -70,6 +70,10 @@ std::string data_open_failure(const char* name) {
     return std::string(name) + ": cannot be opened for reading";
 }
 
+std::string data_file_path(const char* name) {
+    return data_path(name);
+}
+
 int dos_open(const char* name, int access) {
     // The program asks for read/write access to its data files, but never writes them; they
     // are opened for reading so that an installation the learner cannot write to still starts.

@@ -187,6 +187,9 @@ void set_data_file_search(const DataFileSearch* search);
 // Why data file `name` could not be opened, in one line for the engineer: where it was looked
 // for, or that it was found but could not be read.
 std::string data_open_failure(const char* name);
+// The path data file `name` is opened from, as a message about its content names it ("" when it
+// is found nowhere).
+std::string data_file_path(const char* name);
 
 // Function 0x2C: the time of day.
 struct DosTime {

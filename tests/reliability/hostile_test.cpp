@@ -128,6 +128,41 @@ TEST(DataFolder, UnreadableFolderIsNamedNotMissing) {
     EXPECT_EQ(r.err.find("not found"), std::string::npos) << r.err;
 }
 
+TEST(DataFolder, ADamagedFileIsNamedByThePathItWasReadFrom) {
+    // The search has many places (with --lang en each folder's en/ first): the line about a
+    // damaged file must say which of them the program read, not only the file's name.
+    struct Case {
+        const char* name;
+        const char* file; // in the data folder, cut short
+        std::vector<std::string> options;
+        const char* says; // after the path and ": "
+    };
+    const Case cases[] = {
+        {"pictures", "data.vo", {}, "entry "},
+        {"glyphs", "fonts.dat", {}, "the glyph of "},
+        {"English pictures", "en/data.vo", {"--lang", "en"}, "entry "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder data;
+        data_folder_without(data, c.file);
+        ASSERT_EQ(::mkdir((data / "en").c_str(), 0755), 0);
+        const std::string whole = read_file(data_dir() + "/" + c.file);
+        write_file(data / c.file, whole.substr(0, whole.size() / 3));
+        Folder cwd;
+        ProcRequest req;
+        req.cwd = cwd.path();
+        req.args = {"--headless", "--script", "-", "--data", data.path()};
+        req.args.insert(req.args.end(), c.options.begin(), c.options.end());
+        req.stdin_text = "press enter\nrelease enter\nwait 5\n";
+        const ProcResult r = run_process(req);
+        EXPECT_EQ(r.exit_code, 255);
+        EXPECT_EQ(lines_of(r.err), 1u) << r.err;
+        EXPECT_EQ(r.err.rfind(data / c.file + ": " + c.says, 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(": the file ends early\n"), std::string::npos) << r.err;
+    }
+}
+
 TEST(DataFolder, ALongPathIsNamedWholeInItsOneLine) {
     // A data folder 1,600 characters deep, whose data.vo is a folder: the line names the whole
     // path and what stands there, however long.
