@@ -269,7 +269,8 @@ std::string build_usage() {
          "\n"
          "Exit status: 0 after a normal end, 255 after a start-up failure or without a\n"
          "display, 2 for a bad command line or a bad input script, 1 when --help,\n"
-         "--version or a --record recording could not be written completely.\n";
+         "--version, the standard output or a --record recording could not be\n"
+         "written completely.\n";
     return u;
 }
 

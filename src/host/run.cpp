@@ -84,6 +84,19 @@ int run_program(int argc, char** argv, const FrontEnd& front) {
     if (front.before_close) front.before_close(*backend, result);
     set_backend(nullptr);
     backend.reset(); // closes a recording
+    // The console's lines are output the user may have asked to keep (`> log.txt`): a standard
+    // output that did not take them all (a full disk) is said, and the run is not a success.
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int why = errno;
+        // The reason is known when this last flush met it; an earlier write's is gone.
+        const std::string line =
+            std::string("zelvora: the standard output could not be written completely") +
+            (why ? std::string(": ") + std::strerror(why) : "") + "\n";
+        std::fputs(line.c_str(), stderr);
+        err += line;
+        if (code == 0) code = 1;
+    }
     // A recording that could not be written completely has been named on standard error; the
     // session ended normally, but what the user asked to keep is lost, so it is not a success.
     if (result == 0 && recording_failed()) code = 1;

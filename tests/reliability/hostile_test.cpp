@@ -560,5 +560,21 @@ TEST(Help, IntoAFullOutputFails) {
     EXPECT_FALSE(r.err.empty()) << "the failure is not said";
 }
 
+TEST(Output, ARunIntoAFullOutputIsNotASuccess) {
+    // `zelvora --headless --script s > log.txt` on a full disk: the session runs to its end, but
+    // the start-up lines it was asked to keep are lost, which is said and is not exit code 0.
+    Folder cwd;
+    ProcRequest req;
+    req.cwd = cwd.path();
+    req.args = {"--headless", "--script", "-", "--data", data_dir()};
+    req.stdin_text = "press enter\nrelease enter\nwait 5\n";
+    req.stdout_path = "/dev/full";
+    const ProcResult r = run_process(req);
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_EQ(r.err.rfind("zelvora: the standard output could not be written completely", 0), 0u)
+        << r.err;
+    EXPECT_EQ(lines_of(r.err), 1u) << r.err;
+}
+
 } // namespace
 } // namespace zv::rel
