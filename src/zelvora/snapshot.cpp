@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app.h"
+#include "escape.h"
 #include "files.h"
 #include "grafik.h"
 #include "images.h"
@@ -52,7 +53,7 @@ bool news(bool ok, const char* why) {
 // The courseware itself shows nothing.
 void say(bool ok, const char* why) {
     if (!news(ok, why)) return;
-    const std::string path = pc::dos_full_name(kName);
+    const std::string path = pc::shown_path(pc::dos_full_name(kName));
     if (ok)
         pc::con_error("snapshot written to %s", path.c_str());
     else
@@ -147,7 +148,8 @@ constexpr int kPngLast = 999999;
 // The line of a press that also wrote (or tried to write) the PNG copy `png_name`.
 void say_both(bool ok, const char* why, bool png_ok, const char* png_name, const char* png_why) {
     news(ok, why);
-    const std::string path = pc::dos_full_name(kName), png_path = pc::dos_full_name(png_name);
+    const std::string path = pc::shown_path(pc::dos_full_name(kName)),
+                      png_path = pc::shown_path(pc::dos_full_name(png_name));
     if (ok && png_ok)
         pc::con_error("snapshot written to %s and %s", path.c_str(), png_path.c_str());
     else if (ok)

@@ -475,6 +475,37 @@ bool parse_args(std::vector<const char*> args, pc::Options& o, std::string& err)
     return pc::parse_options(int(args.size()), args.data(), o, err);
 }
 
+TEST(Script, ShownPathWritesOutControlsAndBrokenUtf8AndKeepsTheRest) {
+    const std::string deep(300, 'd');
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"/home/guru/Pelajaran 1/snap.pcx", "/home/guru/Pelajaran 1/snap.pcx"},
+        {"/tmp/" + deep, "/tmp/" + deep}, // whole, however long
+        {"a\nb", "a\\x0ab"},
+        {"\x1b]0;t\x07", "\\x1b]0;t\\x07"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"\x7f", "\\x7f"},
+        {"back\\slash", "back\\\\slash"},
+        // UTF-8 letters stay: e acute (2 bytes), the euro sign (3), an emoji (4).
+        {"\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
+         "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+        // U+009B, the one-character CSI of the C1 controls, in UTF-8.
+        {"\xc2\x9b"
+         "2J",
+         "\\xc2\\x9b"
+         "2J"},
+        // Not UTF-8: a stray continuation byte, a cut sequence, an overlong '/', a surrogate,
+        // a value past U+10FFFF.
+        {"\x80", "\\x80"},
+        {"x\xc3", "x\\xc3"},
+        {"\xc0\xaf", "\\xc0\\xaf"},
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},
+        {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pc::shown_path(c.in), c.out) << pc::printable(c.in);
+}
+
 TEST(Options, GoodCommandLines) {
     pc::Options o;
     std::string err;

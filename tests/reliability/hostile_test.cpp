@@ -227,6 +227,21 @@ TEST(Snapshot, WrittenWholeAndNamed) {
               (std::vector<std::string>{"snap-0001.png", "snap-0002.png", "snap.pcx"}));
 }
 
+TEST(Snapshot, AFolderNameWithControlBytesStaysOnePrintableLine) {
+    // A lesson's folder unpacked from elsewhere, named with a line break and a terminal's escape
+    // sequence (one that would set the terminal's title): the press's line names the folder with
+    // those bytes written out, and stays one line; a name in UTF-8 stays as it is.
+    Folder base;
+    const std::string odd = base / "lesson\n\x1b]0;owned\x07 \xc3\xa9t\xc3\xa9";
+    ASSERT_EQ(::mkdir(odd.c_str(), 0755), 0);
+    const ProcResult r = run_in(odd, kToLoop + kF10 + "wait 10\n");
+    EXPECT_EQ(r.exit_code, 0);
+    const std::string shown = base / "lesson\\x0a\\x1b]0;owned\\x07 \xc3\xa9t\xc3\xa9";
+    EXPECT_EQ(r.err,
+              "snapshot written to " + shown + "/snap.pcx and " + shown + "/snap-0001.png\n");
+    EXPECT_TRUE(exists(odd + "/snap.pcx"));
+}
+
 TEST(Snapshot, PngNumbersInUseAreSkippedNeverReplaced) {
     // Copies of an earlier lesson, a folder and a link where the next numbers would go: each
     // press takes the first number free, and what stood there is left as it was.
