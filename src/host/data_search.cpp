@@ -1,6 +1,8 @@
 // The installation's data-file search and its messages.
 #include "data_search.h"
 
+#include "escape.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -77,6 +79,9 @@ class ConfiguredSearch final : public DataFileSearch {
     std::string open_failure(const char* name) const override {
         return configured_search().open_failure(name);
     }
+    std::string shown(const char* name) const override {
+        return shown_path(configured_search().resolve(name));
+    }
 };
 
 const ConfiguredSearch g_configured;
@@ -138,7 +143,7 @@ std::string FolderSearch::described() const {
     std::string s;
     for (const std::string& d : folders_) {
         s += s.empty() ? "" : ", ";
-        s += d.empty() ? "the current folder" : d;
+        s += d.empty() ? "the current folder" : shown_path(d);
     }
     return s;
 }
@@ -155,9 +160,11 @@ std::string FolderSearch::open_failure(const char* name) const {
     const std::string path = resolve(name);
     if (!path.empty()) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) return path + ": cannot be opened for reading (" + std::strerror(errno) + ")";
+        if (fd < 0)
+            return shown_path(path) + ": cannot be opened for reading (" + std::strerror(errno) +
+                   ")";
         ::close(fd);
-        return path + ": cannot be opened for reading";
+        return shown_path(path) + ": cannot be opened for reading";
     }
     // Nothing usable was found: say what stands where a file was looked for, if anything does.
     const std::vector<std::string> paths = candidates(name);
@@ -166,15 +173,16 @@ std::string FolderSearch::open_failure(const char* name) const {
         const std::string what = what_is_at(p);
         if (what.empty()) continue;
         found += found.empty() ? "" : "; ";
-        found += p + ": " + what;
+        found += shown_path(p) + ": " + what;
     }
     if (found.empty() && !given_dir_.empty()) {
         // The folder given with --data is itself what is wrong.
         struct stat st {};
         if (::stat(given_dir_.c_str(), &st) != 0 && errno == ENOENT)
-            return given_dir_ + ": no such data folder";
+            return shown_path(given_dir_) + ": no such data folder";
         if (::stat(given_dir_.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
-            return given_dir_ + ": is not a folder (the data folder holds " + name + ")";
+            return shown_path(given_dir_) + ": is not a folder (the data folder holds " + name +
+                   ")";
     }
     if (found.empty()) return std::string(name) + ": not found (looked in " + described() + ")";
     if (paths.size() > 1) found += " (looked in " + described() + ")";

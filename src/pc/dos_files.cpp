@@ -71,7 +71,9 @@ std::string data_open_failure(const char* name) {
 }
 
 std::string data_file_path(const char* name) {
-    return data_path(name);
+    if (!name || !*name) return "";
+    if (g_data_search) return g_data_search->shown(name);
+    return name;
 }
 
 int dos_open(const char* name, int access) {

@@ -182,13 +182,16 @@ struct DataFileSearch {
     virtual std::string resolve(const char* name) const = 0;
     // One line for the engineer when `name` could not be opened.
     virtual std::string open_failure(const char* name) const = 0;
+    // The path `name` is opened from as a message names it (its control bytes written out, so
+    // that the line stays one line), "" when it is found nowhere.
+    virtual std::string shown(const char* name) const { return resolve(name); }
 };
 void set_data_file_search(const DataFileSearch* search);
 // Why data file `name` could not be opened, in one line for the engineer: where it was looked
 // for, or that it was found but could not be read.
 std::string data_open_failure(const char* name);
-// The path data file `name` is opened from, as a message about its content names it ("" when it
-// is found nowhere).
+// The path data file `name` is opened from, as a message about its content names it (the
+// search's shown(); "" when it is found nowhere).
 std::string data_file_path(const char* name);
 
 // Function 0x2C: the time of day.

@@ -163,6 +163,35 @@ TEST(DataFolder, ADamagedFileIsNamedByThePathItWasReadFrom) {
     }
 }
 
+TEST(DataFolder, AFolderNameWithControlBytesStaysOnePrintableLine) {
+    // A data folder named with a line break and a terminal's escape sequence: the one line
+    // names it with those bytes written out, whether a file is missing there or damaged.
+    struct Case {
+        const char* name;
+        const char* file;
+        bool cut;          // the file cut short, else missing
+        const char* after; // what the line says after the folder
+    };
+    const Case cases[] = {
+        {"missing", "sphere.dat", false, ""},
+        {"damaged", "fonts.dat", true, "/fonts.dat: the glyph of "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder base;
+        const std::string dir = base / "data\n\x1b[2J";
+        ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+        data_folder_without(dir, c.file);
+        if (c.cut)
+            write_file(dir + "/" + c.file, read_file(data_dir() + "/" + c.file).substr(0, 999));
+        const ProcResult r = start_with_data(dir);
+        EXPECT_EQ(r.exit_code, 255);
+        EXPECT_EQ(lines_of(r.err), 1u) << r.err;
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(base / "data\\x0a\\x1b[2J" + c.after), std::string::npos) << r.err;
+    }
+}
+
 TEST(DataFolder, ALongPathIsNamedWholeInItsOneLine) {
     // A data folder 1,600 characters deep, whose data.vo is a folder: the line names the whole
     // path and what stands there, however long.
