@@ -122,13 +122,28 @@ test('&scale=nearest and &scale=integer enlarge as the window options do; &aspec
   await assertEnlarged(square, true, 'square pixels');
   await square.context().close();
 
-  // A bad value is refused as the window refuses it.
-  const bad = await env.browser.newPage();
-  await bad.goto(env.srv.base + 'index.html?scale=blurry');
-  await bad.waitForFunction(() => window.zelvoraDone === true, null, { timeout: 20000 });
-  assert.strictEqual(await bad.evaluate(() => window.zelvoraExit), 2);
-  assert.match(await bad.locator('#ended').innerText(), /bad value 'blurry' for --scale/);
-  await bad.close();
+});
+
+test('a value of &scale= or &aspect= the program does not take: the page runs as by default and says so on the console', async () => {
+  const plain = await open({ deviceScaleFactor: 1 });
+  const want = await sizes(plain);
+  await plain.context().close();
+  const long = 'x'.repeat(5000);
+  for (const address of ['&scale=blurry', '&scale=', '&scale=SHARP', '&scale=%E2%80%AE%00sharp', '&scale=' + long,
+    '&aspect=16:9', '&aspect=', '&aspect=%ZZ', '&aspect=square%20', '&scale=blurry&aspect=x&scale=nearest']) {
+    const context = await env.browser.newContext({ viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 });
+    const page = await context.newPage();
+    const warnings = [];
+    page.on('console', m => m.type() === 'warning' && warnings.push(m.text()));
+    await page.goto(env.srv.base + 'index.html?' + query(['--fps', '700']) + address);
+    await page.waitForFunction(() => window.zelvoraPromptAt !== undefined || window.zelvoraDone === true, null, { timeout: 20000 });
+    const what = address.slice(0, 60);
+    assert.strictEqual(await page.evaluate(() => window.zelvoraDone), false, what + ': the program ended');
+    assert.deepStrictEqual((await sizes(page)).store, want.store, what);
+    await assertEnlarged(page, true, what);
+    assert.ok(warnings.some(w => /^zelvora: unknown &(scale|aspect)= value/.test(w) && w.length < 300), what + ': ' + warnings.join(' | ').slice(0, 300));
+    await context.close();
+  }
 });
 
 test('only what changed is drawn again: a part of the canvas a frame in the menu', async () => {

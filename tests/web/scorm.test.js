@@ -18,6 +18,17 @@ const { dist, root, native, readPcx, serverAndBrowser } = require('./support.js'
 const zipFile = path.join(dist, 'zelvora-scorm12.zip');
 const zipFileEn = path.join(dist, 'zelvora-scorm12-en.zip'); // the English edition's
 const python = '/usr/bin/python3';
+
+// The page's notice that the platform is not taking the marks, in each edition, as the
+// translation table (docs/english.md) writes it.
+function unsentWords() {
+  const text = fs.readFileSync(path.join(root, 'docs', 'english.md'), 'utf8');
+  const m = /^\| shell\.lms\.unsent \| `(".*")` \| `(".*")` \|$/m.exec(text);
+  assert.ok(m, 'docs/english.md has no row shell.lms.unsent');
+  return { ms: JSON.parse(m[1]), en: JSON.parse(m[2]) };
+}
+// What the page says under the picture (its notice, '' while hidden).
+const noticeOf = frame => frame.evaluate(() => (document.getElementById('notice').hidden ? '' : document.getElementById('notice').innerText.trim()));
 const kCp = '{http://www.imsproject.org/xsd/imscp_rootv1p1p2}';
 const kAdlcp = '{http://www.adlnet.org/xsd/adlcp_rootv1p2}';
 
@@ -291,6 +302,7 @@ const env = serverAndBrowser(test, async e => {
     assert.strictEqual(r.status, 0, r.stderr);
     fs.mkdirSync(path.join(state[key], 't'));
     fs.writeFileSync(path.join(state[key], 't', 'quiz.script'), quizScript);
+    fs.writeFileSync(path.join(state[key], 't', 'end.script'), 'press enter\nrelease enter\nwait 20\n');
     e.srv.mount(at, state[key]);
   }
   e.srv.mount('/lms/runtime/', path.join(__dirname, 'node_modules', 'scorm-again', 'dist'));
@@ -407,6 +419,8 @@ test('a scripted quiz in the platform reports the marks and verdicts the headles
   assert.ok(Math.abs(h * 3600 + m * 60 + sec - seconds(time.args[1])) <= 1, core[2].session_time + ' for ' + time.args[1]);
   assert.deepStrictEqual(seen.errors, []);
   assert.deepStrictEqual(seen.console.filter(m => m.type === 'error' || m.type === 'warning'), []);
+  // Every report was taken: the page says nothing of the platform.
+  assert.strictEqual(await noticeOf(sco(page)), '');
   await context.close();
 });
 
@@ -539,6 +553,8 @@ test('a platform that refuses or fails does not stop the courseware', async () =
     assert.deepStrictEqual(seen.console.filter(m => m.type === 'error'), [], c.name);
     assert.ok(got.lms.notes.length > 0, c.name + ': the refusals are noted');
     assert.ok(got.lms.notes.every(n => seen.console.some(m => m.type === 'warning' && m.text === n)), c.name);
+    // The learner is told, under the picture, that the marks do not reach the platform.
+    assert.strictEqual(await noticeOf(await frameOf(page)), unsentWords().ms, c.name);
     const list = await calls(page);
     if (c.attempted) {
       // Refused at the start, the session is not opened, and the platform is asked nothing more.
@@ -558,6 +574,39 @@ test('a platform that refuses or fails does not stop the courseware', async () =
   state.commitFails = false;
 });
 
+test('Mula semula after the end, or a reload of the page: the platform has closed the visit, and the page says the marks no longer reach it', async () => {
+  const words = unsentWords();
+  for (const c of [
+    { how: 'again', lang: 'ms', query: 'pkg/index.html?script=t/end.script' },
+    { how: 'again', lang: 'en', query: 'pkg/index.html?lang=en&script=t/end.script' },
+    { how: 'reload', lang: 'ms', query: 'pkg/index.html?nointro=1' },
+  ]) {
+    const { page, context, seen } = await open('api=scorm-again&sco=' + encodeURIComponent(c.query));
+    let frame = await frameOf(page);
+    if (c.how === 'again') {
+      await frame.waitForFunction(() => window.zelvoraDone === true, null, { timeout: 30000 });
+      await frame.locator('#again').click();
+    } else {
+      await frame.waitForFunction(() => document.getElementById('screen').classList.contains('graphics'), null, { timeout: 30000 });
+      // The frame alone is loaded again (the platform's player stays), as a learner's reload
+      // of the frame, or a tablet's, does.
+      await frame.evaluate(() => location.reload());
+    }
+    await page.waitForFunction(() => window.lmsCalls.filter(x => x.name === 'LMSInitialize').length === 2, null, { timeout: 30000 });
+    frame = await frameOf(page);
+    await frame.waitForFunction(() => window.zelvoraPromptAt !== undefined || window.zelvoraDone === true ||
+      document.getElementById('screen').classList.contains('graphics'), null, { timeout: 30000 });
+    const list = await calls(page);
+    // The first visit was finished; the platform refuses to open another in the same launch.
+    assert.strictEqual(list.filter(x => x.name === 'LMSFinish').length, 1, c.how);
+    const second = list.filter(x => x.name === 'LMSInitialize')[1];
+    assert.deepStrictEqual([second.result, second.error], ['false', '101'], c.how);
+    assert.strictEqual(await noticeOf(frame), words[c.lang], c.how + ' ' + c.lang);
+    assert.deepStrictEqual(seen.errors, [], c.how);
+    await context.close();
+  }
+});
+
 test('without a platform nothing is reported and nothing is said', async () => {
   const want = nativeQuiz();
   for (const how of ['alone', 'framed without an API']) {
@@ -568,6 +617,7 @@ test('without a platform nothing is reported and nothing is said', async () => {
     assert.strictEqual(got.code, 0, how);
     assert.ok(Buffer.from(got.stdout).equals(want.stdout), how);
     assert.deepStrictEqual(got.lms, { found: false, open: false, notes: [] }, how);
+    assert.strictEqual(await noticeOf(frame), '', how);
     assert.deepStrictEqual(seen.errors, [], how);
     assert.deepStrictEqual(seen.console.filter(m => m.type === 'error' || m.type === 'warning'), [], how);
     assert.strictEqual(state.commits.length, 0, how);
