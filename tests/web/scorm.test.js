@@ -338,7 +338,9 @@ async function open(query, { direct = false } = {}) {
   });
   page.on('pageerror', e => seen.errors.push(e.message));
   context.on('page', p => p.on('pageerror', e => seen.errors.push(e.message)));
-  await page.goto(env.srv.base + (direct ? 'lms/pkg/index.html?' + query : 'lms/host.html?' + query));
+  // The player's own origin is the page's unless the query names another (&player=BASE).
+  const player = new URLSearchParams(query).get('player') || env.srv.base;
+  await page.goto(direct ? env.srv.base + 'lms/pkg/index.html?' + query : player + 'lms/host.html?' + query);
   return { page, context, seen };
 }
 
@@ -513,10 +515,18 @@ test('the page finds the platform\'s API as SCORM 1.2 says: parents up to seven,
     { query: 'depth=6', found: true },
     { query: 'depth=7', found: false },
     { query: 'open=1', found: true },
+    // The player on another origin than the page (its API not the page's to reach: reading it
+    // throws): the page runs as without a platform.
+    { query: 'depth=1', found: false, otherOrigin: true },
   ];
   for (const c of cases) {
-    const page12 = encodeURIComponent('pkg/index.html?nointro=1');
-    const { page, context, seen } = await open('api=scorm-again&sco=' + page12 + '&' + c.query);
+    let page12 = encodeURIComponent('pkg/index.html?nointro=1');
+    let query = 'api=scorm-again&sco=' + page12 + '&' + c.query;
+    if (c.otherOrigin) {
+      page12 = encodeURIComponent(env.srv.base + 'lms/pkg/index.html?nointro=1');
+      query = 'api=scorm-again&sco=' + page12 + '&' + c.query + '&player=' + encodeURIComponent(env.srv.base.replace('127.0.0.1', 'localhost'));
+    }
+    const { page, context, seen } = await open(query);
     let frame;
     if (c.query === 'open=1') {
       const popup = context.pages().find(p => p !== page) || (await context.waitForEvent('page'));
@@ -525,6 +535,12 @@ test('the page finds the platform\'s API as SCORM 1.2 says: parents up to seven,
     } else frame = await frameOf(page);
     await frame.waitForFunction(() => document.getElementById('screen').classList.contains('graphics'), null, { timeout: 30000 });
     const lms = await frame.evaluate(() => window.zelvoraLms);
+    if (c.otherOrigin) {
+      assert.notStrictEqual(new URL(page.url()).origin, new URL(frame.url()).origin, 'the player is on the page\'s origin');
+      assert.ok(await page.evaluate(() => !!window.API), 'the player offers no API');
+      assert.deepStrictEqual(lms.notes, [], c.query);
+      assert.strictEqual(await noticeOf(frame), '', c.query);
+    }
     assert.strictEqual(lms.found, c.found, c.query);
     assert.strictEqual(lms.open, c.found, c.query);
     assert.strictEqual((await calls(page)).filter(x => x.name === 'LMSInitialize').length, c.found ? 1 : 0, c.query);
