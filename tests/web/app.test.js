@@ -126,6 +126,30 @@ test('in a frame that forbids a service worker (sandboxed without allow-same-ori
   await context.close();
 });
 
+test('storage full: no offline copy is kept, and the page runs as before, on this visit and the next', async () => {
+  const context = await env.browser.newContext();
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', e => errors.push(e.message));
+  const cdp = await context.newCDPSession(page);
+  await page.goto(env.srv.base + 'manifest.webmanifest');
+  // Room for far less than the page's files: the worker's install cannot keep them.
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin: new URL(env.srv.base).origin, quotaSize: 20000 });
+  await page.goto(env.srv.base + 'index.html');
+  await waitPrompt(page);
+  // The worker came and began its install (its cache is opened), and the browser dropped it
+  // when the install failed.
+  await page.waitForFunction(async () => (await caches.keys()).length === 1 && (await navigator.serviceWorker.getRegistrations()).length === 0,
+    null, { timeout: 15000, polling: 200 });
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.getElementById('screen').classList.contains('graphics'), null, { timeout: 20000 });
+  await page.reload();
+  await waitPrompt(page);
+  assert.strictEqual(await page.evaluate(() => navigator.serviceWorker.controller), null);
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
 test('a new build replaces the old cache', async () => {
   const context = await env.browser.newContext();
   const page = await context.newPage();
