@@ -590,18 +590,23 @@ test('a platform that refuses or fails does not stop the courseware', async () =
   state.commitFails = false;
 });
 
-test('Mula semula after the end, or a reload of the page: the platform has closed the visit, and the page says the marks no longer reach it', async () => {
+test('Mula semula after the end, a reload of the page or the switch of edition: the platform has closed the visit, and the page says the marks no longer reach it', async () => {
   const words = unsentWords();
   for (const c of [
     { how: 'again', lang: 'ms', query: 'pkg/index.html?script=t/end.script' },
     { how: 'again', lang: 'en', query: 'pkg/index.html?lang=en&script=t/end.script' },
     { how: 'reload', lang: 'ms', query: 'pkg/index.html?nointro=1' },
+    // The BM | EN switch starts the page again too: the English page is refused a session.
+    { how: 'switch', lang: 'en', query: 'pkg/index.html?nointro=1' },
   ]) {
     const { page, context, seen } = await open('api=scorm-again&sco=' + encodeURIComponent(c.query));
     let frame = await frameOf(page);
     if (c.how === 'again') {
       await frame.waitForFunction(() => window.zelvoraDone === true, null, { timeout: 30000 });
       await frame.locator('#again').click();
+    } else if (c.how === 'switch') {
+      await frame.waitForFunction(() => document.getElementById('screen').classList.contains('graphics'), null, { timeout: 30000 });
+      await frame.locator('#lang button[data-lang="en"]').click();
     } else {
       await frame.waitForFunction(() => document.getElementById('screen').classList.contains('graphics'), null, { timeout: 30000 });
       // The frame alone is loaded again (the platform's player stays), as a learner's reload
