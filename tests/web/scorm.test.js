@@ -328,9 +328,18 @@ test.after(() => {
 
 // A new tab with the player (or, with `direct`, the page alone); the page's console messages
 // and errors are kept.
-async function open(query, { direct = false } = {}) {
+async function open(query, { direct = false, noStorage = false } = {}) {
   state.commits = [];
   const context = await env.browser.newContext({ viewport: { width: 1100, height: 760 } });
+  if (noStorage) {
+    await context.addInitScript(() => {
+      Object.defineProperty(window, 'sessionStorage', {
+        get() {
+          throw new DOMException('Access is denied for this document.', 'SecurityError');
+        },
+      });
+    });
+  }
   const page = await context.newPage();
   const seen = { console: [], errors: [] };
   page.on('console', m => {
@@ -596,10 +605,12 @@ test('Mula semula after the end, a reload of the page or the switch of edition: 
     { how: 'again', lang: 'ms', query: 'pkg/index.html?script=t/end.script' },
     { how: 'again', lang: 'en', query: 'pkg/index.html?lang=en&script=t/end.script' },
     { how: 'reload', lang: 'ms', query: 'pkg/index.html?nointro=1' },
-    // The BM | EN switch starts the page again too: the English page is refused a session.
-    { how: 'switch', lang: 'en', query: 'pkg/index.html?nointro=1' },
+    // The BM | EN switch in a frame whose storage is refused (as where the browser blocks a
+    // framed site's storage): the session cannot be handed over, so the page finishes it as it
+    // goes, and the English page is refused another.
+    { how: 'switch', lang: 'en', query: 'pkg/index.html?nointro=1', noStorage: true },
   ]) {
-    const { page, context, seen } = await open('api=scorm-again&sco=' + encodeURIComponent(c.query));
+    const { page, context, seen } = await open('api=scorm-again&sco=' + encodeURIComponent(c.query), { noStorage: c.noStorage });
     let frame = await frameOf(page);
     if (c.how === 'again') {
       await frame.waitForFunction(() => window.zelvoraDone === true, null, { timeout: 30000 });
@@ -626,6 +637,48 @@ test('Mula semula after the end, a reload of the page or the switch of edition: 
     assert.deepStrictEqual(seen.errors, [], c.how);
     await context.close();
   }
+});
+
+test('the BM | EN switch inside a platform hands the session over: one session, its time from the first page, the marks of the next page taken', async () => {
+  const t0 = Date.now();
+  const { page, context, seen } = await open('api=scorm-again&sco=' + encodeURIComponent('pkg/index.html?nointro=1'));
+  let frame = await frameOf(page);
+  await frame.waitForFunction(() => document.getElementById('screen').classList.contains('graphics'), null, { timeout: 30000 });
+  await new Promise(r => setTimeout(r, 1500));
+  await frame.locator('#lang button[data-lang="en"]').click();
+  await page.waitForFunction(() => /lang=en/.test(document.querySelector('iframe').contentWindow.location.href), null, { timeout: 30000 });
+  frame = await frameOf(page);
+  await frame.waitForFunction(() => document.getElementById('screen').classList.contains('graphics'), null, { timeout: 30000 });
+  assert.strictEqual(await frame.title(), 'zelvora: Gravitation');
+  const lms = await frame.evaluate(() => window.zelvoraLms);
+  assert.deepStrictEqual([lms.found, lms.open, lms.notes], [true, true, []]);
+  assert.strictEqual(await noticeOf(frame), '');
+  let list = await calls(page);
+  assert.strictEqual(list.filter(x => x.name === 'LMSInitialize').length, 1, 'a second LMSInitialize');
+  assert.strictEqual(list.filter(x => x.name === 'LMSFinish').length, 0, 'the switch finished the session');
+  // What the first page had was saved before it went.
+  assert.ok(list.some(x => x.name === 'LMSCommit' && x.result === 'true'), 'no commit at the switch');
+  // A quiz run of the English page, as the program reports it, reaches the platform.
+  await frame.evaluate(() => Module.zvQuizResult(80, 1));
+  const held = await page.evaluate(() => window.lmsState());
+  assert.deepStrictEqual([held.raw, held.lesson_status], ['80', 'passed']);
+  await frame.locator('#screen').focus();
+  await page.keyboard.press('Escape');
+  await frame.waitForFunction(() => window.zelvoraDone === true, null, { timeout: 30000 });
+  const t1 = Date.now();
+  list = await calls(page);
+  const finish = list.filter(x => x.name === 'LMSFinish');
+  assert.deepStrictEqual(finish.map(x => [x.result, x.error]), [['true', '0']]);
+  // The session time counts both pages: from the first page's start.
+  const init = list.find(x => x.name === 'LMSInitialize');
+  const time = list.find(x => x.name === 'LMSSetValue' && x.args[0] === 'cmi.core.session_time');
+  const s = seconds(time.args[1]);
+  assert.ok(Math.abs(s - (finish[0].at - init.at) / 1000) < 0.5 && s <= (t1 - t0) / 1000, s + ' s beside the platform\'s ' + (finish[0].at - init.at) / 1000);
+  assert.ok(list.filter(x => /^LMS(SetValue|Commit|Finish)$/.test(x.name)).every(x => x.result === 'true' && x.error === '0'),
+    JSON.stringify(list.filter(x => x.result !== 'true' && /^LMS(SetValue|Commit|Finish)$/.test(x.name))));
+  assert.deepStrictEqual(seen.errors, []);
+  assert.deepStrictEqual(seen.console.filter(m => m.type === 'error' || m.type === 'warning'), []);
+  await context.close();
 });
 
 test('without a platform nothing is reported and nothing is said', async () => {

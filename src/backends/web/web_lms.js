@@ -158,9 +158,57 @@
     return pad(h, 4) + ':' + pad(m, 2) + ':' + pad(s, 2) + '.' + pad(cs % 100, 2);
   }
 
+  // The BM | EN switch starts the page again in the other edition, within the same launch, and a
+  // platform opens one session a launch: the page hands its session over to the next instead of
+  // finishing it, and keeps the session's start, for its time, in the tab's session storage. The
+  // next page takes the session over if the platform still has it open. Without that storage
+  // (refused, full) the page finishes the session as it goes, and the next one says so.
+  const kHandover = 'zelvora.lms.handover';
+  const kHandoverMs = 60000; // a record older than this is of another visit
+  function handover() {
+    if (!session.open || session.left) return;
+    try {
+      sessionStorage.setItem(kHandover, JSON.stringify({ start: performance.timeOrigin + session.start, at: Date.now() }));
+    } catch (e) {
+      return;
+    }
+    call('LMSCommit', [''], 'LMSCommit("")');
+    session.left = true;
+    session.open = false;
+    window.zelvoraLms.open = false;
+  }
+  if (window.zelvoraPage) window.zelvoraPage.beforeSwitch = handover;
+
+  // The session the page before handed over, when there is one and the platform still has it
+  // open (it answers a read without an error); the start of the session, else null.
+  function handedOver() {
+    let record = null;
+    try {
+      record = JSON.parse(sessionStorage.getItem(kHandover));
+      sessionStorage.removeItem(kHandover);
+    } catch (e) {
+      return null;
+    }
+    if (!record || typeof record.start !== 'number' || typeof record.at !== 'number') return null;
+    if (!(Date.now() - record.at >= 0 && Date.now() - record.at < kHandoverMs)) return null;
+    try {
+      api.LMSGetValue('cmi.core.lesson_status');
+    } catch (e) {
+      return null;
+    }
+    return lastError() === '0' ? record.start - performance.timeOrigin : null;
+  }
+
   function begin() {
     if (!api) return;
     session.start = performance.now();
+    const start = handedOver();
+    if (start !== null) {
+      session.start = start;
+      session.open = true;
+      window.zelvoraLms.open = true;
+      return;
+    }
     if (!call('LMSInitialize', [''], 'LMSInitialize("")')) {
       unsent();
       return; // every later call would be refused

@@ -105,7 +105,13 @@
       b.setAttribute('aria-label', e.name);
       const current = e.lang === lang;
       b.setAttribute('aria-pressed', current ? 'true' : 'false');
-      if (!current) b.addEventListener('click', () => location.assign(addressIn(e.lang)));
+      if (!current) {
+        b.addEventListener('click', () => {
+          // The page's own script may have something to hand over to the next page first.
+          if (window.zelvoraPage.beforeSwitch) window.zelvoraPage.beforeSwitch();
+          location.assign(addressIn(e.lang));
+        });
+      }
       box.appendChild(b);
     });
   }
