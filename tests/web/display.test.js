@@ -90,6 +90,30 @@ test('the canvas is the 4:3 picture, its backing store its displayed size in dev
   }
 });
 
+test('a tablet turned again and again while the menu moves: the canvas is then the scaler\'s picture of the frame shown', async () => {
+  const context = await env.browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', e => errors.push(e.message));
+  await page.goto(env.srv.base + 'index.html?nointro=1');
+  await page.waitForFunction(() => document.getElementById('screen').classList.contains('graphics'), null, { timeout: 20000 });
+  await page.waitForTimeout(1000);
+  // Turns that land in the middle of frames (a frame is 14 ms at 70 a second).
+  for (let i = 0; i < 12; i++) {
+    await page.setViewportSize(i % 2 ? { width: 1024, height: 768 } : { width: 768, height: 1024 });
+    await page.waitForTimeout(7 + 13 * (i % 3));
+  }
+  await page.setViewportSize({ width: 768, height: 1024 });
+  await page.waitForTimeout(800);
+  const s = await sizes(page);
+  assertPixelForPixel(s, 'portrait after the turns');
+  const { canvas, scaled } = await canvasAndPicture(page, { scaled: true });
+  assert.deepStrictEqual([canvas.w, canvas.h], [scaled.w, scaled.h]);
+  assert.ok(canvas.rgba.equals(scaled.rgba), 'the canvas is not the scaler\'s picture of the frame shown');
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
 test('sharp: every canvas pixel is the blend of the frame pixels it covers, by area', async () => {
   const page = await open({ deviceScaleFactor: 1 });
   await assertEnlarged(page, true, 'sharp at 1280x800');
