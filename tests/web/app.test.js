@@ -100,6 +100,56 @@ test('offline: a lesson begun at the menu (&nointro=1) is kept for use without a
   await context.close();
 });
 
+test('in a frame that forbids a service worker (sandboxed without allow-same-origin) the page runs without the offline copy', async () => {
+  // A site that frames the page in a sandbox, its server sending CORS (as many static hosts do),
+  // so that the page's downloads are allowed there; the browser then refuses the page any
+  // service worker, and says so by throwing.
+  const context = await env.browser.newContext();
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', e => errors.push(e.message));
+  await page.route('**/*', async route => {
+    if (route.request().url().endsWith('/sandboxed.html')) {
+      return route.fulfill({ contentType: 'text/html', body: '<!doctype html><iframe sandbox="allow-scripts" src="index.html" style="width:900px;height:600px"></iframe>' });
+    }
+    const r = await route.fetch();
+    return route.fulfill({ response: r, headers: { ...r.headers(), 'access-control-allow-origin': '*' } });
+  });
+  await page.goto(env.srv.base + 'sandboxed.html');
+  const frame = page.frames().find(f => f !== page.mainFrame());
+  await frame.waitForFunction(() => window.zelvoraPromptAt !== undefined, null, { timeout: 20000 });
+  assert.match(await frame.evaluate(() => { try { return String(navigator.serviceWorker); } catch (e) { return 'refused: ' + e.name; } }), /^refused: SecurityError$/);
+  await frame.locator('#screen').click();
+  await page.keyboard.press('Enter');
+  await frame.waitForFunction(() => document.getElementById('screen').classList.contains('graphics'), null, { timeout: 20000 });
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+test('storage full: no offline copy is kept, and the page runs as before, on this visit and the next', async () => {
+  const context = await env.browser.newContext();
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', e => errors.push(e.message));
+  const cdp = await context.newCDPSession(page);
+  await page.goto(env.srv.base + 'manifest.webmanifest');
+  // Room for far less than the page's files: the worker's install cannot keep them.
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin: new URL(env.srv.base).origin, quotaSize: 20000 });
+  await page.goto(env.srv.base + 'index.html');
+  await waitPrompt(page);
+  // The worker came and began its install (its cache is opened), and the browser dropped it
+  // when the install failed.
+  await page.waitForFunction(async () => (await caches.keys()).length === 1 && (await navigator.serviceWorker.getRegistrations()).length === 0,
+    null, { timeout: 15000, polling: 200 });
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.getElementById('screen').classList.contains('graphics'), null, { timeout: 20000 });
+  await page.reload();
+  await waitPrompt(page);
+  assert.strictEqual(await page.evaluate(() => navigator.serviceWorker.controller), null);
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
 test('a new build replaces the old cache', async () => {
   const context = await env.browser.newContext();
   const page = await context.newPage();

@@ -90,6 +90,30 @@ test('the canvas is the 4:3 picture, its backing store its displayed size in dev
   }
 });
 
+test('a tablet turned again and again while the menu moves: the canvas is then the scaler\'s picture of the frame shown', async () => {
+  const context = await env.browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', e => errors.push(e.message));
+  await page.goto(env.srv.base + 'index.html?nointro=1');
+  await page.waitForFunction(() => document.getElementById('screen').classList.contains('graphics'), null, { timeout: 20000 });
+  await page.waitForTimeout(1000);
+  // Turns that land in the middle of frames (a frame is 14 ms at 70 a second).
+  for (let i = 0; i < 12; i++) {
+    await page.setViewportSize(i % 2 ? { width: 1024, height: 768 } : { width: 768, height: 1024 });
+    await page.waitForTimeout(7 + 13 * (i % 3));
+  }
+  await page.setViewportSize({ width: 768, height: 1024 });
+  await page.waitForTimeout(800);
+  const s = await sizes(page);
+  assertPixelForPixel(s, 'portrait after the turns');
+  const { canvas, scaled } = await canvasAndPicture(page, { scaled: true });
+  assert.deepStrictEqual([canvas.w, canvas.h], [scaled.w, scaled.h]);
+  assert.ok(canvas.rgba.equals(scaled.rgba), 'the canvas is not the scaler\'s picture of the frame shown');
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
 test('sharp: every canvas pixel is the blend of the frame pixels it covers, by area', async () => {
   const page = await open({ deviceScaleFactor: 1 });
   await assertEnlarged(page, true, 'sharp at 1280x800');
@@ -122,13 +146,28 @@ test('&scale=nearest and &scale=integer enlarge as the window options do; &aspec
   await assertEnlarged(square, true, 'square pixels');
   await square.context().close();
 
-  // A bad value is refused as the window refuses it.
-  const bad = await env.browser.newPage();
-  await bad.goto(env.srv.base + 'index.html?scale=blurry');
-  await bad.waitForFunction(() => window.zelvoraDone === true, null, { timeout: 20000 });
-  assert.strictEqual(await bad.evaluate(() => window.zelvoraExit), 2);
-  assert.match(await bad.locator('#ended').innerText(), /bad value 'blurry' for --scale/);
-  await bad.close();
+});
+
+test('a value of &scale= or &aspect= the program does not take: the page runs as by default and says so on the console', async () => {
+  const plain = await open({ deviceScaleFactor: 1 });
+  const want = await sizes(plain);
+  await plain.context().close();
+  const long = 'x'.repeat(5000);
+  for (const address of ['&scale=blurry', '&scale=', '&scale=SHARP', '&scale=%E2%80%AE%00sharp', '&scale=' + long,
+    '&aspect=16:9', '&aspect=', '&aspect=%ZZ', '&aspect=square%20', '&scale=blurry&aspect=x&scale=nearest']) {
+    const context = await env.browser.newContext({ viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 });
+    const page = await context.newPage();
+    const warnings = [];
+    page.on('console', m => m.type() === 'warning' && warnings.push(m.text()));
+    await page.goto(env.srv.base + 'index.html?' + query(['--fps', '700']) + address);
+    await page.waitForFunction(() => window.zelvoraPromptAt !== undefined || window.zelvoraDone === true, null, { timeout: 20000 });
+    const what = address.slice(0, 60);
+    assert.strictEqual(await page.evaluate(() => window.zelvoraDone), false, what + ': the program ended');
+    assert.deepStrictEqual((await sizes(page)).store, want.store, what);
+    await assertEnlarged(page, true, what);
+    assert.ok(warnings.some(w => /^zelvora: unknown &(scale|aspect)= value/.test(w) && w.length < 300), what + ': ' + warnings.join(' | ').slice(0, 300));
+    await context.close();
+  }
 });
 
 test('only what changed is drawn again: a part of the canvas a frame in the menu', async () => {

@@ -45,7 +45,7 @@ const boxTitle = page => page.locator('#ended-title').innerText();
 test('the table has a row for every text of the page', () => {
   for (const key of ['shell.page.title', 'shell.page.description', 'shell.canvas.label', 'shell.loading', 'shell.ended',
     'shell.ended.code', 'shell.script.ended', 'shell.again', 'shell.load.failed', 'shell.failed', 'shell.failed.why',
-    'shell.failed.why2', 'shell.pad.label', 'shell.pad.erase', 'shell.hint', 'shell.lang.label', 'shell.lang.unknown']) {
+    'shell.failed.why2', 'shell.pad.label', 'shell.pad.erase', 'shell.hint', 'shell.lang.label', 'shell.lang.unknown', 'shell.lms.unsent']) {
     assert.ok(words[key], 'docs/english.md has no row ' + key);
   }
   assert.ok(prompts['prompt.enter'], 'docs/english.md has no row prompt.enter');
@@ -107,7 +107,7 @@ test('the failure and end notices in each edition', async () => {
     // --lang: it refuses that the same way).
     {
       const page = await newPage();
-      await page.goto(env.srv.base + 'index.html?scale=blurry' + address(lang));
+      await page.goto(env.srv.base + 'index.html?arg=--blurry' + address(lang));
       await page.locator('#ended').waitFor({ state: 'visible', timeout: 20000 });
       assert.strictEqual(await page.evaluate(() => window.zelvoraExit), 2);
       assert.strictEqual(await boxTitle(page), say('shell.ended', lang) + say('shell.ended.code', lang) + '2).', lang);

@@ -18,6 +18,17 @@ const { dist, root, native, readPcx, serverAndBrowser } = require('./support.js'
 const zipFile = path.join(dist, 'zelvora-scorm12.zip');
 const zipFileEn = path.join(dist, 'zelvora-scorm12-en.zip'); // the English edition's
 const python = '/usr/bin/python3';
+
+// The page's notice that the platform is not taking the marks, in each edition, as the
+// translation table (docs/english.md) writes it.
+function unsentWords() {
+  const text = fs.readFileSync(path.join(root, 'docs', 'english.md'), 'utf8');
+  const m = /^\| shell\.lms\.unsent \| `(".*")` \| `(".*")` \|$/m.exec(text);
+  assert.ok(m, 'docs/english.md has no row shell.lms.unsent');
+  return { ms: JSON.parse(m[1]), en: JSON.parse(m[2]) };
+}
+// What the page says under the picture (its notice, '' while hidden).
+const noticeOf = frame => frame.evaluate(() => (document.getElementById('notice').hidden ? '' : document.getElementById('notice').innerText.trim()));
 const kCp = '{http://www.imsproject.org/xsd/imscp_rootv1p1p2}';
 const kAdlcp = '{http://www.adlnet.org/xsd/adlcp_rootv1p2}';
 
@@ -291,6 +302,7 @@ const env = serverAndBrowser(test, async e => {
     assert.strictEqual(r.status, 0, r.stderr);
     fs.mkdirSync(path.join(state[key], 't'));
     fs.writeFileSync(path.join(state[key], 't', 'quiz.script'), quizScript);
+    fs.writeFileSync(path.join(state[key], 't', 'end.script'), 'press enter\nrelease enter\nwait 20\n');
     e.srv.mount(at, state[key]);
   }
   e.srv.mount('/lms/runtime/', path.join(__dirname, 'node_modules', 'scorm-again', 'dist'));
@@ -316,9 +328,18 @@ test.after(() => {
 
 // A new tab with the player (or, with `direct`, the page alone); the page's console messages
 // and errors are kept.
-async function open(query, { direct = false } = {}) {
+async function open(query, { direct = false, noStorage = false } = {}) {
   state.commits = [];
   const context = await env.browser.newContext({ viewport: { width: 1100, height: 760 } });
+  if (noStorage) {
+    await context.addInitScript(() => {
+      Object.defineProperty(window, 'sessionStorage', {
+        get() {
+          throw new DOMException('Access is denied for this document.', 'SecurityError');
+        },
+      });
+    });
+  }
   const page = await context.newPage();
   const seen = { console: [], errors: [] };
   page.on('console', m => {
@@ -326,7 +347,9 @@ async function open(query, { direct = false } = {}) {
   });
   page.on('pageerror', e => seen.errors.push(e.message));
   context.on('page', p => p.on('pageerror', e => seen.errors.push(e.message)));
-  await page.goto(env.srv.base + (direct ? 'lms/pkg/index.html?' + query : 'lms/host.html?' + query));
+  // The player's own origin is the page's unless the query names another (&player=BASE).
+  const player = new URLSearchParams(query).get('player') || env.srv.base;
+  await page.goto(direct ? env.srv.base + 'lms/pkg/index.html?' + query : player + 'lms/host.html?' + query);
   return { page, context, seen };
 }
 
@@ -407,6 +430,8 @@ test('a scripted quiz in the platform reports the marks and verdicts the headles
   assert.ok(Math.abs(h * 3600 + m * 60 + sec - seconds(time.args[1])) <= 1, core[2].session_time + ' for ' + time.args[1]);
   assert.deepStrictEqual(seen.errors, []);
   assert.deepStrictEqual(seen.console.filter(m => m.type === 'error' || m.type === 'warning'), []);
+  // Every report was taken: the page says nothing of the platform.
+  assert.strictEqual(await noticeOf(sco(page)), '');
   await context.close();
 });
 
@@ -499,10 +524,18 @@ test('the page finds the platform\'s API as SCORM 1.2 says: parents up to seven,
     { query: 'depth=6', found: true },
     { query: 'depth=7', found: false },
     { query: 'open=1', found: true },
+    // The player on another origin than the page (its API not the page's to reach: reading it
+    // throws): the page runs as without a platform.
+    { query: 'depth=1', found: false, otherOrigin: true },
   ];
   for (const c of cases) {
-    const page12 = encodeURIComponent('pkg/index.html?nointro=1');
-    const { page, context, seen } = await open('api=scorm-again&sco=' + page12 + '&' + c.query);
+    let page12 = encodeURIComponent('pkg/index.html?nointro=1');
+    let query = 'api=scorm-again&sco=' + page12 + '&' + c.query;
+    if (c.otherOrigin) {
+      page12 = encodeURIComponent(env.srv.base + 'lms/pkg/index.html?nointro=1');
+      query = 'api=scorm-again&sco=' + page12 + '&' + c.query + '&player=' + encodeURIComponent(env.srv.base.replace('127.0.0.1', 'localhost'));
+    }
+    const { page, context, seen } = await open(query);
     let frame;
     if (c.query === 'open=1') {
       const popup = context.pages().find(p => p !== page) || (await context.waitForEvent('page'));
@@ -511,6 +544,12 @@ test('the page finds the platform\'s API as SCORM 1.2 says: parents up to seven,
     } else frame = await frameOf(page);
     await frame.waitForFunction(() => document.getElementById('screen').classList.contains('graphics'), null, { timeout: 30000 });
     const lms = await frame.evaluate(() => window.zelvoraLms);
+    if (c.otherOrigin) {
+      assert.notStrictEqual(new URL(page.url()).origin, new URL(frame.url()).origin, 'the player is on the page\'s origin');
+      assert.ok(await page.evaluate(() => !!window.API), 'the player offers no API');
+      assert.deepStrictEqual(lms.notes, [], c.query);
+      assert.strictEqual(await noticeOf(frame), '', c.query);
+    }
     assert.strictEqual(lms.found, c.found, c.query);
     assert.strictEqual(lms.open, c.found, c.query);
     assert.strictEqual((await calls(page)).filter(x => x.name === 'LMSInitialize').length, c.found ? 1 : 0, c.query);
@@ -539,6 +578,8 @@ test('a platform that refuses or fails does not stop the courseware', async () =
     assert.deepStrictEqual(seen.console.filter(m => m.type === 'error'), [], c.name);
     assert.ok(got.lms.notes.length > 0, c.name + ': the refusals are noted');
     assert.ok(got.lms.notes.every(n => seen.console.some(m => m.type === 'warning' && m.text === n)), c.name);
+    // The learner is told, under the picture, that the marks do not reach the platform.
+    assert.strictEqual(await noticeOf(await frameOf(page)), unsentWords().ms, c.name);
     const list = await calls(page);
     if (c.attempted) {
       // Refused at the start, the session is not opened, and the platform is asked nothing more.
@@ -558,6 +599,88 @@ test('a platform that refuses or fails does not stop the courseware', async () =
   state.commitFails = false;
 });
 
+test('Mula semula after the end, a reload of the page or the switch of edition: the platform has closed the visit, and the page says the marks no longer reach it', async () => {
+  const words = unsentWords();
+  for (const c of [
+    { how: 'again', lang: 'ms', query: 'pkg/index.html?script=t/end.script' },
+    { how: 'again', lang: 'en', query: 'pkg/index.html?lang=en&script=t/end.script' },
+    { how: 'reload', lang: 'ms', query: 'pkg/index.html?nointro=1' },
+    // The BM | EN switch in a frame whose storage is refused (as where the browser blocks a
+    // framed site's storage): the session cannot be handed over, so the page finishes it as it
+    // goes, and the English page is refused another.
+    { how: 'switch', lang: 'en', query: 'pkg/index.html?nointro=1', noStorage: true },
+  ]) {
+    const { page, context, seen } = await open('api=scorm-again&sco=' + encodeURIComponent(c.query), { noStorage: c.noStorage });
+    let frame = await frameOf(page);
+    if (c.how === 'again') {
+      await frame.waitForFunction(() => window.zelvoraDone === true, null, { timeout: 30000 });
+      await frame.locator('#again').click();
+    } else if (c.how === 'switch') {
+      await frame.waitForFunction(() => document.getElementById('screen').classList.contains('graphics'), null, { timeout: 30000 });
+      await frame.locator('#lang button[data-lang="en"]').click();
+    } else {
+      await frame.waitForFunction(() => document.getElementById('screen').classList.contains('graphics'), null, { timeout: 30000 });
+      // The frame alone is loaded again (the platform's player stays), as a learner's reload
+      // of the frame, or a tablet's, does.
+      await frame.evaluate(() => location.reload());
+    }
+    await page.waitForFunction(() => window.lmsCalls.filter(x => x.name === 'LMSInitialize').length === 2, null, { timeout: 30000 });
+    frame = await frameOf(page);
+    await frame.waitForFunction(() => window.zelvoraPromptAt !== undefined || window.zelvoraDone === true ||
+      document.getElementById('screen').classList.contains('graphics'), null, { timeout: 30000 });
+    const list = await calls(page);
+    // The first visit was finished; the platform refuses to open another in the same launch.
+    assert.strictEqual(list.filter(x => x.name === 'LMSFinish').length, 1, c.how);
+    const second = list.filter(x => x.name === 'LMSInitialize')[1];
+    assert.deepStrictEqual([second.result, second.error], ['false', '101'], c.how);
+    assert.strictEqual(await noticeOf(frame), words[c.lang], c.how + ' ' + c.lang);
+    assert.deepStrictEqual(seen.errors, [], c.how);
+    await context.close();
+  }
+});
+
+test('the BM | EN switch inside a platform hands the session over: one session, its time from the first page, the marks of the next page taken', async () => {
+  const t0 = Date.now();
+  const { page, context, seen } = await open('api=scorm-again&sco=' + encodeURIComponent('pkg/index.html?nointro=1'));
+  let frame = await frameOf(page);
+  await frame.waitForFunction(() => document.getElementById('screen').classList.contains('graphics'), null, { timeout: 30000 });
+  await new Promise(r => setTimeout(r, 1500));
+  await frame.locator('#lang button[data-lang="en"]').click();
+  await page.waitForFunction(() => /lang=en/.test(document.querySelector('iframe').contentWindow.location.href), null, { timeout: 30000 });
+  frame = await frameOf(page);
+  await frame.waitForFunction(() => document.getElementById('screen').classList.contains('graphics'), null, { timeout: 30000 });
+  assert.strictEqual(await frame.title(), 'zelvora: Gravitation');
+  const lms = await frame.evaluate(() => window.zelvoraLms);
+  assert.deepStrictEqual([lms.found, lms.open, lms.notes], [true, true, []]);
+  assert.strictEqual(await noticeOf(frame), '');
+  let list = await calls(page);
+  assert.strictEqual(list.filter(x => x.name === 'LMSInitialize').length, 1, 'a second LMSInitialize');
+  assert.strictEqual(list.filter(x => x.name === 'LMSFinish').length, 0, 'the switch finished the session');
+  // What the first page had was saved before it went.
+  assert.ok(list.some(x => x.name === 'LMSCommit' && x.result === 'true'), 'no commit at the switch');
+  // A quiz run of the English page, as the program reports it, reaches the platform.
+  await frame.evaluate(() => Module.zvQuizResult(80, 1));
+  const held = await page.evaluate(() => window.lmsState());
+  assert.deepStrictEqual([held.raw, held.lesson_status], ['80', 'passed']);
+  await frame.locator('#screen').focus();
+  await page.keyboard.press('Escape');
+  await frame.waitForFunction(() => window.zelvoraDone === true, null, { timeout: 30000 });
+  const t1 = Date.now();
+  list = await calls(page);
+  const finish = list.filter(x => x.name === 'LMSFinish');
+  assert.deepStrictEqual(finish.map(x => [x.result, x.error]), [['true', '0']]);
+  // The session time counts both pages: from the first page's start.
+  const init = list.find(x => x.name === 'LMSInitialize');
+  const time = list.find(x => x.name === 'LMSSetValue' && x.args[0] === 'cmi.core.session_time');
+  const s = seconds(time.args[1]);
+  assert.ok(Math.abs(s - (finish[0].at - init.at) / 1000) < 0.5 && s <= (t1 - t0) / 1000, s + ' s beside the platform\'s ' + (finish[0].at - init.at) / 1000);
+  assert.ok(list.filter(x => /^LMS(SetValue|Commit|Finish)$/.test(x.name)).every(x => x.result === 'true' && x.error === '0'),
+    JSON.stringify(list.filter(x => x.result !== 'true' && /^LMS(SetValue|Commit|Finish)$/.test(x.name))));
+  assert.deepStrictEqual(seen.errors, []);
+  assert.deepStrictEqual(seen.console.filter(m => m.type === 'error' || m.type === 'warning'), []);
+  await context.close();
+});
+
 test('without a platform nothing is reported and nothing is said', async () => {
   const want = nativeQuiz();
   for (const how of ['alone', 'framed without an API']) {
@@ -568,6 +691,7 @@ test('without a platform nothing is reported and nothing is said', async () => {
     assert.strictEqual(got.code, 0, how);
     assert.ok(Buffer.from(got.stdout).equals(want.stdout), how);
     assert.deepStrictEqual(got.lms, { found: false, open: false, notes: [] }, how);
+    assert.strictEqual(await noticeOf(frame), '', how);
     assert.deepStrictEqual(seen.errors, [], how);
     assert.deepStrictEqual(seen.console.filter(m => m.type === 'error' || m.type === 'warning'), [], how);
     assert.strictEqual(state.commits.length, 0, how);

@@ -5,7 +5,11 @@
 // the verdict and tells the page (Module.zvQuizResult); nothing here judges an answer.
 //
 // Without a platform nothing happens and nothing is said. A platform that refuses a call, or
-// whose call throws, gets a quiet note on the console and never stops the courseware.
+// whose call throws, gets a note on the console and never stops the courseware; when what it
+// refused is the session itself or a quiz run's report, the learner is also told, under the
+// picture, that the marks are not reaching the platform (a launch whose session was finished,
+// as by the end of the program before "Mula semula", or by a reload of the page's frame, is
+// refused a second one).
 //
 // Runs before the program's runtime starts (emscripten's pre-js), ahead of the page's script,
 // which tells it when the program has ended (Module.zvLms.leave).
@@ -77,6 +81,26 @@
     }
   }
 
+  // The learner's notice (web_texts.js has its words in the page's edition), shown once, beside
+  // any other notice of the page.
+  let unsentShown = false;
+  function unsent() {
+    if (unsentShown) return;
+    unsentShown = true;
+    const show = () => {
+      const notice = document.getElementById('notice');
+      if (!notice || !window.zelvoraPage) return;
+      const line = document.createElement('span');
+      line.id = 'lms-unsent';
+      line.lang = window.zelvoraPage.lang;
+      line.textContent = window.zelvoraPage.text('shell.lms.unsent');
+      notice.appendChild(line);
+      notice.hidden = false;
+    };
+    if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', show);
+    else show();
+  }
+
   function errorText(code) {
     try {
       const s = api.LMSGetErrorString(code);
@@ -134,10 +158,61 @@
     return pad(h, 4) + ':' + pad(m, 2) + ':' + pad(s, 2) + '.' + pad(cs % 100, 2);
   }
 
+  // The BM | EN switch starts the page again in the other edition, within the same launch, and a
+  // platform opens one session a launch: the page hands its session over to the next instead of
+  // finishing it, and keeps the session's start, for its time, in the tab's session storage. The
+  // next page takes the session over if the platform still has it open. Without that storage
+  // (refused, full) the page finishes the session as it goes, and the next one says so.
+  const kHandover = 'zelvora.lms.handover';
+  const kHandoverMs = 60000; // a record older than this is of another visit
+  function handover() {
+    if (!session.open || session.left) return;
+    try {
+      sessionStorage.setItem(kHandover, JSON.stringify({ start: performance.timeOrigin + session.start, at: Date.now() }));
+    } catch (e) {
+      return;
+    }
+    call('LMSCommit', [''], 'LMSCommit("")');
+    session.left = true;
+    session.open = false;
+    window.zelvoraLms.open = false;
+  }
+  if (window.zelvoraPage) window.zelvoraPage.beforeSwitch = handover;
+
+  // The session the page before handed over, when there is one and the platform still has it
+  // open (it answers a read without an error); the start of the session, else null.
+  function handedOver() {
+    let record = null;
+    try {
+      record = JSON.parse(sessionStorage.getItem(kHandover));
+      sessionStorage.removeItem(kHandover);
+    } catch (e) {
+      return null;
+    }
+    if (!record || typeof record.start !== 'number' || typeof record.at !== 'number') return null;
+    if (!(Date.now() - record.at >= 0 && Date.now() - record.at < kHandoverMs)) return null;
+    try {
+      api.LMSGetValue('cmi.core.lesson_status');
+    } catch (e) {
+      return null;
+    }
+    return lastError() === '0' ? record.start - performance.timeOrigin : null;
+  }
+
   function begin() {
     if (!api) return;
     session.start = performance.now();
-    if (!call('LMSInitialize', [''], 'LMSInitialize("")')) return; // every later call would be refused
+    const start = handedOver();
+    if (start !== null) {
+      session.start = start;
+      session.open = true;
+      window.zelvoraLms.open = true;
+      return;
+    }
+    if (!call('LMSInitialize', [''], 'LMSInitialize("")')) {
+      unsent();
+      return; // every later call would be refused
+    }
     session.open = true;
     window.zelvoraLms.open = true;
     // A first visit is under way until a quiz run ends it; a status an earlier visit left
@@ -148,13 +223,18 @@
 
   // The program: a quiz run ended with this mark in percent and its verdict.
   Module.zvQuizResult = function (percent, passed) {
-    if (!session.open || session.left) return;
+    if (!session.open || session.left) {
+      if (api) unsent();
+      return;
+    }
     const mark = String(Math.max(0, Math.min(100, Math.round(percent))));
-    set('cmi.core.score.raw', mark);
-    set('cmi.core.score.min', '0');
-    set('cmi.core.score.max', '100');
-    set('cmi.core.lesson_status', passed ? 'passed' : 'failed');
-    call('LMSCommit', [''], 'LMSCommit("")');
+    // Every call is made whatever the one before it answered: the platform keeps what it took.
+    let taken = set('cmi.core.score.raw', mark);
+    taken = set('cmi.core.score.min', '0') && taken;
+    taken = set('cmi.core.score.max', '100') && taken;
+    taken = set('cmi.core.lesson_status', passed ? 'passed' : 'failed') && taken;
+    taken = call('LMSCommit', [''], 'LMSCommit("")') && taken;
+    if (!taken) unsent();
   };
 
   // The learner leaves: the program ended (Esc, the exit dialog, a script's end), or the page

@@ -106,8 +106,23 @@
   // The edition is one of the page's own names (web_texts.js matched &lang= against them), never
   // the address's text; the Malay edition is the program's default and needs no option.
   const args = [];
-  if (params.has('scale')) args.push('--scale', params.get('scale'));
-  if (params.has('aspect')) args.push('--aspect', params.get('aspect'));
+  // The window's options of the address reach the program only as one of the values it takes;
+  // any other (a mistyped or crafted link, an empty value) is left out and said on the console,
+  // as an unknown &render= is, and the picture is enlarged as by default. (&arg= is the
+  // engineer's way in, the program's own command line, which the program itself checks.)
+  const kOptions = [
+    { name: 'scale', flag: '--scale', values: ['sharp', 'nearest', 'integer'] },
+    { name: 'aspect', flag: '--aspect', values: ['4:3', 'square'] },
+  ];
+  for (const o of kOptions) {
+    if (!params.has(o.name)) continue;
+    const v = params.get(o.name);
+    if (o.values.includes(v)) args.push(o.flag, v);
+    else {
+      const shown = JSON.stringify(v.length > 40 ? v.slice(0, 40) + '…' : v);
+      console.warn('zelvora: unknown &' + o.name + '= value ' + shown + ' (' + o.values.join(', ') + '): the default is used');
+    }
+  }
   if (params.get('nointro') === '1') args.push('--no-intro');
   if (words.lang !== words.defaultLang) args.push('--lang', words.lang);
   args.push(...params.getAll('arg'));
@@ -216,6 +231,16 @@
     // Inside a learning platform the page is the platform's content, served and kept by it:
     // an offline copy of its own would outlive the platform's session and its updates.
     if (Module.zvLms && Module.zvLms.found) return;
-    navigator.serviceWorker.register('sw.js').catch(e => console.warn('zelvora: no offline copy: ' + e));
+    // A frame that forbids it (sandboxed without allow-same-origin) throws at the mere reading
+    // of navigator.serviceWorker; this runs inside the program's call, which must not fail.
+    let workers;
+    try {
+      workers = navigator.serviceWorker;
+    } catch (e) {
+      console.warn('zelvora: no offline copy: ' + (e && e.message ? e.message : e));
+      return;
+    }
+    if (!workers) return;
+    workers.register('sw.js').catch(e => console.warn('zelvora: no offline copy: ' + e));
   };
 })();

@@ -32,6 +32,7 @@
       'shell.hint': 'Papan kekunci dan tetikus seperti pada PC; F10 menyimpan gambar skrin. Sentuh: ketik untuk klik, seret satu jari, tekan lama atau seret dua jari untuk butang kanan.',
       'shell.lang.label': 'Bahasa',
       'shell.lang.unknown': 'Bahasa ‘%s’ tiada: perisian kursus dibuka dalam Bahasa Melayu.',
+      'shell.lms.unsent': 'Platform pembelajaran tidak menerima markah kuiz daripada halaman ini. Untuk merekodkan markah, buka aktiviti ini semula dari platform.',
     },
     en: {
       'shell.page.title': 'zelvora: Gravitation',
@@ -51,6 +52,7 @@
       'shell.hint': 'Keyboard and mouse as on a PC; F10 saves a screen shot. Touch: tap to click, drag with one finger, press and hold or drag with two fingers for the right button.',
       'shell.lang.label': 'Language',
       'shell.lang.unknown': 'There is no language ‘%s’: the courseware opens in Malay.',
+      'shell.lms.unsent': 'The learning platform is not taking the quiz marks from this page. To have them recorded, open the activity again from the platform.',
     },
   };
   // Each edition by the name of the address, the switch's short name and the language's own name.
@@ -103,7 +105,13 @@
       b.setAttribute('aria-label', e.name);
       const current = e.lang === lang;
       b.setAttribute('aria-pressed', current ? 'true' : 'false');
-      if (!current) b.addEventListener('click', () => location.assign(addressIn(e.lang)));
+      if (!current) {
+        b.addEventListener('click', () => {
+          // The page's own script may have something to hand over to the next page first.
+          if (window.zelvoraPage.beforeSwitch) window.zelvoraPage.beforeSwitch();
+          location.assign(addressIn(e.lang));
+        });
+      }
       box.appendChild(b);
     });
   }
