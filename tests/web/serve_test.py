@@ -230,14 +230,16 @@ class Answers(Room):
                     if "etag" in fields:
                         check.append(("If-None-Match", fields["etag"]))
                     self.assertEqual(self.get("/" + name, *check)[0], 304, "unchanged")
-                    st = os.stat(path)
-                    for when, stamp in [("an older build put back", st.st_mtime - 3600),
-                                        ("a new build in the same second", int(st.st_mtime) + 0.5)]:
+                    ns = os.stat(path).st_mtime_ns
+                    second, part = divmod(ns, 10**9)
+                    for when, stamp in [("an older build put back", ns - 3600 * 10**9),
+                                        ("a new build in the same second",
+                                         second * 10**9 + (part + 5 * 10**8) % 10**9)]:
                         body = FILES[name] + when.encode() + str(stamp).encode()
                         for p in [path] + ([path + ".gz"] if os.path.exists(path + ".gz") else []):
                             with open(p, "wb") as f:
                                 f.write(gzip.compress(body, mtime=0) if p.endswith(".gz") else body)
-                            os.utime(p, (stamp, stamp))
+                            os.utime(p, ns=(stamp, stamp))
                         status, _, got = self.get("/" + name, *check)
                         self.assertEqual(status, 200, when)
                         self.assertEqual(gzip.decompress(got) if got[:2] == b"\x1f\x8b" else got,
