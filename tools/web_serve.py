@@ -175,7 +175,8 @@ def listen_failure(port, e):
     if e.errno == errno.EADDRINUSE:
         why = "port %d is in use (another server, or this one already running); give another" % port
     elif e.errno == errno.EACCES:
-        why = "port %d needs the administrator's rights (ports below 1024); give one above 1023" % port
+        why = ("port %d needs the administrator's rights (ports below 1024); give one above 1023"
+               % port)
     else:
         why = "cannot listen on port %d: %s" % (port, e.strerror or e)
     sys.stderr.write("web_serve: %s\n" % why)
@@ -190,8 +191,8 @@ def main(argv):
     port = 8640
     if len(argv) > 2:
         if not re.fullmatch(r"[0-9]{1,5}", argv[2]) or int(argv[2]) > 65535:
-            sys.stderr.write("web_serve: %r is not a port (a number from 1 to 65535, or 0 for any free one)\n"
-                             % argv[2])
+            sys.stderr.write("web_serve: %r is not a port (a number from 1 to 65535, or 0 for any "
+                             "free one)\n" % argv[2])
             return 2
         port = int(argv[2])
     if not os.path.isfile(os.path.join(folder, "index.html")):
@@ -199,8 +200,8 @@ def main(argv):
         return 1
     missing = [n for n in PROGRAM if not os.path.isfile(os.path.join(folder, n))]
     if missing:
-        sys.stderr.write("web_serve: %s is not a whole build: no %s (build it again with tools/web.sh)\n"
-                         % (folder, ", ".join(missing)))
+        sys.stderr.write("web_serve: %s is not a whole build: no %s (build it again with "
+                         "tools/web.sh)\n" % (folder, ", ".join(missing)))
         return 1
 
     def handler(*a, **k):
