@@ -325,6 +325,20 @@ class Startup(unittest.TestCase):
                 self.assertEqual(r.returncode, 1)
                 self.assertIn("port %d is in use" % port, r.stderr)
 
+    def test_a_port_that_needs_the_administrators_rights(self):
+        with open("/proc/sys/net/ipv4/ip_unprivileged_port_start") as f:
+            if int(f.read()) <= 80:
+                self.skipTest("any user may listen on port 80 here")
+        command = ["/usr/bin/python3", SERVER, self.dist, "80"]
+        if os.getuid() == 0:
+            # As a user without the rights, who can read the folder.
+            os.chmod(self.tmp.name, 0o755)
+            command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + command
+        r = subprocess.run(command, capture_output=True, text=True, timeout=30)
+        self.assertNotIn("Traceback", r.stderr)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("port 80 needs the administrator's rights", r.stderr)
+
     def test_a_folder_that_is_not_a_whole_build(self):
         r = self.run_server(os.path.join(self.tmp.name, "nothing"), "0")
         self.assertEqual(r.returncode, 1)
