@@ -126,6 +126,10 @@ class Server(http.server.ThreadingHTTPServer):
     # Both IPv6 and IPv4 on one socket where the system allows it.
     address_family = socket.AF_INET6
     daemon_threads = True
+    # The connections the system keeps until the server takes them (socketserver's default is
+    # 5): a room of tablets loading the page at once opens far more, and one beyond the queue
+    # is dropped, its tablet trying again only a second or more later.
+    request_queue_size = 128
 
     def server_bind(self):
         try:

@@ -272,6 +272,36 @@ class Clients(Room):
         for s in quiet + [half, stuck]:
             s.close()
 
+    def test_a_room_that_connects_at_once_is_queued_not_turned_away(self):
+        # While the server takes none (stopped here, busy starting threads in a room), the
+        # system keeps the connections it has not yet taken up to the listening socket's queue;
+        # one beyond it is dropped and its tablet tries again only a second or more later.
+        # Thirty tablets, each opening a few connections as a page loads, arrive together.
+        import signal
+        os.kill(self.child.pid, signal.SIGSTOP)
+        waiting, turned_away = [], 0
+        try:
+            for _ in range(60):
+                s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+                s.settimeout(0.5)
+                try:
+                    s.connect(("127.0.0.1", self.port))
+                    s.sendall(b"GET /zelvora.js HTTP/1.0\r\n\r\n")
+                    waiting.append(s)
+                except socket.timeout:
+                    turned_away += 1
+                    s.close()
+        finally:
+            os.kill(self.child.pid, signal.SIGCONT)
+        self.assertEqual(turned_away, 0)
+        for s in waiting:
+            s.settimeout(10)
+            data = b""
+            while part := s.recv(65536):
+                data += part
+            s.close()
+            self.assertTrue(data.endswith(FILES["zelvora.js"]))
+
     def test_a_connection_that_sends_nothing_is_closed(self):
         # A tablet that went to sleep, or left the network, in the middle of a request: its
         # connection (a thread and an open file of the server) must not be kept for the day.
