@@ -37,6 +37,11 @@ IDLE_SECONDS = 20
 PROGRAM = ("zelvora.js", "zelvora.wasm", "zelvora.data")
 
 
+# The C0 and C1 control characters, and the backslash that would make one look written out.
+UNPRINTABLE = {c: "\\x%02x" % c for c in [*range(0x20), *range(0x7F, 0xA0)]}
+UNPRINTABLE[ord("\\")] = "\\\\"
+
+
 class Handler(http.server.SimpleHTTPRequestHandler):
     timeout = IDLE_SECONDS
 
@@ -119,7 +124,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         return f
 
     def log_message(self, fmt, *args):
-        sys.stderr.write("%s %s\n" % (self.address_string(), fmt % args))
+        # Written to the terminal of whoever runs the server: a request's control characters
+        # (a terminal's escape sequences among them) are written as \xNN.
+        message = (fmt % args).translate(UNPRINTABLE)
+        sys.stderr.write("%s %s\n" % (self.address_string(), message))
 
 
 class Server(http.server.ThreadingHTTPServer):

@@ -71,9 +71,17 @@ def start(folder, port="0"):
     if "port" not in first:
         child.kill()
         raise AssertionError("the server did not start: %r %r" % (first, child.stderr.read()))
-    # Its later lines and its log are read away so that it never waits on a full pipe.
-    for pipe in (child.stdout, child.stderr):
-        threading.Thread(target=pipe.read, daemon=True).start()
+    # Its later lines and its log are read away so that it never waits on a full pipe; the log
+    # is kept in child.log.
+    child.log = bytearray()
+
+    def keep(pipe, into):
+        while part := pipe.read1(65536):
+            if into is not None:
+                into += part
+
+    threading.Thread(target=keep, args=(child.stdout, None), daemon=True).start()
+    threading.Thread(target=keep, args=(child.stderr, child.log), daemon=True).start()
     return child, int(first.split("port ")[1].split()[0])
 
 
@@ -156,6 +164,23 @@ class Paths(Room):
                     status, _, _ = self.get(target, ("Accept-Encoding", enc))
                     self.assertEqual(status, 404, enc)
         self.still_serves()
+
+    def test_the_log_shows_control_characters_escaped(self):
+        # The log goes to the terminal of whoever runs the server: a request line with a
+        # terminal's escape sequences (a new title, the screen cleared, a line rewritten) must
+        # not reach it as such.
+        for line in [b"GET /\x1b]0;owned\x07 HTTP/1.0", b"GET /\x1b[2J\x1b[H HTTP/1.0",
+                     b"\x1b[1A\x1b[2KGET / HTTP/1.0", b"GET /\r\x1b[Kfake\x9b2J HTTP/1.0"]:
+            with socket.create_connection(("127.0.0.1", self.port), timeout=10) as s:
+                s.sendall(line + b"\r\n\r\n")
+                while s.recv(65536):
+                    pass
+        self.still_serves()
+        time.sleep(0.3)
+        log = bytes(self.child.log)
+        self.assertIn(b"owned", log)
+        for c in [b"\x1b", b"\x07", b"\x9b", b"\xc2\x9b", b"\r"]:
+            self.assertNotIn(c, log)
 
     def test_queries_fragments_long_paths_and_folders(self):
         status, fields, body = self.get("/zelvora.wasm?v=2&x=../../secret.txt#frag",
