@@ -65,6 +65,24 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         root = os.path.realpath(self.directory)
         return real == root or real.startswith(root.rstrip(os.sep) + os.sep)
 
+    def takes_gzip(self):
+        """Whether the request's Accept-Encoding names gzip (in any case) with a weight above
+        0: "gzip;q=0" refuses it."""
+        for coding in self.headers.get("Accept-Encoding", "").split(","):
+            name, *params = [p.strip() for p in coding.split(";")]
+            if name.lower() != "gzip":
+                continue
+            weight = 1.0
+            for p in params:
+                key, _, value = p.partition("=")
+                if key.strip().lower() == "q":
+                    try:
+                        weight = float(value)
+                    except ValueError:
+                        weight = 0.0
+            return weight > 0
+        return False
+
     def send_head(self):
         path = self.translate_path(self.path)
         if not self.inside(path):
@@ -85,11 +103,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             return None
         # The gzip copy, to a browser that takes gzip, unless it is older than its file (a new
         # file copied over a folder that still holds the last build's copy).
-        accepts = self.headers.get("Accept-Encoding", "")
         gz = path + ".gz"
         zipped = False
-        if "gzip" in [a.split(";")[0].strip() for a in accepts.split(",")] \
-                and not path.endswith(".gz") and os.path.isfile(gz) and self.inside(gz):
+        if self.takes_gzip() and not path.endswith(".gz") and os.path.isfile(gz) \
+                and self.inside(gz):
             zipped = os.stat(gz).st_mtime_ns >= os.stat(path).st_mtime_ns
         try:
             f = open(gz if zipped else path, "rb")

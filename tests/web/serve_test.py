@@ -209,11 +209,14 @@ class Answers(Room):
             "icons/zelvora-32.png": "image/png",
         }
         for name, ctype in types.items():
-            for enc in ("gzip, deflate, br", "identity", "br;q=1, gzip;q=0.5"):
+            # (gzip, whether the client takes it): q=0 is a refusal
+            for enc, takes in [("gzip, deflate, br", True), ("identity", False),
+                               ("br;q=1, gzip;q=0.5", True), ("GZIP", True),
+                               ("gzip;q=0, identity", False), ("deflate, gzip; q=0.000", False)]:
                 with self.subTest(name=name, enc=enc):
                     status, fields, body = self.get("/" + name, ("Accept-Encoding", enc))
                     self.assertEqual((status, fields["content-type"]), (200, ctype))
-                    zipped = name in GZIPPED and "gzip" in enc
+                    zipped = name in GZIPPED and takes
                     self.assertEqual(fields.get("content-encoding"), "gzip" if zipped else None)
                     self.assertEqual(gzip.decompress(body) if zipped else body, FILES[name])
                     self.assertEqual(int(fields["content-length"]), len(body))
