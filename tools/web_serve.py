@@ -1,8 +1,9 @@
 """Serves the browser build (web/dist/) to a class: on every interface of this machine, so that
 the tablets and laptops of the same network can open it; each file as its gzip copy (FILE.gz,
 made by tools/web.sh) to a browser that accepts gzip; never cached without asking, so that a new
-build is seen at the next load (the page's service worker keeps it for use without a network).
-Prints the addresses to open. Python's standard library only.
+build is seen at the next load (the page's service worker keeps it for use without a network);
+nothing outside the folder (a link in it that points elsewhere is not followed). Prints the
+addresses to open; says in one line why when it cannot serve. Python's standard library only.
 
 Usage: web_serve.py FOLDER [PORT]   (PORT 0: any free port; the first line printed names it)
 """
