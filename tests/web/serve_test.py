@@ -80,9 +80,20 @@ def start(folder, port="0"):
             if into is not None:
                 into += part
 
-    threading.Thread(target=keep, args=(child.stdout, None), daemon=True).start()
-    threading.Thread(target=keep, args=(child.stderr, child.log), daemon=True).start()
+    child.readers = [threading.Thread(target=keep, args=(child.stdout, None), daemon=True),
+                     threading.Thread(target=keep, args=(child.stderr, child.log), daemon=True)]
+    for t in child.readers:
+        t.start()
     return child, int(first.split("port ")[1].split()[0])
+
+
+def stop(child):
+    child.terminate()
+    child.wait(10)
+    for t in getattr(child, "readers", []):
+        t.join(10)
+    child.stdout.close()
+    child.stderr.close()
 
 
 def ask(port, target, method="GET", headers=(), timeout=10):
@@ -116,8 +127,7 @@ class Room(unittest.TestCase):
         self.child, self.port = start(self.dist)
 
     def tearDown(self):
-        self.child.terminate()
-        self.child.wait(10)
+        stop(self.child)
         self.tmp.cleanup()
 
     def get(self, target, *headers, method="GET"):
@@ -413,7 +423,7 @@ class Startup(unittest.TestCase):
 
     def test_every_address_it_prints_serves_the_page(self):
         child = subprocess.Popen(["/usr/bin/python3", SERVER, self.dist, "0"],
-                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         try:
             lines = []
             while not lines or not lines[-1].startswith("(install"):
@@ -440,8 +450,7 @@ class Startup(unittest.TestCase):
                     self.assertTrue(data.startswith(b"HTTP/1.0 200"), data[:40])
                     self.assertTrue(data.endswith(FILES["index.html"]))
         finally:
-            child.terminate()
-            child.wait(10)
+            stop(child)
 
 if __name__ == "__main__":
     unittest.main()
