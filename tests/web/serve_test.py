@@ -357,6 +357,8 @@ class Clients(Room):
             except ConnectionResetError:
                 pass
         self.assertLess(time.monotonic() - begun, 90)
+        quiet.close()
+        half.close()
         self.still_serves()
 
 
