@@ -25,6 +25,7 @@ EDITIONS = {
     "en": ("zelvora-graviti-en", "zelvora: Gravitation", "?lang=en"),
 }
 LAUNCH = "index.html"
+MANIFEST = "imsmanifest.xml"
 # The date every entry carries (the zip format's earliest).
 FIXED_DATE = (1980, 1, 1, 0, 0, 0)
 
@@ -85,12 +86,23 @@ def main(argv):
         if not (dist / name).is_file():
             sys.stderr.write(f"web_scorm.py: no such file: {dist / name}\n")
             return 2
+    if MANIFEST in names:
+        # The manifest is this tool's own; a folder's file of that name would take its place.
+        sys.stderr.write(f"web_scorm.py: {MANIFEST} is the package's own manifest, "
+                         "not a file to pack\n")
+        return 2
+    for name in names:
+        # Written over one of its own files, the package would replace the page in the folder.
+        if out.resolve() == (dist / name).resolve():
+            sys.stderr.write(f"web_scorm.py: the package would be written over {dist / name}, "
+                             "one of the files it packs\n")
+            return 2
     if LAUNCH not in names:
         sys.stderr.write(f"web_scorm.py: the launch page {LAUNCH} is not among the files\n")
         return 2
     tmp = out.with_name(out.name + ".tmp")
     with zipfile.ZipFile(tmp, "w") as z:
-        entries = {"imsmanifest.xml": manifest(names, lang).encode("utf-8")}
+        entries = {MANIFEST: manifest(names, lang).encode("utf-8")}
         for name in names:
             entries[name] = (dist / name).read_bytes()
         for name in sorted(entries):

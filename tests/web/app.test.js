@@ -321,3 +321,46 @@ test('tools/web_serve.py serves every interface, gzip where accepted, and the pa
     child.kill();
   }
 });
+
+// A new build copied over the one a room was served, and an older one put back: what the
+// browser fetches as the service worker does (asking the server whether its copy is current)
+// is the file now on the disk, never the copy it holds nor the last build's gzip copy.
+test('tools/web_serve.py: the browser gets the files on the disk after a build is copied over or put back', async () => {
+  const folder = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'zelvora-room-'));
+  fs.cpSync(dist, folder, { recursive: true, preserveTimestamps: true });
+  const child = spawn('/usr/bin/python3', [path.join(root, 'tools', 'web_serve.py'), folder, '0'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  // Without the page's service worker, which answers the page's own files from its cache:
+  // these fetches are the ones it makes to fill a new build's cache.
+  const context = await env.browser.newContext({ serviceWorkers: 'block' });
+  try {
+    let out = '';
+    child.stdout.on('data', d => (out += d));
+    for (let t = 0; t < 100 && !/\(install as an app/.test(out); t++) await new Promise(r => setTimeout(r, 50));
+    const port = Number(/port (\d+) of every interface/.exec(out)[1]);
+    const page = await context.newPage();
+    await page.goto('http://127.0.0.1:' + port + '/index.html');
+    await waitPrompt(page);
+    const fetched = async name => Buffer.from(await page.evaluate(async n => {
+      const r = await fetch(n, { cache: 'no-cache' });
+      return Array.from(new Uint8Array(await r.arrayBuffer()));
+    }, name));
+    const file = path.join(folder, 'zelvora.data');
+    const built = fs.statSync(file).mtime;
+    assert.ok((await fetched('zelvora.data')).equals(fs.readFileSync(file)));
+    // A new zelvora.data copied over the folder, beside the last build's zelvora.data.gz.
+    const newer = Buffer.concat([fs.readFileSync(file), Buffer.from('a newer build')]);
+    fs.writeFileSync(file, newer);
+    fs.utimesSync(file, built, new Date(built.getTime() + 60000));
+    assert.ok((await fetched('zelvora.data')).equals(newer), 'the last build\'s gzip copy came');
+    // The older build put back (as it was kept: its date, no gzip copies).
+    const older = Buffer.concat([fs.readFileSync(path.join(dist, 'zelvora.data')), Buffer.from('the older build')]);
+    fs.rmSync(file + '.gz');
+    fs.writeFileSync(file, older);
+    fs.utimesSync(file, built, new Date(built.getTime() - 3600000));
+    assert.ok((await fetched('zelvora.data')).equals(older), 'the browser kept the newer build\'s copy');
+  } finally {
+    await context.close();
+    child.kill();
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+});

@@ -210,6 +210,32 @@ with zipfile.ZipFile(sys.argv[3], "w") as z:
   }
 });
 
+test('a file named as the package\'s manifest, or a package written over a file it packs, is refused', () => {
+  // The manifest is the tool's own: a folder's imsmanifest.xml among the files would take its
+  // place in the zip; a package written as one of its own files would replace the page in
+  // the folder by the zip.
+  const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvora-scorm-'));
+  try {
+    const page = path.join(tmp, 'page');
+    fs.mkdirSync(path.join(page, 'en'), { recursive: true });
+    const files = { 'index.html': '<!doctype html><title>page</title>', 'imsmanifest.xml': '<not-a-manifest/>', 'en/data.vo': 'pictures' };
+    for (const [f, text] of Object.entries(files)) fs.writeFileSync(path.join(page, f), text);
+    for (const [out, names, said] of [
+      [path.join(tmp, 'a.zip'), ['index.html', 'imsmanifest.xml'], /imsmanifest\.xml is the package's own manifest/],
+      [path.join(page, 'index.html'), ['index.html', 'en/data.vo'], /would be written over .*index\.html, one of the files it packs/],
+      [path.join(page, 'en', '..', 'en', 'data.vo'), ['index.html', 'en/data.vo'], /would be written over .*data\.vo, one of the files it packs/],
+    ]) {
+      const r = spawnSync(python, [path.join(root, 'tools', 'web_scorm.py'), page, out, ...names], { encoding: 'utf8' });
+      assert.strictEqual(r.status, 2, out + ': ' + r.stderr);
+      assert.match(r.stderr, said);
+      assert.ok(!fs.existsSync(path.join(tmp, 'a.zip')), 'a package was written');
+      for (const [f, text] of Object.entries(files)) assert.strictEqual(fs.readFileSync(path.join(page, f), 'utf8'), text, f + ' changed');
+    }
+  } finally {
+    fs.rmSync(tmp, { recursive: true, force: true });
+  }
+});
+
 test('the package is the same bytes whatever the files\' dates', () => {
   const pkg = readPackage(zipFile);
   const files = pkg.entries.map(e => e.name).filter(n => n !== 'imsmanifest.xml');
