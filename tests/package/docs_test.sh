@@ -1,6 +1,8 @@
 #!/bin/sh
-# The README shows `zelvora --help` as the program prints it, and the manual page describes
-# every option the program has.
+# The README shows `zelvora --help` as the program prints it; the manual page describes every
+# option the program has and no other, with the limits and defaults --help prints; both name
+# the exit statuses the program really ends with, and the README quotes its start-up failures'
+# messages as it words them; every file of the checkout the documents name is there.
 # Usage: tests/package/docs_test.sh ZELVORA
 set -eu
 exe="$1"
@@ -30,4 +32,90 @@ while IFS= read -r o; do
   grep -q -- "^\.BI* $o\b" "$work/man.txt" || missing="$missing $o"
 done <"$work/options.txt"
 [ -z "$missing" ] || fail "the manual page does not describe:$missing"
-echo "docs_test: OK ($(wc -l <"$work/options.txt") options)"
+
+# ... and no option the program does not have
+grep -o '^\.BI* --[a-z][a-z-]*' "$work/man.txt" | sed 's/^\.BI* //' | sort -u >"$work/man_options.txt"
+extra="$(comm -13 "$work/options.txt" "$work/man_options.txt" | tr '\n' ' ')"
+[ -z "$extra" ] || fail "the manual page describes options the program does not have: $extra"
+
+# An option's entry: in --help its lines up to the next option; in the manual page the lines
+# after its .B/.BI line up to the next .TP or .SH.
+help_entry() {
+  awk -v o="$1" '$1 == o { on = 1; print; next }
+                 on && (/^  --/ || /^$/) { exit }
+                 on { print }' "$work/help.txt" | tr '\n' ' '
+}
+man_entry() {
+  awk -v o="$1" '/^\.BI? / && $2 == o { on = 1; print; next }
+                 on && /^\.(TP|SH)/ { exit }
+                 on { print }' "$work/man.txt" | tr '\n' ' '
+}
+# The limits and the defaults the program prints are those the manual page gives: a range
+# "(A..B)" as "A to B", a default value by name (flags, on or off, and the defaults that are
+# no value, none and standard input, are not repeated there).
+while IFS= read -r o; do
+  h="$(help_entry "$o")"
+  m="$(man_entry "$o")"
+  range="$(printf '%s' "$h" | grep -o '([0-9]*\.\.[0-9]*)' | head -n1 | tr -d '()')"
+  if [ -n "$range" ]; then
+    want="${range%%..*} to ${range##*..}"
+    printf '%s' "$m" | grep -q "$want" ||
+      fail "the manual page's $o does not give its range $want (--help: $range)"
+  fi
+  def="$(printf '%s' "$h" | sed -n 's/.*(default: \([^)]*\)).*/\1/p')"
+  case "$def" in '' | on | off | none | 'standard input') continue ;; esac
+  printf '%s' "$m" | grep -q 'default' && printf '%s' "$m" | grep -qF -- "$def" ||
+    fail "the manual page's $o does not name its default $def (--help: default: $def)"
+done <"$work/options.txt"
+
+# The exit statuses: --help's sentence (and so the README's copy) and the manual page's list
+# name the same codes, and the program ends with each of them where they say.
+sed -n '/^Exit status:/,$p' "$work/help.txt" | grep -o '\b[0-9][0-9]*\b' | sort -u >"$work/help_codes.txt"
+awk '/^\.SH EXIT STATUS/ { on = 1; next } on && /^\.SH/ { exit }
+     on && /^\.B [0-9]+$/ { print $2 }' "$work/man.txt" | sort -u >"$work/man_codes.txt"
+diff -u "$work/help_codes.txt" "$work/man_codes.txt" >"$work/diff.txt" ||
+  { cat "$work/diff.txt" >&2; fail "--help and the manual page list different exit statuses"; }
+status() { # STATUS WHAT COMMAND...: runs COMMAND (its output in $work/out.txt), checks STATUS
+  want="$1" what="$2"
+  shift 2
+  set +e
+  "$@" >"$work/out.txt" 2>&1 </dev/null
+  got=$?
+  set -e
+  [ "$got" = "$want" ] || { cat "$work/out.txt" >&2; fail "$what: exit status $got, not $want"; }
+  grep -qx "$want" "$work/help_codes.txt" || fail "$what: exit status $want is not documented"
+}
+printf 'press enter\nrelease enter\nwait 5\n' >"$work/end.txt"
+status 0 "a script's end" "$exe" --headless --script "$work/end.txt" --data "$top/data"
+status 1 "--help with its output not written" sh -c '"$1" --help >/dev/full' sh "$exe"
+status 1 "--version with its output not written" sh -c '"$1" --version >/dev/full' sh "$exe"
+status 2 "an unknown option" "$exe" --no-such-option
+printf 'no such command\n' >"$work/bad.txt"
+status 2 "a bad input script" "$exe" --headless --script "$work/bad.txt" --data "$top/data"
+mkdir "$work/empty"
+status 255 "a data folder without the data" "$exe" --headless --script "$work/end.txt" --data "$work/empty"
+# the README's words for it, "data.vo: not found (looked in ...)"
+grep -qF "data.vo: not found (looked in $work/empty)" "$work/out.txt" ||
+  { cat "$work/out.txt" >&2; fail "the missing data file's message is not the README's"; }
+status 255 "no display" env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$exe" --data "$top/data"
+# the README's words for it (a build without the window says so instead)
+grep -qF "cannot open a window: no display available" "$work/out.txt" ||
+  grep -qF "this build has no window" "$work/out.txt" ||
+  { cat "$work/out.txt" >&2; fail "the message without a display is not the README's"; }
+grep -qF '"cannot open a window: no display available"' "$top/README.md" ||
+  fail "README.md does not quote the message without a display as the program words it"
+
+# Every file or folder of the checkout that the documents name is there.
+for doc in README.md docs/teachers.md docs/teachers.ms.md docs/english.md; do
+  grep -o '`[^` ]*`' "$top/$doc" | tr -d '`' |
+    grep -E '^(src|tools|tests|docs|dist|data|cmake|bench|fuzz)/[A-Za-z0-9_./-]+$' |
+    sort -u | while IFS= read -r p; do
+      [ -e "$top/$p" ] || { echo "$doc: $p" >>"$work/missing_paths.txt"; }
+    done
+done
+grep -o '\bsrc/[A-Za-z0-9_/]*\.[a-z]*' "$work/man.txt" | sort -u | while IFS= read -r p; do
+  [ -e "$top/$p" ] || echo "dist/zelvora.6: $p" >>"$work/missing_paths.txt"
+done
+[ ! -s "$work/missing_paths.txt" ] ||
+  { cat "$work/missing_paths.txt" >&2; fail "the documents name files the checkout does not have"; }
+echo "docs_test: OK ($(wc -l <"$work/options.txt") options, exit statuses, limits, defaults, paths)"

@@ -20,7 +20,8 @@ if(TARGET zelvora)
   set_tests_properties(install_prefix_runs PROPERTIES LABELS package TIMEOUT 120)
 endif()
 
-# The README's copy of --help and the manual page's options follow the program.
+# The README's copy of --help, the manual page's options, limits, defaults and exit statuses,
+# and the files the documents name follow the program and the checkout.
 if(TARGET zelvora)
   add_test(NAME docs_follow_the_options
     COMMAND sh ${CMAKE_SOURCE_DIR}/tests/package/docs_test.sh $<TARGET_FILE:zelvora>)
