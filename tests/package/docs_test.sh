@@ -118,4 +118,34 @@ grep -o '\bsrc/[A-Za-z0-9_/]*\.[a-z]*' "$work/man.txt" | sort -u | while IFS= re
 done
 [ ! -s "$work/missing_paths.txt" ] ||
   { cat "$work/missing_paths.txt" >&2; fail "the documents name files the checkout does not have"; }
-echo "docs_test: OK ($(wc -l <"$work/options.txt") options, exit statuses, limits, defaults, paths)"
+
+# The teacher's guides quote the page's words and the learning platform's course titles as
+# they are: the notice that the marks are not reaching the platform in both editions (the
+# page's table, src/backends/web/web_texts.js) and the titles in the manifests that
+# tools/web_scorm.py writes.
+unwrap() { tr '\n' ' ' <"$1" | sed 's/  */ /g'; }
+sed -n "s/^ *'shell.lms.unsent': '\(.*\)',\$/\1/p" "$top/src/backends/web/web_texts.js" \
+  >"$work/unsent.txt"
+[ "$(wc -l <"$work/unsent.txt")" = 2 ] || fail "web_texts.js: no shell.lms.unsent in both editions"
+mkdir "$work/page"
+echo page >"$work/page/index.html"
+for lang in ms en; do
+  if [ "$lang" = en ]; then set -- --lang en; else set --; fi
+  /usr/bin/python3 "$top/tools/web_scorm.py" "$@" "$work/page" "$work/scorm-$lang.zip" index.html ||
+    fail "tools/web_scorm.py $* failed"
+  /usr/bin/python3 -c 'import sys, zipfile, xml.etree.ElementTree as ET
+root = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read("imsmanifest.xml"))
+print(root.find(".//{*}organization/{*}title").text)' "$work/scorm-$lang.zip" >>"$work/titles.txt"
+done
+for guide in docs/teachers.md docs/teachers.ms.md; do
+  unwrap "$top/$guide" >"$work/guide.txt"
+  while IFS= read -r words; do
+    grep -qF -- "\"$words\"" "$work/guide.txt" ||
+      fail "$guide does not quote the page's notice as the page words it: \"$words\""
+  done <"$work/unsent.txt"
+  while IFS= read -r title; do
+    grep -qF -- "\"$title\"" "$work/guide.txt" ||
+      fail "$guide does not name the course \"$title\" as the package's manifest does"
+  done <"$work/titles.txt"
+done
+echo "docs_test: OK ($(wc -l <"$work/options.txt") options, exit statuses, limits, defaults, paths, the guides' quotes)"
