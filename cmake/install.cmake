@@ -10,7 +10,8 @@
 #                                                 where Debian files educational programs too)
 #   share/doc/zelvora/                            copyright (the project's licence and the
 #                                                 console font's), LICENSE, the font's OFL text,
-#                                                 README.md, CHANGELOG.md
+#                                                 README.md, CHANGELOG.md, and the teacher's
+#                                                 guides in docs/ (where the README links them)
 
 include(GNUInstallDirs)
 
@@ -66,6 +67,7 @@ endif()
 
 install(FILES dist/copyright LICENSE src/host/console_font_OFL.txt README.md CHANGELOG.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES docs/teachers.md docs/teachers.ms.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 # --- the Debian package: tools/package.sh runs `cpack -G DEB` in a Release build -------------
 set(CPACK_PACKAGE_NAME zelvora)
@@ -73,14 +75,15 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "zelvora developers")
 # (a placeholder address in a domain reserved for examples: the project has no mail address)
 set(CPACK_PACKAGE_CONTACT "zelvora developers <zelvora@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "school physics courseware on gravitation, in Malay")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "school physics courseware on gravitation, in Malay or English")
 # (lines of at most 80 characters: the package's description is shown as it is written)
 set(CPACK_PACKAGE_DESCRIPTION
   "A one-chapter physics courseware for secondary school learners: a nine-page
 animated tutorial on gravitation, a particle simulation under a gravity the
-learner types in, a five-question quiz and a formula sheet, all in Malay,
-drawn as on a 640x400 PC screen of the DOS era. It runs in a window (SDL2) or
-headless from an input script.")
+learner types in, a five-question quiz and a formula sheet, in Malay (with an
+English edition, --lang en), drawn as on a 640x400 PC screen of the DOS era.
+It runs in a window (SDL2) or headless from an input script. The teacher's
+guides, in English and Malay, are in /usr/share/doc/zelvora/docs/.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")

@@ -40,6 +40,18 @@ if command -v gzip >/dev/null; then
 fi
 grep -q "SIL OPEN FONT LICENSE Version 1.1" "$p/share/doc/zelvora/console_font_OFL.txt" ||
   fail "the console font's licence text"
+# The installed README's links to the teacher's guides, and theirs to each other, find their
+# files in the installed documentation folder too.
+doc="$p/share/doc/zelvora"
+[ -f "$doc/README.md" ] || fail "share/doc/zelvora/README.md not installed"
+for md in "$doc"/README.md "$doc"/docs/*.md; do
+  [ -f "$md" ] || continue
+  grep -o '](\([A-Za-z0-9_./-]*\.md\))' "$md" | sed 's/^](//; s/)$//' | while IFS= read -r link; do
+    [ -f "$(dirname "$md")/$link" ] || echo "${md#"$doc"/}: $link"
+  done
+done >"$work/links.txt"
+[ ! -s "$work/links.txt" ] ||
+  { cat "$work/links.txt" >&2; fail "the installed documents link to files not installed"; }
 
 mkdir "$work/pupil"
 printf 'press enter\nrelease enter\nwait 1000\npress f10\nwait 2\nrelease f10\nwait 2\n' \
