@@ -97,6 +97,12 @@ status 255 "a data folder without the data" "$exe" --headless --script "$work/en
 # the README's words for it, "data.vo: not found (looked in ...)"
 grep -qF "data.vo: not found (looked in $work/empty)" "$work/out.txt" ||
   { cat "$work/out.txt" >&2; fail "the missing data file's message is not the README's"; }
+status 255 "a data folder that is not there" "$exe" --headless --script "$work/end.txt" --data "$work/nothing"
+# the README's words for it, "DIR: no such data folder"
+grep -qF "$work/nothing: no such data folder" "$work/out.txt" ||
+  { cat "$work/out.txt" >&2; fail "the message for a --data folder that is not there is not the README's"; }
+grep -qF '`DIR: no such data folder`' "$top/README.md" ||
+  fail "README.md does not quote the message for a --data folder that is not there"
 status 255 "no display" env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$exe" --data "$top/data"
 # the README's words for it (a build without the window says so instead)
 grep -qF "cannot open a window: no display available" "$work/out.txt" ||
