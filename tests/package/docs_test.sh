@@ -64,7 +64,7 @@ while IFS= read -r o; do
   fi
   def="$(printf '%s' "$h" | sed -n 's/.*(default: \([^)]*\)).*/\1/p')"
   case "$def" in '' | on | off | none | 'standard input') continue ;; esac
-  printf '%s' "$m" | grep -q 'default' && printf '%s' "$m" | grep -qF -- "$def" ||
+  { printf '%s' "$m" | grep -q 'default' && printf '%s' "$m" | grep -qF -- "$def"; } ||
     fail "the manual page's $o does not name its default $def (--help: default: $def)"
 done <"$work/options.txt"
 
@@ -87,7 +87,9 @@ status() { # STATUS WHAT COMMAND...: runs COMMAND (its output in $work/out.txt),
 }
 printf 'press enter\nrelease enter\nwait 5\n' >"$work/end.txt"
 status 0 "a script's end" "$exe" --headless --script "$work/end.txt" --data "$top/data"
+# shellcheck disable=SC2016 # $1 is the inner shell's
 status 1 "--help with its output not written" sh -c '"$1" --help >/dev/full' sh "$exe"
+# shellcheck disable=SC2016
 status 1 "--version with its output not written" sh -c '"$1" --version >/dev/full' sh "$exe"
 status 2 "an unknown option" "$exe" --no-such-option
 printf 'no such command\n' >"$work/bad.txt"
@@ -101,6 +103,7 @@ status 255 "a data folder that is not there" "$exe" --headless --script "$work/e
 # the README's words for it, "DIR: no such data folder"
 grep -qF "$work/nothing: no such data folder" "$work/out.txt" ||
   { cat "$work/out.txt" >&2; fail "the message for a --data folder that is not there is not the README's"; }
+# shellcheck disable=SC2016 # the backticks are the README's
 grep -qF '`DIR: no such data folder`' "$top/README.md" ||
   fail "README.md does not quote the message for a --data folder that is not there"
 status 255 "no display" env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$exe" --data "$top/data"
