@@ -116,6 +116,7 @@ grep -qF '"cannot open a window: no display available"' "$top/README.md" ||
 
 # Every file or folder of the checkout that the documents name is there.
 for doc in README.md docs/teachers.md docs/teachers.ms.md docs/english.md; do
+  # shellcheck disable=SC2016 # the backticks of Markdown's code
   grep -o '`[^` ]*`' "$top/$doc" | tr -d '`' |
     grep -E '^(src|tools|tests|docs|dist|data|cmake|bench|fuzz)/[A-Za-z0-9_./-]+$' |
     sort -u | while IFS= read -r p; do
