@@ -6,7 +6,8 @@
 # Latin-1, as window managers read it (window_title); a display that does not answer and a start
 # without data files (window_failure).
 if(TARGET zelvora AND TARGET zv_sdl)
-  foreach(t window_smoke window_taps window_sizes window_png window_expose window_title)
+  foreach(t window_smoke window_taps window_sizes window_png window_expose window_title
+      window_focus)
     add_test(NAME ${t}
       COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${t}.sh $<TARGET_FILE:zelvora> ${CMAKE_SOURCE_DIR}/data)
     set_tests_properties(${t} PROPERTIES LABELS window TIMEOUT 150)

@@ -84,6 +84,9 @@ class SdlWindow final : public Backend, private InputSink {
     void render(const Screen& s);
     void key(const SDL_KeyboardEvent& k);
     void mouse_moved(int wx, int wy);
+    static uint16_t driver_bit(int sdl_button);
+    void let_go_of_buttons();
+    void buttons_back();
     void toggle_fullscreen();
     void check_fullscreen();
     void leave_borderless();
@@ -119,6 +122,10 @@ class SdlWindow final : public Backend, private InputSink {
     bool mouse_synced_ = false;
     int last_vx_ = 0, last_vy_ = 0; // set from the screen as graphics begins
     uint16_t buttons_ = 0;
+    // Buttons let go of while the window could not follow them (hidden, without the keyboard)
+    // and not yet seen released; and those released meanwhile, whose next press SDL drops.
+    uint16_t stale_buttons_ = 0;
+    uint16_t swallowed_presses_ = 0;
     bool cursor_hidden_ = false;
     SDL_Scancode swallowed_ = SDL_SCANCODE_UNKNOWN; // the Enter of Alt+Enter, until released
 
