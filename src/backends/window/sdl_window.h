@@ -24,12 +24,14 @@
 //
 // Redrawing: only a new window surface (a new size) is drawn whole. When the window is exposed
 // (shown, uncovered, restored), the surface still holds the last picture, and it is sent again as
-// it is.
+// it is. A hidden or minimised window is not drawn into at all; it is drawn whole once shown.
 //
 // Input: SDL's events go into an InputLatch (input_latch.h), which hands them to the machine at
 // the end of each present and at each poll of a polling wait, keeping a quick press down until
 // the program has seen it. The recorder writes what the latch hands over, at those same
 // moments, which is where the headless runner delivers a script's input: a replay matches.
+// A button held when the window is hidden or loses the keyboard is let go of (its release may
+// go to another window); SDL lets go of the keys itself.
 //
 // Full screen without a window manager (a kiosk, a lab machine set up that way, Xvfb): nobody
 // resizes the window when full screen is asked for, though SDL then draws for the display's
