@@ -51,7 +51,8 @@ if(TARGET zelvora AND TARGET zv_sdl AND X11_FOUND)
   add_executable(wm_close ${CMAKE_CURRENT_LIST_DIR}/window/wm_close.cpp)
   target_link_libraries(wm_close PRIVATE X11::X11)
   # One test per case (each with its own Xvfb), so that they run side by side.
-  set(ways_out_cases failed-start record-hup record-refused record-full-disk)
+  set(ways_out_cases failed-start record-hup record-refused record-full-disk
+    record-in-dialog record-in-snapshot record-in-entry)
   foreach(when prompt splash loop)
     foreach(how close INT TERM HUP)
       list(APPEND ways_out_cases ${how}-at-${when})

@@ -4,9 +4,13 @@
 # F10's PNG copies, one per press, after a start without Enter (window_png); the picture brought
 # back whole when the window is hidden and shown again (window_expose); the title in UTF-8 and in
 # Latin-1, as window managers read it (window_title); a display that does not answer and a start
-# without data files (window_failure).
+# without data files (window_failure); nothing held down after the window is hidden or loses the
+# keyboard mid-press (window_focus); the digits typed under AZERTY and German layouts
+# (window_layout); a hidden window's CPU beside a shown one's, and its picture back whole
+# (window_hidden).
 if(TARGET zelvora AND TARGET zv_sdl)
-  foreach(t window_smoke window_taps window_sizes window_png window_expose window_title)
+  foreach(t window_smoke window_taps window_sizes window_png window_expose window_title
+      window_focus window_layout window_hidden)
     add_test(NAME ${t}
       COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${t}.sh $<TARGET_FILE:zelvora> ${CMAKE_SOURCE_DIR}/data)
     set_tests_properties(${t} PROPERTIES LABELS window TIMEOUT 150)

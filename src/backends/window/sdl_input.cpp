@@ -74,9 +74,21 @@ void SdlWindow::handle(const SDL_Event& e) {
             dirty_ = true; // a new surface, drawn whole
             break;
         case SDL_WINDOWEVENT_EXPOSED:
+            exposed_ = true;
+            break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
             exposed_ = true;
+            buttons_back();
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            let_go_of_buttons();
+            break;
+        case SDL_WINDOWEVENT_ENTER:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            buttons_back();
             break;
         case SDL_WINDOWEVENT_LEAVE:
             if (cursor_hidden_) SDL_ShowCursor(SDL_ENABLE);
@@ -91,23 +103,69 @@ void SdlWindow::handle(const SDL_Event& e) {
         key(e.key);
         break;
     case SDL_MOUSEMOTION:
+        buttons_back();
         mouse_moved(e.motion.x, e.motion.y);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        const int bit = e.button.button == SDL_BUTTON_LEFT     ? 1
-                        : e.button.button == SDL_BUTTON_RIGHT  ? 2
-                        : e.button.button == SDL_BUTTON_MIDDLE ? 4
-                                                               : 0;
+        const uint16_t bit = driver_bit(e.button.button);
         if (!bit) break;
         // The press counts where it was made.
         mouse_moved(e.button.x, e.button.y);
-        buttons_ = uint16_t(e.type == SDL_MOUSEBUTTONDOWN ? (buttons_ | bit) : (buttons_ & ~bit));
+        buttons_back();
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+            stale_buttons_ &= uint16_t(~bit);
+            swallowed_presses_ &= uint16_t(~bit);
+            buttons_ |= bit;
+        } else {
+            if (swallowed_presses_ & bit) {
+                // SDL took this click's press for the one it still counted as down, and sent
+                // only the release: the program gets the whole click.
+                swallowed_presses_ &= uint16_t(~bit);
+                buttons_ |= bit;
+                latch_.mouse_buttons(buttons_);
+            }
+            stale_buttons_ &= uint16_t(~bit);
+            if (!(buttons_ & bit)) break; // the end of a press already let go of
+            buttons_ &= uint16_t(~bit);
+        }
         latch_.mouse_buttons(buttons_);
         break;
     }
     default:
         break;
+    }
+}
+
+uint16_t SdlWindow::driver_bit(int sdl_button) {
+    return sdl_button == SDL_BUTTON_LEFT     ? 1
+           : sdl_button == SDL_BUTTON_RIGHT  ? 2
+           : sdl_button == SDL_BUTTON_MIDDLE ? 4
+                                             : 0;
+}
+
+void SdlWindow::let_go_of_buttons() {
+    // Hidden or minimised, the window loses the pointer's grab, and a button held in it is
+    // released over another window, where SDL never hears of it: the program would go on
+    // seeing it down, a click wherever the pointer went when the window came back. Without
+    // the keyboard it is let go of too (SDL lets go of the keys itself).
+    if (!buttons_) return;
+    stale_buttons_ |= buttons_;
+    buttons_ = 0;
+    latch_.mouse_buttons(0);
+}
+
+void SdlWindow::buttons_back() {
+    // A button let go of above that is no longer held at all was released out of SDL's sight:
+    // SDL still counts it down and will drop the next press of it as no change, sending only
+    // its release.
+    if (!stale_buttons_) return;
+    const Uint32 held = SDL_GetGlobalMouseState(nullptr, nullptr);
+    for (int b : {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE}) {
+        const uint16_t bit = driver_bit(b);
+        if (!(stale_buttons_ & bit) || (held & SDL_BUTTON(b))) continue;
+        stale_buttons_ &= uint16_t(~bit);
+        swallowed_presses_ |= bit;
     }
 }
 

@@ -193,6 +193,12 @@ void SdlWindow::render(const Screen& s) {
     last_ = s;
     have_last_ = true;
     console_pending_ = false;
+    if (SDL_GetWindowFlags(win_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) {
+        // Nobody can see the window: nothing is drawn into it. Shown again, it gets an expose,
+        // and the whole picture of that moment is drawn.
+        dirty_ = true;
+        return;
+    }
     SDL_Surface* surf = SDL_GetWindowSurface(win_);
     if (!surf) return;
     if (surf->w != surf_w_ || surf->h != surf_h_ || surf != surf_ || surf->pixels != surf_pixels_ ||

@@ -24,12 +24,14 @@
 //
 // Redrawing: only a new window surface (a new size) is drawn whole. When the window is exposed
 // (shown, uncovered, restored), the surface still holds the last picture, and it is sent again as
-// it is.
+// it is. A hidden or minimised window is not drawn into at all; it is drawn whole once shown.
 //
 // Input: SDL's events go into an InputLatch (input_latch.h), which hands them to the machine at
 // the end of each present and at each poll of a polling wait, keeping a quick press down until
 // the program has seen it. The recorder writes what the latch hands over, at those same
 // moments, which is where the headless runner delivers a script's input: a replay matches.
+// A button held when the window is hidden or loses the keyboard is let go of (its release may
+// go to another window); SDL lets go of the keys itself.
 //
 // Full screen without a window manager (a kiosk, a lab machine set up that way, Xvfb): nobody
 // resizes the window when full screen is asked for, though SDL then draws for the display's
@@ -84,6 +86,9 @@ class SdlWindow final : public Backend, private InputSink {
     void render(const Screen& s);
     void key(const SDL_KeyboardEvent& k);
     void mouse_moved(int wx, int wy);
+    static uint16_t driver_bit(int sdl_button);
+    void let_go_of_buttons();
+    void buttons_back();
     void toggle_fullscreen();
     void check_fullscreen();
     void leave_borderless();
@@ -119,6 +124,10 @@ class SdlWindow final : public Backend, private InputSink {
     bool mouse_synced_ = false;
     int last_vx_ = 0, last_vy_ = 0; // set from the screen as graphics begins
     uint16_t buttons_ = 0;
+    // Buttons let go of while the window could not follow them (hidden, without the keyboard)
+    // and not yet seen released; and those released meanwhile, whose next press SDL drops.
+    uint16_t stale_buttons_ = 0;
+    uint16_t swallowed_presses_ = 0;
     bool cursor_hidden_ = false;
     SDL_Scancode swallowed_ = SDL_SCANCODE_UNKNOWN; // the Enter of Alt+Enter, until released
 

@@ -5,13 +5,15 @@
 # and the order of the releases are checked headless (test_reliability); here the window's own
 # event path and signal handling are. After a failed start, the window that waits for a key ends
 # on SIGTERM and SIGINT too, with exit code 255. Last, recordings (--record): closed with `quit`
-# on SIGHUP, refused at the start with the reason, and onto a disk that fills up, where the file
-# left must still replay.
+# on SIGHUP, refused at the start with the reason, onto a disk that fills up, where the file
+# left must still replay, and left by each way out in the exit dialog, while F10 writes snapshots
+# and in the number entry, closed with `quit` and replaying.
 # Each case runs alone with a server of its own, so that ctest runs them side by side (one test
 # per case, tests/reliability/tests.cmake); without CASE every case runs, one after another.
 # Usage: ways_out.sh ZELVORA_BINARY DATA_DIR WM_CLOSE_BINARY [CASE]
 #   CASE: HOW-at-WHEN (HOW close, INT, TERM or HUP; WHEN prompt, splash or loop), failed-start,
-#         record-hup, record-refused, record-full-disk
+#         record-hup, record-refused, record-full-disk, record-in-SCREEN (SCREEN dialog,
+#         snapshot or entry: closed, then SIGINT, then SIGTERM, each in a recorded run there)
 set -u
 bin=$1 data=$2 wm_close=$3 only=${4:-}
 all_cases=""
@@ -19,6 +21,7 @@ for when in prompt splash loop; do
     for how in close INT TERM HUP; do all_cases="$all_cases $how-at-$when"; done
 done
 all_cases="$all_cases failed-start record-hup record-refused record-full-disk"
+for screen in dialog snapshot entry; do all_cases="$all_cases record-in-$screen"; done
 if [ -n "$only" ]; then
     case " $all_cases " in
         *" $only "*) ;;
@@ -181,6 +184,51 @@ else
 fi
 }
 
+# A recorded run left in the middle of a screen: the exit dialog open, F10 held (a snapshot
+# written in every frame), the simulation's number entry open with a digit typed. Each way out
+# ends it with exit code 0 and a recording closed with its `quit` line that replays to its end.
+record_in() {
+    local screen=$1 how
+    for how in close INT TERM; do
+        rm -f "$work/in.txt" snap.pcx
+        "$bin" --data "$data" --no-intro --record "$work/in.txt" >"$work/out" 2>"$work/err" &
+        zv_pid=$!
+        if ! wait_window; then
+            echo "ways_out: $how in the $screen: no window appeared"; failures=$((failures + 1)); continue
+        fi
+        window_geometry
+        # A point of the 640x400 picture, in the 1280x960 window.
+        pt() { echo $((X + $1 * 2 + 1)) $((Y + ($2 * 12 + 6) / 5)); }
+        xdotool mousemove $(pt 320 300)
+        sleep 2.5 # the menu faded in
+        case "$screen" in
+            dialog) xdotool mousemove $(pt 600 385) click 1; sleep 1.5 ;;
+            snapshot) xdotool keydown F10; sleep 1 ;;
+            entry)
+                xdotool mousemove $(pt 62 188) click 1; sleep 3
+                xdotool mousemove $(pt 290 382) click 1; sleep 1
+                xdotool key 3; sleep 0.3 ;;
+        esac
+        case "$how" in
+            close) "$wm_close" "$win" ;;
+            *) kill -"$how" "$zv_pid" ;;
+        esac
+        wait_exit 100
+        xdotool keyup F10 2>/dev/null
+        if [ -z "$code" ]; then
+            echo "ways_out: $how in the $screen: the program did not end"; failures=$((failures + 1))
+            kill -9 "$zv_pid"; wait "$zv_pid" 2>/dev/null; zv_pid=
+        elif [ "$code" = 0 ] && [ "$(tail -n 1 "$work/in.txt")" = quit ] &&
+            "$bin" --headless --no-intro --script "$work/in.txt" --data "$data" >"$work/replay.out" 2>"$work/replay.err"; then
+            echo "ways_out: $how in the $screen: exit code 0, the recording closed with quit, replays"
+        else
+            echo "ways_out: $how in the $screen: exit code $code, last line '$(tail -n 1 "$work/in.txt")'"
+            cat "$work/err" "$work/replay.err" 2>/dev/null | head -n 5
+            failures=$((failures + 1))
+        fi
+    done
+}
+
 for c in ${only:-$all_cases}; do
     case "$c" in
         *-at-*) run "${c%%-at-*}" "${c#*-at-}" ;;
@@ -188,6 +236,7 @@ for c in ${only:-$all_cases}; do
         record-hup) record_hup ;;
         record-refused) record_refused ;;
         record-full-disk) record_full_disk ;;
+        record-in-*) record_in "${c#record-in-}" ;;
     esac
 done
 
