@@ -6,8 +6,8 @@
 # Latin-1, as window managers read it (window_title); a display that does not answer and a start
 # without data files (window_failure); nothing held down after the window is hidden or loses the
 # keyboard mid-press (window_focus); the digits typed under AZERTY and German layouts
-# (window_layout); a hidden window's CPU beside a shown one's, and its picture back whole
-# (window_hidden).
+# (window_layout); a hidden window not drawn into, its picture back whole, its CPU beside a shown
+# one's reported (window_hidden).
 if(TARGET zelvora AND TARGET zv_sdl)
   foreach(t window_smoke window_taps window_sizes window_png window_expose window_title
       window_focus window_layout window_hidden)
