@@ -104,8 +104,6 @@ int decoded_lines() {
     return int(_pinfo.y2) - int(_pinfo.y) + 1;
 }
 
-// Reads exactly len bytes, or records that the file ended early. A block read reports only
-// errors, not how much it read; the file position tells.
 // The path data file `name` was opened from (the search may have found it in any of its
 // folders), or the name alone without a search.
 std::string path_of(const char* name) {
@@ -113,6 +111,8 @@ std::string path_of(const char* name) {
     return path.empty() ? name : path;
 }
 
+// Reads exactly len bytes, or records that the file ended early. A block read reports only
+// errors, not how much it read; the file position tells.
 bool read_exact(int h, void* buf, uint32_t len, const char* what) {
     const uint32_t at = _tell(h);
     if (_blockread(h, buf, len) == 1 && _tell(h) - at == len) return true;

@@ -81,6 +81,8 @@ bool Recorder::open(const std::string& path, std::string& error) {
     if (fd_ < 0) return refuse(open_failure(path, errno));
     const int flags = ::fcntl(fd_, F_GETFL);
     if (flags != -1) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+    struct stat st {};
+    to_pipe_ = ::fstat(fd_, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
     // A file that cannot take even the first line (a full disk, /dev/full) is refused here.
     if (!write_line(kFirstLine, sizeof kFirstLine - 1)) {
         const int err = errno;
@@ -96,10 +98,12 @@ namespace {
 // A write to a pipe whose reader has gone raises SIGPIPE, which would end the program and the
 // learner's session with it. While the recording writes, the signal is held back; a write that
 // raised it fails with EPIPE, and the signal it left pending is taken away unseen (one that was
-// pending before stays for the program).
+// pending before stays for the program). Only a pipe or a socket raises it: for a file nothing
+// is done.
 class PipeSignalHeld {
   public:
-    PipeSignalHeld() {
+    explicit PipeSignalHeld(bool needed) {
+        if (!needed) return;
         sigemptyset(&pipe_);
         sigaddset(&pipe_, SIGPIPE);
         sigset_t pending;
@@ -123,14 +127,14 @@ class PipeSignalHeld {
     PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
 
   private:
-    sigset_t pipe_, before_;
+    sigset_t pipe_{}, before_{};
     bool held_ = false, was_pending_ = false;
 };
 
 } // namespace
 
 bool Recorder::write_line(const char* line, size_t len) {
-    const PipeSignalHeld held;
+    const PipeSignalHeld held(to_pipe_);
     size_t done = 0;
     while (done < len) {
         const ssize_t n = ::write(fd_, line + done, len - done);

@@ -53,6 +53,7 @@ class Recorder {
     bool write_line(const char* line, size_t len);
     void fail(int err);
     int fd_ = -1;
+    bool to_pipe_ = false; // a pipe or a socket: a write can raise SIGPIPE
     std::string path_;
     bool failed_ = false;
     int64_t whole_ = 0; // bytes of whole lines in the file

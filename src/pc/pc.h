@@ -182,8 +182,9 @@ struct DataFileSearch {
     virtual std::string resolve(const char* name) const = 0;
     // One line for the engineer when `name` could not be opened.
     virtual std::string open_failure(const char* name) const = 0;
-    // The path `name` is opened from as a message names it (its control bytes written out, so
-    // that the line stays one line), "" when it is found nowhere.
+    // The path `name` is opened from as a message names it, "" when it is found nowhere. The
+    // installation's search writes out the path's control bytes, so that the line stays one
+    // line; this default gives resolve() as it is.
     virtual std::string shown(const char* name) const { return resolve(name); }
 };
 void set_data_file_search(const DataFileSearch* search);

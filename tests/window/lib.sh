@@ -55,6 +55,10 @@ wait_window() {
 
 window_geometry() { eval "$(xdotool getwindowgeometry --shell "$win")"; }
 
+# A point X Y of the 640x400 picture in the window of the default size, 1280x960 (2 x 2.4 window
+# pixels each), after window_geometry: the window pixel at its centre.
+at() { echo $((X + $1 * 2 + 1)) $((Y + ($2 * 12 + 6) / 5)); }
+
 pointer_to_centre() {
     window_geometry
     xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))

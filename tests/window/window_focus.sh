@@ -25,8 +25,6 @@ cd "$work"
 zv_pid=$!
 wait_window || fail "no window appeared"
 window_geometry
-# A point of the 640x400 picture, in the 1280x960 window (2 x 2.4 pixels each).
-at() { echo $((X + $1 * 2 + 1)) $((Y + ($2 * 12 + 6) / 5)); }
 xdotool mousemove $(at 320 300)
 sleep 1
 xdotool key Return

@@ -27,7 +27,6 @@ run() {
     zv_pid=$!
     wait_window || fail "$layout: no window appeared"
     window_geometry
-    at() { echo $((X + $1 * 2 + 1)) $((Y + ($2 * 12 + 6) / 5)); }
     xdotool mousemove $(at 320 300)
     sleep 3
     xdotool mousemove $(at 62 188) click 1

@@ -34,8 +34,6 @@ together() {
     sleep 0.1
     kill -CONT "$zv_pid"
 }
-# A point of the 640x400 picture, in the 1280x960 window (2 x 2.4 pixels each).
-at() { echo $((X + $1 * 2 + 1)) $((Y + ($2 * 12 + 6) / 5)); }
 
 snaps=0
 # One F10 tap; the program names the snapshot on standard error; it is kept as $1.
